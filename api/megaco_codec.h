@@ -1,0 +1,19 @@
+#pragma once
+
+// megacodec: the one header an application includes.
+//
+// Start-up, once per process: mcParseUtilsInit, then one ksTParseUtilData per
+// encoding (mcParseUtilsInitData / mcParseUtilsInitABNFData for text,
+// mcParseUtilsInitASN1Data for binary), then mcCPools::Init. After that:
+// mcParser reads text into an mcTMegacoMessage, MegacoSynth writes it back,
+// and mcCPools::FreeMessage returns the message's pooled records.
+//
+// Threads: the pools are process-wide and unlocked, so calls of mcParser,
+// mcCPools::Alloc and mcCPools::FreeMessage are serialised by the caller.
+// The writers share no state and may run concurrently once start-up is done.
+
+#include "api/export.h"
+#include "model/megaco_message.h"
+#include "model/queue.h"
+#include "model/record_pools.h"
+#include "sdp/sdp_record.h"

@@ -1,0 +1,345 @@
+#include "model/record_pools.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "model/pool_stats.h"
+
+namespace {
+
+mcTpoolDescriptor gPools[mcPoolCount];
+int gInitialised = 0;
+
+int minOf(int a, int b) { return a < b ? a : b; }
+
+struct PoolShape {
+    const char* name;
+    int recordSize;
+};
+
+// Indexed by pool number.
+constexpr PoolShape kShapes[mcPoolCount] = {
+    {"mcTstreamParm", sizeof(mcTstreamParm)},
+    {"mcTauditReturnParameter", sizeof(mcTauditReturnParameter)},
+    {"mcTcommandRequest", sizeof(mcTcommandRequest)},
+    {"mcTcommandReplys", sizeof(mcTcommandReplys)},
+    {"mcTcontextProperties", sizeof(mcTcontextProperties)},
+    {"mcTactionRequest", sizeof(mcTactionRequest)},
+    {"mcTactionReply", sizeof(mcTactionReply)},
+    {"mcTammParameter", sizeof(mcTammParameter)},
+    {"mcTterminationStateDescriptor", sizeof(mcTterminationStateDescriptor)},
+    {"mcTdigitMapDescriptor", sizeof(mcTdigitMapDescriptor)},
+    {"mcTrequestedEvent", sizeof(mcTrequestedEvent)},
+    {"mcTsignalList", sizeof(mcTsignalList)},
+    {"mcTsignalRequest", sizeof(mcTsignalRequest)},
+    {"mcTeventParameter", sizeof(mcTeventParameter)},
+    {"mcTsigParameter", sizeof(mcTsigParameter)},
+    {"mcTtopologyTriplet", sizeof(mcTtopologyTriplet)},
+    {"mcTparmValueLongString", sizeof(mcTparmValueLongString)},
+};
+
+int poolRecordCount(int pool, int n, int L) {
+    switch (pool) {
+    case mcPoolStreamParm: return 6 * minOf(n, 100);
+    case mcPoolAuditReturnParameter: return (3 * n) / 2;
+    case mcPoolCommandRequest: return minOf(n, 100);
+    case mcPoolCommandReply: return minOf(n, 300);
+    case mcPoolContextProperties: return 300;
+    case mcPoolActionRequest: return minOf(n, 200);
+    case mcPoolActionReply: return minOf(n, 100);
+    case mcPoolAmmParameter: return 3 * minOf(n, 100);
+    case mcPoolTerminationState: return 5 * minOf(n, 100);
+    case mcPoolDigitMap: return n;
+    case mcPoolRequestedEvent: return 4 * n + 50;
+    case mcPoolSignalList: return n;
+    case mcPoolSignalRequest: return n + 60;
+    case mcPoolEventParameter:
+    case mcPoolSigParameter:
+    case mcPoolTopologyTriplet: return 1000;
+    case mcPoolLongString: return L != 0 ? 3 * (n + 60) : 6;
+    }
+    return 0;
+}
+
+// The order in which Init creates the pools.
+constexpr int kCreationOrder[mcPoolCount] = {12, 11, 9, 10, 0, 1, 2, 3, 5, 6, 7, 4, 15, 13, 14, 8, 16};
+
+// Allocates one pool; 0 when any of its three arrays cannot be had.
+int createPool(int pool, int count) {
+    mcTpoolDescriptor& d = gPools[pool];
+    const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
+    void* records = std::calloc(slots, kShapes[pool].recordSize);
+    if (!records) return 0;
+    auto* heads = static_cast<quTElementHead*>(std::calloc(slots, sizeof(quTElementHead)));
+    if (!heads) return 0;
+    auto* refs = static_cast<int*>(std::calloc(slots, sizeof(int)));
+    if (!refs) return 0;
+    auto* headers = static_cast<quTListHeaderEntry*>(std::calloc(3, sizeof(quTListHeaderEntry)));
+    if (!headers) return 0;
+    QuInitQueue(count, 2, headers, heads);
+    std::strncpy(d.name, kShapes[pool].name, sizeof d.name - 1);
+    d.recordCount = count;
+    d.records = records;
+    d.listHeaders = headers;
+    d.elementHeads = heads;
+    d.recordSize = kShapes[pool].recordSize;
+    d.refCounts = refs;
+    return 1;
+}
+
+void release(int pool, const void* record) { mcCPools::Release(pool, const_cast<void*>(record), 1); }
+
+template <typename T>
+uint32_t clampCount(uint32_t count, const T& array) {
+    const uint32_t cap = sizeof(array) / sizeof(array[0]);
+    return count < cap ? count : cap;
+}
+
+void walkEvent(mcTrequestedEvent* ev);
+
+template <int N>
+void walkEvents(mcTrequestedEvent* const (&events)[N], uint32_t count) {
+    for (uint32_t i = 0; i < clampCount(count, events); ++i) walkEvent(events[i]);
+}
+
+void walkSignalRequest(mcTsignalRequest* sig) {
+    if (!sig) return;
+    for (uint32_t i = 0; i < clampCount(sig->parameterCount, sig->parameters); ++i) {
+        mcTsigParameter* p = sig->parameters[i];
+        if (!p) continue;
+        if (p->sigParmKind == mcSigParmOther && p->other.value.valueType == mcValueLongString)
+            release(mcPoolLongString, p->other.value.longString);
+        release(mcPoolSigParameter, p);
+    }
+}
+
+template <int N>
+void walkSignals(const mcTsignalsDescriptorOf<N>& desc) {
+    for (uint32_t i = 0; i < clampCount(desc.count, desc.items); ++i) {
+        const mcTsignalsItem& item = desc.items[i];
+        if (item.signalsItemKind == mcSignalsItemSignal) {
+            walkSignalRequest(item.signal);
+            release(mcPoolSignalRequest, item.signal);
+        } else if (item.signalsItemKind == mcSignalsItemList && item.signalList) {
+            mcTsignalList* list = item.signalList;
+            for (uint32_t k = 0; k < clampCount(list->count, list->signals); ++k) {
+                walkSignalRequest(list->signals[k]);
+                release(mcPoolSignalRequest, list->signals[k]);
+            }
+            release(mcPoolSignalList, list);
+        }
+    }
+}
+
+void walkEvent(mcTrequestedEvent* ev) {
+    if (!ev) return;
+    for (uint32_t i = 0; i < clampCount(ev->parameterCount, ev->parameters); ++i) {
+        mcTeventParameter* p = ev->parameters[i];
+        if (!p) continue;
+        switch (p->eventParmKind) {
+        case mcEvParmEmbedSignals:
+            walkSignals(p->embedSignals.signals);
+            if (p->embedSignals.hasEvents) walkEvents(p->embedSignals.events.events, p->embedSignals.events.count);
+            break;
+        case mcEvParmEmbedEvents: walkEvents(p->embedEvents.events, p->embedEvents.count); break;
+        case mcEvParmEmbedSignalsOnly: walkSignals(p->embedSignalsOnly); break;
+        case mcEvParmDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+        default: break;
+        }
+        release(mcPoolEventParameter, p);
+    }
+    release(mcPoolRequestedEvent, ev);
+}
+
+void walkMedia(const mcTmediaDescriptor& media) {
+    for (uint32_t i = 0; i < clampCount(media.count, media.items); ++i) {
+        const mcTmediaParm& mp = media.items[i];
+        switch (mp.mediaParmKind) {
+        case mcMediaStreamParm: release(mcPoolStreamParm, mp.streamParm); break;
+        case mcMediaStream:
+            for (uint32_t k = 0; k < clampCount(mp.stream.streamParmCount, mp.stream.streamParms); ++k)
+                release(mcPoolStreamParm, mp.stream.streamParms[k]);
+            break;
+        case mcMediaTerminationState: release(mcPoolTerminationState, mp.terminationState); break;
+        default: break;
+        }
+    }
+}
+
+void walkAmmParameter(mcTammParameter* p) {
+    if (!p) return;
+    switch (p->parameterKind) {
+    case mcAmmMedia: walkMedia(p->media); break;
+    case mcAmmEvents: walkEvents(p->events.events, p->events.count); break;
+    case mcAmmEventBuffer: walkEvents(p->eventBuffer.events, p->eventBuffer.count); break;
+    case mcAmmSignals: walkSignals(p->signals); break;
+    case mcAmmDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+    default: break;
+    }
+    release(mcPoolAmmParameter, p);
+}
+
+void walkAuditReturns(const mcTauditReturnList& list) {
+    for (uint32_t i = 0; i < clampCount(list.count, list.items); ++i) {
+        mcTauditReturnParameter* p = list.items[i];
+        if (!p) continue;
+        switch (p->parameterKind) {
+        case mcArMedia: walkMedia(p->media); break;
+        case mcArEvents: walkEvents(p->events.events, p->events.count); break;
+        case mcArEventBuffer: walkEvents(p->eventBuffer.events, p->eventBuffer.count); break;
+        case mcArObservedEvents:
+            for (uint32_t k = 0; k < clampCount(p->observedEvents.count, p->observedEvents.items); ++k)
+                walkEvent(p->observedEvents.items[k].event);
+            break;
+        case mcArSignals: walkSignals(p->signals); break;
+        case mcArDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+        default: break;
+        }
+        release(mcPoolAuditReturnParameter, p);
+    }
+}
+
+void walkContextProperties(mcTcontextProperties* props) {
+    if (!props) return;
+    for (uint32_t i = 0; i < clampCount(props->propertyCount, props->properties); ++i) {
+        const mcTcontextProperty& cp = props->properties[i];
+        if (cp.propertyKind != mcCtxPropTopology) continue;
+        for (uint32_t k = 0; k < clampCount(cp.topology.tripletCount, cp.topology.triplets); ++k)
+            release(mcPoolTopologyTriplet, cp.topology.triplets[k]);
+    }
+    release(mcPoolContextProperties, props);
+}
+
+void walkCommand(mcTcommandRequest* cmd) {
+    if (!cmd) return;
+    if (cmd->commandKind == mcCommandAmm) {
+        for (uint32_t i = 0; i < clampCount(cmd->amm.parameterCount, cmd->amm.parameters); ++i)
+            walkAmmParameter(cmd->amm.parameters[i]);
+    } else if (cmd->commandKind == mcCommandNotify) {
+        const mcTobservedEventsDescriptor& oe = cmd->notify.observedEvents;
+        for (uint32_t i = 0; i < clampCount(oe.count, oe.items); ++i) walkEvent(oe.items[i].event);
+    }
+    release(mcPoolCommandRequest, cmd);
+}
+
+void walkAction(mcTactionRequest* action) {
+    if (!action) return;
+    if (action->hasContextRequest) walkContextProperties(action->contextRequest.properties);
+    if (action->hasCommands)
+        for (uint32_t i = 0; i < clampCount(action->commandCount, action->commands); ++i)
+            walkCommand(action->commands[i]);
+    release(mcPoolActionRequest, action);
+}
+
+void walkCommandReply(mcTcommandReplys* reply) {
+    if (!reply) return;
+    if (reply->replyKind == mcCmdReplyAudit && reply->audit.resultKind == mcAuditResultTermination)
+        walkAuditReturns(reply->audit.terminationResult.auditReturn);
+    else if (reply->replyKind == mcCmdReplyAmm && reply->amm.auditReturn.count > 0)
+        walkAuditReturns(reply->amm.auditReturn);
+    release(mcPoolCommandReply, reply);
+}
+
+void walkActionReply(mcTactionReply* reply) {
+    if (!reply) return;
+    if (reply->replyKind != mcReplyError) {
+        walkContextProperties(reply->normal.properties);
+        if (reply->normal.hasCommandReplies)
+            for (uint32_t i = 0; i < clampCount(reply->normal.commandReplyCount, reply->normal.commandReplies); ++i)
+                walkCommandReply(reply->normal.commandReplies[i]);
+    }
+    release(mcPoolActionReply, reply);
+}
+
+// Moves every released record of every pool back to the free list.
+void sweepReleased() {
+    for (mcTpoolDescriptor& d : gPools) {
+        if (!d.listHeaders) continue;
+        while (d.listHeaders[mcPoolListReleased].count > 0) {
+            const int index = d.listHeaders[mcPoolListReleased].head;
+            quFreeFromList(d.listHeaders, d.elementHeads, index);
+            quPut(d.listHeaders, d.elementHeads, index, mcPoolListFree);
+        }
+    }
+}
+
+}  // namespace
+
+void mcCPools::Init(int n, int L) {
+    gInitialised = 0;
+    std::memset(gPools, 0, sizeof gPools);
+    if (n < 0 || n > mcPoolsMaxN) return;
+    for (int pool : kCreationOrder)
+        if (!createPool(pool, poolRecordCount(pool, n, L))) return;
+    gInitialised = 1;
+}
+
+void* mcCPools::Alloc(int pool, int zeroFill) {
+    if (!gInitialised || pool < 0 || pool >= mcPoolCount) return nullptr;
+    mcTpoolDescriptor& d = gPools[pool];
+    int index = -1;
+    if (quAllocBuf(d.listHeaders, d.elementHeads, &index) != 0) return nullptr;
+    quPut(d.listHeaders, d.elementHeads, index, mcPoolListInUse);
+    char* record = static_cast<char*>(d.records) + static_cast<size_t>(index) * d.recordSize;
+    if (zeroFill) std::memset(record, 0, d.recordSize);
+    d.refCounts[index] = 1;
+    return record;
+}
+
+void mcCPools::Release(int pool, void* record, int direct) {
+    if (!gInitialised || pool < 0 || pool >= mcPoolCount || !record) return;
+    mcTpoolDescriptor& d = gPools[pool];
+    // Compare addresses as integers: a foreign pointer must not take part in
+    // pointer arithmetic on the pool's array.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(d.records);
+    const uintptr_t addr = reinterpret_cast<uintptr_t>(record);
+    if (addr < base) return;
+    const uintptr_t offset = addr - base;
+    if (offset % d.recordSize != 0) return;
+    const uintptr_t index = offset / d.recordSize;
+    if (index >= static_cast<uintptr_t>(d.recordCount)) return;
+    if (d.elementHeads[index].list != mcPoolListInUse) return;
+    if (--d.refCounts[index] < 1) {
+        quFreeFromList(d.listHeaders, d.elementHeads, static_cast<int>(index));
+        quPut(d.listHeaders, d.elementHeads, static_cast<int>(index),
+              direct ? mcPoolListFree : mcPoolListReleased);
+    }
+}
+
+void mcCPools::FreeMessage(mcTMegacoMessage* message) {
+    if (!message || message->bodyKind == mcBodyErrorDescriptor) return;
+    for (uint32_t t = 0; t < clampCount(message->transactionCount, message->transactions); ++t) {
+        mcTtransaction& tr = message->transactions[t];
+        if (tr.transactionType == mcTransactionRequest) {
+            for (uint32_t i = 0; i < clampCount(tr.request.actionCount, tr.request.actions); ++i)
+                walkAction(tr.request.actions[i]);
+        } else if (tr.transactionType == mcTransactionReply && tr.reply.replyKind == mcReplyNormal) {
+            const mcTtransactionReplyActions& r = tr.reply.replies;
+            for (uint32_t i = 0; i < clampCount(r.actionReplyCount, r.actionReplies); ++i)
+                walkActionReply(r.actionReplies[i]);
+        }
+    }
+    sweepReleased();
+}
+
+int mcPoolsInitialised() { return gInitialised; }
+
+const mcTpoolDescriptor* mcPoolDescriptor(int pool) {
+    return pool >= 0 && pool < mcPoolCount ? &gPools[pool] : nullptr;
+}
+
+int mcPoolFreeCount(int pool) {
+    const mcTpoolDescriptor* d = mcPoolDescriptor(pool);
+    return gInitialised && d && d->listHeaders ? d->listHeaders[mcPoolListFree].count : 0;
+}
+
+int mcPoolRecordCount(int pool) {
+    const mcTpoolDescriptor* d = mcPoolDescriptor(pool);
+    return gInitialised && d ? d->recordCount : 0;
+}
+
+int mcPoolsAllFree() {
+    for (int pool = 0; pool < mcPoolCount; ++pool)
+        if (mcPoolFreeCount(pool) != mcPoolRecordCount(pool)) return 0;
+    return 1;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the built tree into a scratch prefix, then builds a consumer
+# against it twice: through find_package and through pkg-config.
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR [EXTRA_CXX_FLAGS]
+set -euo pipefail
+build=$1
+source=$2
+flags=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+cmake -S "$source/tests/install/consumer" -B "$work/consumer" \
+  -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$work/consumer" >/dev/null
+"$work/consumer/consumer"
+"$work/consumer/consumer_static"
+libdir=$(ls -d "$work"/prefix/lib*/pkgconfig | head -n 1)
+export PKG_CONFIG_PATH=$libdir
+# shellcheck disable=SC2046
+g++ -std=c++20 $flags "$source/tests/install/consumer/main.cpp" -o "$work/pc-consumer" \
+  $(pkg-config --cflags --libs megacodec)
+LD_LIBRARY_PATH=$(dirname "$libdir") "$work/pc-consumer"
+# The shared library exports only the library's entry points.
+if nm -D --defined-only "$(dirname "$libdir")"/libmegacodec.so | grep -E ' T ' | grep -v -E 'mc|Qu|qu|MegacoSynth|strtoip|iptostr|bstrstr|fngetBoardVersion' ; then
+  echo "unexpected exports" >&2
+  exit 1
+fi
