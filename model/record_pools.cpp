@@ -68,22 +68,15 @@ constexpr int kCreationOrder[mcPoolCount] = {12, 11, 9, 10, 0, 1, 2, 3, 5, 6, 7,
 int createPool(int pool, int count) {
     mcTpoolDescriptor& d = gPools[pool];
     const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
-    void* records = std::calloc(slots, kShapes[pool].recordSize);
-    if (!records) return 0;
-    auto* heads = static_cast<quTElementHead*>(std::calloc(slots, sizeof(quTElementHead)));
-    if (!heads) return 0;
-    auto* refs = static_cast<int*>(std::calloc(slots, sizeof(int)));
-    if (!refs) return 0;
-    auto* headers = static_cast<quTListHeaderEntry*>(std::calloc(3, sizeof(quTListHeaderEntry)));
-    if (!headers) return 0;
-    QuInitQueue(count, 2, headers, heads);
+    d.records = std::calloc(slots, kShapes[pool].recordSize);
+    d.elementHeads = static_cast<quTElementHead*>(std::calloc(slots, sizeof(quTElementHead)));
+    d.refCounts = static_cast<int*>(std::calloc(slots, sizeof(int)));
+    d.listHeaders = static_cast<quTListHeaderEntry*>(std::calloc(3, sizeof(quTListHeaderEntry)));
+    if (!d.records || !d.elementHeads || !d.refCounts || !d.listHeaders) return 0;
+    QuInitQueue(count, 2, d.listHeaders, d.elementHeads);
     std::strncpy(d.name, kShapes[pool].name, sizeof d.name - 1);
     d.recordCount = count;
-    d.records = records;
-    d.listHeaders = headers;
-    d.elementHeads = heads;
     d.recordSize = kShapes[pool].recordSize;
-    d.refCounts = refs;
     return 1;
 }
 
@@ -263,14 +256,31 @@ void sweepReleased() {
     }
 }
 
+// Returns the memory of every pool and clears the descriptors. Records of a
+// previous set must not be used once Init runs again, so nothing still
+// refers to them.
+void destroyPools() {
+    for (mcTpoolDescriptor& d : gPools) {
+        std::free(d.records);
+        std::free(d.elementHeads);
+        std::free(d.refCounts);
+        std::free(d.listHeaders);
+    }
+    std::memset(gPools, 0, sizeof gPools);
+}
+
 }  // namespace
 
 void mcCPools::Init(int n, int L) {
     gInitialised = 0;
-    std::memset(gPools, 0, sizeof gPools);
+    destroyPools();
     if (n < 0 || n > mcPoolsMaxN) return;
-    for (int pool : kCreationOrder)
-        if (!createPool(pool, poolRecordCount(pool, n, L))) return;
+    for (int pool : kCreationOrder) {
+        if (!createPool(pool, poolRecordCount(pool, n, L))) {
+            destroyPools();
+            return;
+        }
+    }
     gInitialised = 1;
 }
 
