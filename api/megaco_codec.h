@@ -13,7 +13,12 @@
 // The writers share no state and may run concurrently once start-up is done.
 
 #include "api/export.h"
+#include "config/dictionary.h"
+#include "config/parse_utils.h"
+#include "config/utils.h"
 #include "model/megaco_message.h"
 #include "model/queue.h"
 #include "model/record_pools.h"
 #include "sdp/sdp_record.h"
+#include "text/parser/parser.h"
+#include "text/synth/synth.h"

@@ -1,0 +1,347 @@
+#include "config/dictionary.h"
+
+#include "config/dictionary_tables.h"
+#include "text/parser/scanner.h"
+
+namespace {
+
+mcTdictState gState = {false, false};
+
+bool isTextMode(int32_t mode) { return mode <= mcDictModeText; }
+
+uint16_t binaryKey(const char* key) {
+    return static_cast<uint16_t>((static_cast<uint8_t>(key[0]) << 8) | static_cast<uint8_t>(key[1]));
+}
+
+bool isStar(const char* key) { return key[0] == '*' && key[1] == '\0'; }
+
+// Copies a name with its NUL, or writes the two identifier bytes.
+void writeName(const char* name, uint16_t binaryId, char* out, int32_t* length) {
+    if (length == nullptr) {
+        while ((*out++ = *name++) != '\0') {
+        }
+        return;
+    }
+    out[0] = static_cast<char>(binaryId >> 8);
+    out[1] = static_cast<char>(binaryId & 0xFF);
+    *length = 2;
+}
+
+// --- start-up edits, applied as the rows are read -------------------------
+
+const char* packageName(const mcTdictPackage& row) {
+    return (gState.renamed && row.index == pkTdmc) ? "ds0" : row.name;
+}
+
+uint16_t itemPackage(int32_t kind, const mcTdictItem& row) {
+    if (gState.merged && kind == mcItemSignal &&
+        ((row.package == pkAasdc && row.item == 2) ||
+         (row.package == pkAasrec && (row.item == 3 || row.item == 4))))
+        return pkAasb;
+    return row.package;
+}
+
+const char* itemName(int32_t kind, const mcTdictItem& row) {
+    if (gState.renamed && kind == mcItemSignal && row.package == pkCt && row.item == 3) return "ini";
+    return row.name;
+}
+
+bool mergedParm(int32_t kind, const mcTdictParm& row) {
+    return gState.merged && kind == mcItemSignal &&
+           (row.ownerPackage == pkAasdc || row.ownerPackage == pkAasrec);
+}
+
+uint16_t parmPackage(int32_t kind, const mcTdictParm& row) {
+    return mergedParm(kind, row) ? uint16_t{pkAasb} : row.ownerPackage;
+}
+
+const char* parmName(int32_t kind, const mcTdictParm& row) {
+    if (mergedParm(kind, row)) {
+        if (row.number == 64 || row.number == 82) return "na";
+        if (row.number == 65) return "dp";
+    }
+    return row.name;
+}
+
+// --- matching ---------------------------------------------------------------
+
+const mcTdictPackage* findPackage(uint16_t index) {
+    for (size_t i = 0; i < mcDictPackageCount; ++i)
+        if (mcDictPackages[i].index == index) return &mcDictPackages[i];
+    return nullptr;
+}
+
+// A query package and the package it extends (0 for none): a row belongs to
+// the query when its package is either of them.
+struct PackageQuery {
+    uint16_t package;
+    uint16_t base;
+    bool matches(uint16_t rowPackage) const {
+        return rowPackage == package || (base != 0 && rowPackage == base);
+    }
+};
+
+PackageQuery makeQuery(uint16_t package) {
+    const mcTdictPackage* row = findPackage(package);
+    return {package, row != nullptr ? row->extends : uint16_t{0}};
+}
+
+const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const char* key,
+                                 bool text) {
+    const mcTdictItem* rows = mcDictItems[kind];
+    uint16_t id = text ? 0 : binaryKey(key);
+    for (size_t i = 0; i < mcDictItemCounts[kind]; ++i) {
+        const mcTdictItem& row = rows[i];
+        if (!query.matches(itemPackage(kind, row))) continue;
+        if (text ? mcEqualTokens(itemName(kind, row), key) == 0 : row.binaryId == id) return &row;
+    }
+    return nullptr;
+}
+
+const mcTdictItem* findItem(uint16_t package, uint16_t item, int32_t kind) {
+    if (kind < 0 || kind > mcItemProperty) return nullptr;
+    PackageQuery query = makeQuery(package);
+    const mcTdictItem* rows = mcDictItems[kind];
+    for (size_t i = 0; i < mcDictItemCounts[kind]; ++i)
+        if (rows[i].item == item && query.matches(itemPackage(kind, rows[i]))) return &rows[i];
+    return nullptr;
+}
+
+void parmTable(int32_t kind, const mcTdictParm** rows, size_t* count) {
+    if (kind == mcItemEvent) {
+        *rows = mcDictEventParms;
+        *count = mcDictEventParmCount;
+    } else {
+        *rows = mcDictSignalParms;
+        *count = mcDictSignalParmCount;
+    }
+}
+
+const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
+                                 const char* key, bool text) {
+    const mcTdictParm* rows;
+    size_t count;
+    parmTable(kind, &rows, &count);
+    uint16_t id = text ? 0 : binaryKey(key);
+    for (size_t i = 0; i < count; ++i) {
+        const mcTdictParm& row = rows[i];
+        if (row.ownerItem != ownerItem || !owner.matches(parmPackage(kind, row))) continue;
+        if (text ? mcEqualTokens(parmName(kind, row), key) == 0 : row.binaryId == id) return &row;
+    }
+    return nullptr;
+}
+
+const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t number,
+                            int32_t kind) {
+    if (kind != mcItemEvent && kind != mcItemSignal) return nullptr;
+    PackageQuery owner = makeQuery(ownerPackage);
+    const mcTdictParm* rows;
+    size_t count;
+    parmTable(kind, &rows, &count);
+    for (size_t i = 0; i < count; ++i) {
+        const mcTdictParm& row = rows[i];
+        if (row.number == number && row.ownerItem == ownerItem &&
+            owner.matches(parmPackage(kind, row)))
+            return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// --- packages -------------------------------------------------------------
+
+int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode) {
+    if (isTextMode(mode)) {
+        while (*key != '\0' && (static_cast<unsigned char>(*key) < 0x20 ||
+                                static_cast<unsigned char>(*key) > 0x7E))
+            ++key;
+        if (isStar(key)) {
+            *packageId = mcDictAll;
+            return 1;
+        }
+        for (size_t i = 0; i < mcDictPackageCount; ++i) {
+            if (mcEqualTokens(packageName(mcDictPackages[i]), key) == 0) {
+                *packageId = mcDictPackages[i].index;
+                return 1;
+            }
+        }
+    } else {
+        uint16_t id = binaryKey(key);
+        if (id == mcDictAll) {
+            *packageId = mcDictAll;
+            return 1;
+        }
+        for (size_t i = 0; i < mcDictPackageCount; ++i) {
+            if (mcDictPackages[i].binaryId == id) {
+                *packageId = mcDictPackages[i].index;
+                return 1;
+            }
+        }
+    }
+    *packageId = mcDictUnknown;
+    return 0;
+}
+
+const char* mcPackageName(uint16_t packageId) {
+    const mcTdictPackage* row = findPackage(packageId);
+    return row != nullptr ? packageName(*row) : nullptr;
+}
+
+uint16_t mcPackageBinaryId(uint16_t packageId) {
+    const mcTdictPackage* row = findPackage(packageId);
+    return row != nullptr ? row->binaryId : mcDictNoBinaryId;
+}
+
+int mcGetPackageName(uint16_t packageId, char* out, int32_t* length) {
+    const mcTdictPackage* row = findPackage(packageId);
+    if (row == nullptr) {
+        writeName("UNDEF", 0xFFFF, out, length);
+        return 0;
+    }
+    writeName(packageName(*row), row->binaryId, out, length);
+    return 1;
+}
+
+int mcPackageExtends(uint16_t a, uint16_t b) {
+    if (a == b) return 1;
+    const mcTdictPackage* row = findPackage(a);
+    return (row != nullptr && row->extends != 0 && row->extends == b) ? 1 : 0;
+}
+
+// --- items ----------------------------------------------------------------
+
+int32_t mcGetItemInd(int32_t packageId, const char* key, int32_t kind, uint16_t* itemId,
+                     int32_t* valueType, int32_t mode) {
+    if (valueType != nullptr) *valueType = 0;
+    if (itemId == nullptr) return 0;
+    uint16_t package = static_cast<uint16_t>(packageId & 0xFFFF);
+    if (package == mcDictAll) {
+        *itemId = mcDictAll;
+        return 1;
+    }
+    if (key == nullptr) return 0;
+    bool text = isTextMode(mode);
+    if (text) {
+        if (*key == '\n') ++key;
+        if (isStar(key)) {
+            *itemId = mcDictAll;
+            return 1;
+        }
+    } else if (binaryKey(key) == mcDictAll) {
+        *itemId = mcDictAll;
+        return 1;
+    }
+    int32_t first = kind, last = kind;
+    if (kind == mcItemAnyKind) {
+        first = mcItemEvent;
+        last = mcItemProperty;
+    } else if (kind < mcItemEvent || kind > mcItemProperty) {
+        return 0;
+    }
+    PackageQuery query = makeQuery(package);
+    for (int32_t k = first; k <= last; ++k) {
+        const mcTdictItem* row = findItemByKey(query, k, key, text);
+        if (row == nullptr) continue;
+        *itemId = row->item;
+        if (valueType != nullptr && (k == mcItemStatistic || k == mcItemProperty))
+            *valueType = static_cast<int32_t>(row->extra);
+        return 1;
+    }
+    return 0;
+}
+
+const char* mcItemName(uint16_t packageId, uint16_t itemId, int32_t kind) {
+    const mcTdictItem* row = findItem(packageId, itemId, kind);
+    return row != nullptr ? itemName(kind, *row) : nullptr;
+}
+
+int mcItemBinaryId(uint16_t packageId, uint16_t itemId, int32_t kind, uint16_t* binaryId) {
+    const mcTdictItem* row = findItem(packageId, itemId, kind);
+    if (row == nullptr) return 0;
+    *binaryId = row->binaryId;
+    return 1;
+}
+
+int mcGetItemName(uint16_t packageId, uint16_t itemId, int32_t kind, char* out, int32_t* length) {
+    if (kind < mcItemEvent || kind > mcItemProperty) return 0;
+    const mcTdictItem* row = findItem(packageId, itemId, kind);
+    if (row == nullptr) {
+        writeName("UNDEF", 0xFFFF, out, length);
+        return 0;
+    }
+    writeName(itemName(kind, *row), row->binaryId, out, length);
+    return 1;
+}
+
+int mcGetSignalDefaults(uint16_t packageId, uint16_t signalId, uint16_t* signalType,
+                        uint16_t* duration) {
+    const mcTdictItem* row = findItem(packageId, signalId, mcItemSignal);
+    if (row == nullptr) return 0;
+    *signalType = static_cast<uint16_t>(row->extra & 0xFFFF);
+    *duration = static_cast<uint16_t>(row->extra >> 16);
+    return 1;
+}
+
+// --- parameters -------------------------------------------------------------
+
+int mcGetParmInd(uint16_t ownerPackage, uint16_t ownerItem, const char* key, int32_t kind,
+                 uint16_t* parmId, int32_t* valueType, int32_t mode) {
+    if (valueType != nullptr) *valueType = 0;
+    bool text = isTextMode(mode);
+    if (ownerPackage == mcDictAll || (text ? isStar(key) : binaryKey(key) == mcDictAll)) {
+        *parmId = mcDictAll;
+        return 1;
+    }
+    int32_t kinds[2] = {kind, -1};
+    if (kind == mcItemAnyKind) {
+        kinds[0] = mcItemEvent;
+        kinds[1] = mcItemSignal;
+    } else if (kind != mcItemEvent && kind != mcItemSignal) {
+        return 0;
+    }
+    PackageQuery owner = makeQuery(ownerPackage);
+    for (int32_t k : kinds) {
+        if (k < 0) break;
+        const mcTdictParm* row = findParmByKey(owner, ownerItem, k, key, text);
+        if (row == nullptr) continue;
+        *parmId = row->number;
+        if (valueType != nullptr) *valueType = static_cast<int32_t>(row->valueType);
+        return 1;
+    }
+    return 0;
+}
+
+const char* mcParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind) {
+    const mcTdictParm* row = findParm(ownerPackage, ownerItem, parmId, kind);
+    return row != nullptr ? parmName(kind, *row) : nullptr;
+}
+
+int mcParmBinaryId(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind,
+                   uint16_t* binaryId) {
+    const mcTdictParm* row = findParm(ownerPackage, ownerItem, parmId, kind);
+    if (row == nullptr) return 0;
+    *binaryId = row->binaryId;
+    return 1;
+}
+
+uint32_t mcParmValueType(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId,
+                         int32_t kind) {
+    const mcTdictParm* row = findParm(ownerPackage, ownerItem, parmId, kind);
+    return row != nullptr ? row->valueType : 0;
+}
+
+int mcGetParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind,
+                  char* out, int32_t* length) {
+    const mcTdictParm* row = findParm(ownerPackage, ownerItem, parmId, kind);
+    if (row == nullptr) return 0;
+    writeName(parmName(kind, *row), row->binaryId, out, length);
+    return 1;
+}
+
+// --- start-up edits ---------------------------------------------------------
+
+void mcDictApplyRenames() { gState.renamed = true; }
+void mcDictMergeAasPackages() { gState.merged = true; }
+mcTdictState mcDictGetState() { return gState; }
+void mcDictSetState(mcTdictState state) { gState = state; }

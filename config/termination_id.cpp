@@ -1,0 +1,406 @@
+#include "config/termination_id.h"
+
+#include "config/format.h"
+#include "text/parser/scanner.h"
+
+namespace {
+
+constexpr uint32_t kTagRoot = 0x4;
+constexpr uint32_t kTagNone = 0xF;
+constexpr uint32_t kTagGroupA = 0x2;
+constexpr uint32_t kTagGroupB = 0x3;
+constexpr uint32_t kTagTemplate2 = 0x1;
+
+// Kind tag stored for a name matched by each template.
+constexpr uint32_t kTemplateTags[ksTemplateCount] = {0x2, 0x3, 0x1, 0x5, 0x6, 0x7, 0x8};
+
+// Kind index of each tag value; unlisted tags give 7.
+constexpr int kKindIndexOfTag[16] = {9, 2, 0, 1, 8, 3, 4, 5, 6, 7, 7, 7, 7, 7, 7, 7};
+
+// Template index of a tag, or -1 when no template carries it.
+int templateOfTag(uint32_t tag) {
+    for (int t = 0; t < ksTemplateCount; ++t)
+        if (kTemplateTags[t] == tag) return t;
+    return -1;
+}
+
+uint32_t withTag(uint32_t tag, uint32_t value) {
+    return (tag << mcTermIdTagShift) | (value & mcTermIdValueMask);
+}
+
+uint32_t wholeValue(uint8_t mode) {
+    return mode == mcTermWildAll ? mcTermIdAllUntagged : mcTermIdChooseUntagged;
+}
+
+void clearWildcard(mcTterminationId* termId) {
+    for (uint8_t& b : termId->wildcard) b = 0;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// --- text to record ---------------------------------------------------------
+
+// Progress of the single pass over a name against all seven templates.
+struct NameMatch {
+    const ksTParseUtilData* config;
+    bool alive[ksTemplateCount];
+    int tpos[ksTemplateCount];  // next template character
+    uint8_t marks[ksTemplateCount][4];  // characters taken by '?' positions
+    int markCount[ksTemplateCount];
+    int selected;  // -1 until one template is left
+    int level;  // fields read so far
+    uint8_t levelValues[ksMaxStarsFirst];
+
+    char templateChar(int t) const {
+        return tpos[t] < ksTemplateSize ? config->text.templates[t][tpos[t]] : '\0';
+    }
+    int fieldCount() const { return selected >= 0 ? config->starCount[selected] : ksMaxStarsFirst; }
+    int aliveCount() const {
+        int n = 0;
+        for (bool a : alive) n += a ? 1 : 0;
+        return n;
+    }
+
+    // Ends the translation with the last-field value, template t's '?'
+    // characters and the level values of the earlier fields.
+    void finish(mcTterminationId* termId, int t, uint32_t lastValue) const {
+        uint32_t tag = selected >= 0 ? kTemplateTags[selected] : kTagNone;
+        termId->id = withTag(tag, lastValue);
+        for (int i = 0; i < markCount[t]; ++i) termId->wildcard[i] = marks[t][i];
+        for (int i = 0; i + 1 < fieldCount() && i < 4; ++i) termId->wildcard[i] = levelValues[i];
+    }
+};
+
+}  // namespace
+
+int mcTermIdKindIndex(uint32_t id) { return kKindIndexOfTag[mcTermIdTag(id)]; }
+
+int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
+                         const ksTParseUtilData* config) {
+    termId->id = withTag(kTagNone, mcTermIdNotTranslated);
+    clearWildcard(termId);
+
+    NameMatch m{};
+    m.config = config;
+    m.selected = -1;
+    for (bool& a : m.alive) a = true;
+
+    const char* p = name;
+    for (;;) {
+        bool fieldRead = false;
+        for (int t = 0; t < ksTemplateCount; ++t) {
+            if (!m.alive[t]) continue;
+            const int n = m.fieldCount();
+            const char tc = m.templateChar(t);
+            const char c = *p;
+            if (tc == '\0') {
+                m.alive[t] = false;
+            } else if (tc == '*') {
+                ++m.tpos[t];
+                if (fieldRead) continue;
+                if (c == '*' || c == '$') {
+                    const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
+                    if (m.level + 1 == n) {
+                        m.finish(termId, t, wholeValue(mode));
+                        return 1;
+                    }
+                    m.levelValues[m.level++] = mode;
+                    ++p;
+                    fieldRead = true;
+                } else if (isDigit(c)) {
+                    uint32_t value = 0;
+                    for (; isDigit(*p); ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
+                    if (m.level + 1 == n) {
+                        m.finish(termId, t, value);
+                        return 1;
+                    }
+                    m.levelValues[m.level++] = static_cast<uint8_t>(value);
+                    fieldRead = true;
+                } else {
+                    m.alive[t] = false;
+                }
+            } else if ((c == '*' || c == '$') && p[1] == '\0' && m.level < n) {
+                const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
+                for (int l = m.level; l < n - 1; ++l) m.levelValues[l] = mode;
+                m.finish(termId, t, wholeValue(mode));
+                return 1;
+            } else if (tc == '?' && c != '\0') {
+                if (m.markCount[t] < 4) m.marks[t][m.markCount[t]++] = static_cast<uint8_t>(c);
+                ++m.tpos[t];
+            } else if (tc != '?' && c != '\0' && mcFold(tc) == mcFold(c)) {
+                ++m.tpos[t];
+            } else {
+                m.alive[t] = false;
+            }
+            if (m.aliveCount() == 0) return 1;  // no template left: not translated
+        }
+        if (m.aliveCount() == 0) return 1;
+        if (!fieldRead) ++p;
+        if (m.selected < 0 && m.aliveCount() == 1)
+            for (int t = 0; t < ksTemplateCount && m.selected < 0; ++t)
+                if (m.alive[t]) m.selected = t;
+    }
+}
+
+// --- record to text ---------------------------------------------------------
+
+namespace {
+
+// Bounded writer into the caller's buffer (one byte kept for the NUL).
+struct TextOut {
+    char* out;
+    size_t size;
+    size_t len;
+    bool overflow;
+
+    void put(char c) {
+        if (len + 1 < size) out[len++] = c;
+        else overflow = true;
+    }
+    void puts(const char* s) {
+        while (*s != '\0') put(*s++);
+    }
+    void putNumber(int32_t value) {
+        char digits[mcFormatSignedSize];
+        mcFormatSigned(digits, 'd', value);
+        puts(digits);
+    }
+    void putField(uint32_t value, uint32_t all, uint32_t choose) {
+        if (value == all) put('*');
+        else if (value == choose) put('$');
+        else putNumber(static_cast<int32_t>(value));
+    }
+};
+
+}  // namespace
+
+int mcTermIdRecordToText(char* out, size_t outSize, const mcTterminationId* termId,
+                         const ksTParseUtilData* config) {
+    if (outSize == 0) return 0;
+    TextOut w{out, outSize, 0, false};
+    const uint32_t tag = mcTermIdTag(termId->id);
+    const int t = templateOfTag(tag);
+    if (tag == kTagNone || tag == kTagRoot) {
+        w.puts("UNDEFINED");
+    } else if (t >= 0) {
+        const char* tmpl = config->text.templates[t];
+        const int n = config->starCount[t];
+        int tpos = 0;
+        int mark = 0;
+        for (int field = 0; field < n; ++field) {
+            for (; tpos < ksTemplateSize && tmpl[tpos] != '\0' && tmpl[tpos] != '*'; ++tpos) {
+                if (tmpl[tpos] != '?') {
+                    w.put(tmpl[tpos]);
+                } else {
+                    // A '?' position without a stored character stays '?'.
+                    const uint8_t b = mark < 4 ? termId->wildcard[mark] : 0;
+                    ++mark;
+                    w.put(b != 0 ? static_cast<char>(b) : '?');
+                }
+            }
+            if (tpos >= ksTemplateSize || tmpl[tpos] != '*') break;
+            ++tpos;
+            if (field == n - 1)
+                w.putField(termId->id & mcTermIdValueMask, mcTermIdAllUntagged,
+                           mcTermIdChooseUntagged);
+            else
+                w.putField(field < 4 ? termId->wildcard[field] : 0, mcTermWildAll,
+                           mcTermWildChoose);
+        }
+    }
+    out[w.len] = '\0';
+    return w.overflow ? 0 : 1;
+}
+
+// --- binary to record -------------------------------------------------------
+
+namespace {
+
+const mcTtermWildcard* findWildcard(const mcTtermWildcards* list, uint32_t count, int32_t bit) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (list->entries[i].bitPosition == static_cast<uint32_t>(bit)) return &list->entries[i];
+    return nullptr;
+}
+
+int fieldCount(const ksTParseUtilData* config, int group, int capacity) {
+    const int n = config->starCount[group];
+    return n < 0 ? 0 : (n > capacity ? capacity : n);
+}
+
+}  // namespace
+
+int mcTermIdBinaryToRecord(const uint8_t* bytes, int length, mcTterminationId* termId,
+                           const ksTParseUtilData* config, const mcTtermWildcards* wildcards) {
+    const ksTParseUtilBinary& b = config->binary;
+    termId->id = mcTermIdNotTranslated;
+    clearWildcard(termId);
+    uint32_t count = wildcards != nullptr ? wildcards->count : 0;
+    if (count > mcMaxTermWildcards) count = mcMaxTermWildcards;
+
+    if (count == 0 && length == 8) {
+        bool allOnes = true;
+        for (int i = 0; i < 8; ++i) allOnes = allOnes && bytes[i] == 0xFF;
+        if (allOnes) {
+            termId->id = mcTermIdRoot;
+            return 1;
+        }
+    }
+    if (length != b.idLength || length != 4) return 0;
+    if (count > 0 && wildcards->entries[0].bitPosition == static_cast<uint32_t>(b.idLength * 8 - 1) &&
+        wildcards->entries[0].recursive) {
+        termId->id = wildcards->entries[0].mode == mcTermWildAll ? mcTermIdAll : mcTermIdChoose;
+        return 1;
+    }
+    uint32_t number = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
+                      (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]};
+
+    if (number & 0x80000000u) {
+        number &= 0x7FFFFFFFu;
+        if (count == 0)
+            termId->id = withTag(kTagGroupB, number & static_cast<uint32_t>(b.maskB[0]));
+        else if (wildcards->entries[0].bitPosition == static_cast<uint32_t>(b.topBitB[0]))
+            termId->id = withTag(kTagGroupB, wholeValue(wildcards->entries[0].mode));
+        else
+            termId->id = withTag(kTagGroupB, mcTermIdNotTranslated);
+        return 1;
+    }
+
+    const int fields = fieldCount(config, 0, ksFieldsA);
+    for (int i = 0; i < fields; ++i) {
+        const bool last = i == fields - 1;
+        const mcTtermWildcard* e = findWildcard(wildcards, count, b.topBitA[i]);
+        const uint32_t masked = number & static_cast<uint32_t>(b.maskA[i]);
+        if (e != nullptr && last) {
+            termId->id = withTag(kTagGroupA, wholeValue(e->mode));
+            break;
+        }
+        if (e != nullptr) {
+            termId->wildcard[i] = e->mode;
+            if (e->recursive) {
+                for (int j = i + 1; j < fields - 1; ++j) termId->wildcard[j] = e->mode;
+                termId->id = withTag(kTagGroupA, wholeValue(e->mode));
+                break;
+            }
+        } else if (last) {
+            termId->id = withTag(kTagGroupA, masked);
+            break;
+        } else {
+            termId->wildcard[i] = static_cast<uint8_t>(masked >> (b.topBitA[i + 1] + 1));
+        }
+    }
+    return 1;
+}
+
+// --- record to binary -------------------------------------------------------
+
+namespace {
+
+void addWildcard(mcTtermWildcards* list, uint8_t mode, uint32_t recursive, int32_t bit) {
+    if (list->count >= mcMaxTermWildcards) return;
+    list->entries[list->count++] = {mode, recursive, static_cast<uint32_t>(bit)};
+}
+
+bool isWildByte(uint8_t b) { return b == mcTermWildAll || b == mcTermWildChoose; }
+
+}  // namespace
+
+int mcTermIdRecordToBinary(uint8_t* out, int* outLength, const mcTterminationId* termId,
+                           const ksTParseUtilData* config, mcTtermWildcards* wildcards) {
+    const ksTParseUtilBinary& b = config->binary;
+    wildcards->count = 0;
+    *outLength = 0;
+    const uint32_t value = termId->id & mcTermIdValueMask;
+    const uint32_t tag = mcTermIdTag(termId->id);
+
+    if (value == mcTermIdNotTranslated) {
+        out[0] = 0;
+        *outLength = 1;
+        return 1;
+    }
+    if (tag == kTagRoot) {
+        for (int i = 0; i < 8; ++i) out[i] = 0xFF;
+        *outLength = 8;
+        return 1;
+    }
+    const bool whole = value == mcTermIdAllUntagged || value == mcTermIdChooseUntagged;
+    const uint8_t wholeMode = value == mcTermIdAllUntagged ? mcTermWildAll : mcTermWildChoose;
+    const int32_t* topBit;
+    const int32_t* mask;
+    int fields;
+    bool groupA = false;
+    if (tag == kTagGroupA) {
+        groupA = true;
+        topBit = b.topBitA;
+        mask = b.maskA;
+        fields = fieldCount(config, 0, ksFieldsA);
+    } else if (tag == kTagGroupB || tag == kTagTemplate2) {
+        topBit = b.topBitB;
+        mask = b.maskB;
+        fields = fieldCount(config, 1, ksFieldsBC);
+    } else {
+        const uint8_t* w = termId->wildcard;
+        if (!whole || w[0] != 0 || w[1] != 0 || w[2] != 0 || w[3] != 0) return 0;  // no binary form
+        addWildcard(wildcards, wholeMode, 1, b.idLength * 8 - 1);
+        for (int i = 0; i < 4; ++i) out[i] = 0;
+        *outLength = 4;
+        return 1;
+    }
+
+    uint32_t acc = 0;
+    for (int i = 0; i < fields; ++i) {
+        if (i == fields - 1) {
+            if (whole) addWildcard(wildcards, wholeMode, 0, topBit[i]);
+            else if (value > static_cast<uint32_t>(mask[i])) return 0;  // does not fit its field
+            else acc += value;
+            break;
+        }
+        const uint8_t level = i < 4 ? termId->wildcard[i] : 0;
+        const int shift = topBit[i + 1] + 1;
+        if (isWildByte(level)) {
+            bool recursive = groupA && whole && wholeMode == level;
+            for (int j = i + 1; recursive && j < fields - 1; ++j)
+                recursive = (j < 4 ? termId->wildcard[j] : 0) == level;
+            addWildcard(wildcards, level, recursive ? 1 : 0, topBit[i]);
+            if (recursive) break;
+        } else {
+            if ((uint32_t{level} << shift) & ~static_cast<uint32_t>(mask[i])) return 0;
+            acc += uint32_t{level} << shift;
+        }
+    }
+    if (!groupA) acc |= 0x80000000u;
+    out[0] = static_cast<uint8_t>(acc >> 24);
+    out[1] = static_cast<uint8_t>(acc >> 16);
+    out[2] = static_cast<uint8_t>(acc >> 8);
+    out[3] = static_cast<uint8_t>(acc);
+    *outLength = 4;
+    return 1;
+}
+
+// --- dispatch by configuration ---------------------------------------------
+
+int mcTermIdIn(const char* data, int length, mcTterminationId* termId,
+               const ksTParseUtilData* config, const mcTtermWildcards* wildcards) {
+    if (config->isBinary)
+        return mcTermIdBinaryToRecord(reinterpret_cast<const uint8_t*>(data), length, termId, config,
+                                      wildcards);
+    return mcTermIdTextToRecord(data, termId, config);
+}
+
+int mcTermIdOut(char* out, size_t outSize, int* outLength, const mcTterminationId* termId,
+                const ksTParseUtilData* config, mcTtermWildcards* wildcards) {
+    if (config->isBinary) {
+        if (outSize < static_cast<size_t>(mcTermIdBinarySize)) return 0;
+        int length = 0;
+        const int ok = mcTermIdRecordToBinary(reinterpret_cast<uint8_t*>(out), &length, termId,
+                                              config, wildcards);
+        if (outLength != nullptr) *outLength = length;
+        return ok;
+    }
+    const int ok = mcTermIdRecordToText(out, outSize, termId, config);
+    if (outLength != nullptr) {
+        int n = 0;
+        while (out[n] != '\0') ++n;
+        *outLength = n;
+    }
+    return ok;
+}

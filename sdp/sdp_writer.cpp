@@ -1,0 +1,536 @@
+#include "sdp/sdp_writer.h"
+
+#include <iterator>
+
+#include "config/utils.h"
+#include "text/synth/synth.h"
+
+namespace {
+
+// Variant argument of the binary encoder that selects its compact form; there
+// the SDP version travels as one raw octet.
+constexpr int32_t kCompactVariant = 0x5A3C91D7;
+
+constexpr uint32_t kNoPayloadLinesBelow = 70;  // static payload types need no rtpmap
+constexpr int16_t kG723PayloadType = 4;  // always gets its rtpmap line
+constexpr uint32_t kCodecTableSize = 50;  // codecs 0..49 have names
+
+// Texts with their trailing blank, indexed by the record's enumeration value.
+constexpr const char* kNetworkTypes[] = {"- ", "$ ", "IN ", "ATM ", "TN ", "TDM ", "LOCAL "};
+constexpr const char* kAddressTypes[] = {"- ",     "$ ",     "IP4 ",  "IP6 ",  "NSAP ",
+                                         "E164 ",  "GWID ",  "NULL ", "GRP ",  "EPN "};
+constexpr const char* kMediaTypes[] = {"audio ",   "video ", "data ", "application ",
+                                       "control ", nullptr,  "image "};
+
+// What the fmtp line of a codec says.
+enum FmtpKind : uint8_t {
+    kFmtpNone,
+    kFmtpG723Low,  // bitrate 5.3 and annexa
+    kFmtpG723High,  // bitrate 6.3 and annexa
+    kFmtpAnnexB,
+    kFmtpBriskvox,  // mode set from the codec number
+    kFmtpAmr,  // mode set from the codec number, or "*"
+    kFmtpTelephoneEvent,
+    kFmtpRed,  // the redundancy list
+};
+
+struct CodecEntry {
+    const char* name;
+    FmtpKind fmtp;
+    bool oneChannel;  // rtpmap ends with "/1"
+};
+
+constexpr CodecEntry kCodecs[kCodecTableSize] = {
+    {"UNKNOWN", kFmtpNone, true},          // 0
+    {"PCMA", kFmtpNone, true},             // 1
+    {"PCMU", kFmtpNone, true},             // 2
+    {"G726-16", kFmtpNone, true},          // 3
+    {"G726-24", kFmtpNone, true},          // 4
+    {"G726-32", kFmtpNone, true},          // 5
+    {"G726-40", kFmtpNone, true},          // 6
+    {"X-G727-16", kFmtpNone, true},        // 7
+    {"X-G727-24-16", kFmtpNone, true},     // 8
+    {"X-G727-24", kFmtpNone, true},        // 9
+    {"X-G727-32-16", kFmtpNone, true},     // 10
+    {"X-G727-32-24", kFmtpNone, true},     // 11
+    {"X-G727-32", kFmtpNone, true},        // 12
+    {"X-G727-40-16", kFmtpNone, true},     // 13
+    {"X-G727-40-24", kFmtpNone, true},     // 14
+    {"X-G727-40-32", kFmtpNone, true},     // 15
+    {"G723", kFmtpG723Low, true},          // 16
+    {"G723", kFmtpG723High, true},         // 17
+    {"G729", kFmtpAnnexB, true},           // 18
+    {"G728", kFmtpNone, true},             // 19
+    {"GSM", kFmtpNone, true},              // 20
+    {"X-CCD", kFmtpNone, true},            // 21
+    {"X-BRISKVOX", kFmtpBriskvox, true},   // 22
+    {"X-BRISKVOX", kFmtpBriskvox, true},   // 23
+    {"X-BRISKVOX", kFmtpBriskvox, true},   // 24
+    {"X-BRISKVOX", kFmtpBriskvox, true},   // 25
+    {"X-BRISKVOX", kFmtpBriskvox, true},   // 26
+    {"X-BRISKVOX", kFmtpBriskvox, true},   // 27
+    {"X-BRISKVOX", kFmtpBriskvox, true},   // 28
+    {"EVRC", kFmtpNone, true},             // 29
+    {"X-EVRC-TFO", kFmtpNone, true},       // 30
+    {"X-QCELP-8", kFmtpNone, true},        // 31
+    {"X-QCELP-8-TFO", kFmtpNone, true},    // 32
+    {"QCELP", kFmtpNone, true},            // 33
+    {"X-QCELP-TFO", kFmtpNone, true},      // 34
+    {"G729E", kFmtpAnnexB, true},          // 35
+    {"AMR", kFmtpAmr, true},               // 36
+    {"AMR", kFmtpAmr, true},               // 37
+    {"AMR", kFmtpAmr, true},               // 38
+    {"AMR", kFmtpAmr, true},               // 39
+    {"AMR", kFmtpAmr, true},               // 40
+    {"AMR", kFmtpAmr, true},               // 41
+    {"AMR", kFmtpAmr, true},               // 42
+    {"AMR", kFmtpAmr, true},               // 43
+    {"GSM-EFR", kFmtpNone, true},          // 44
+    {"telephone-event", kFmtpTelephoneEvent, false},  // 45
+    {"RED", kFmtpRed, false},              // 46
+    {"X-MODEM-RELAY", kFmtpNone, true},    // 47
+    {"CN", kFmtpNone, true},               // 48
+    {"Image/T38", kFmtpNone, true},        // 49
+};
+
+// Generic attributes written as name and value; types 1 and 2 have forms of
+// their own, every other type is written as its number.
+struct NamedAttribute {
+    uint32_t type;
+    const char* name;  // with its colon
+};
+constexpr NamedAttribute kNamedAttributes[] = {
+    {mcSdpAttrMaxConfUsers, "maxconfusers:"},
+    {mcSdpAttrConfUserType, "confusertype:"},
+    {mcSdpAttrPtime, "ptime:"},
+    {mcSdpAttrMaxPtime, "maxptime:"},
+};
+
+// T.38 attributes written as name and value.
+constexpr NamedAttribute kT38NamedAttributes[] = {
+    {mcSdpT38Sqn, "sqn: "},
+    {mcSdpT38FaxMaxBuffer, "T38FaxMaxBuffer:"},
+    {mcSdpT38FaxMaxDatagram, "T38FaxMaxDatagram:"},
+};
+
+constexpr uint32_t kCdscAudio = 0;  // capability listing the image payloads
+constexpr uint32_t kCdscImage = 6;  // image udptl t38 capability
+constexpr uint8_t kBase64Secret = '@';
+
+// A run of payloads whose payloadFlags mark the RED redundancy list.
+struct PayloadList {
+    const mcTsdpPayload* items;
+    uint32_t count;
+};
+
+int placeCrLf(mcTSynthContext* ctx) { return mcPlaceToken(ctx, "\r\n"); }
+
+int lineStart(mcTSynthContext* ctx, int withLine, const char (&prefix)[3]) {
+    return !withLine || mcPlaceToken(ctx, prefix);
+}
+
+int lineEnd(mcTSynthContext* ctx, int withLine) { return !withLine || placeCrLf(ctx); }
+
+// A payload type: "$" for -2, otherwise signed decimal.
+int placePayloadType(mcTSynthContext* ctx, int16_t payloadType) {
+    if (payloadType == mcSdpChoosePayload) return mcPlaceChar(ctx, '$');
+    return mcPlaceSigned(ctx, payloadType);
+}
+
+// A port: "$" for -2, otherwise decimal.
+int placePort(mcTSynthContext* ctx, int32_t port) {
+    if (port == mcSdpChoosePort) return mcPlaceChar(ctx, '$');
+    return mcPlaceSigned(ctx, port);
+}
+
+int checkPayloadCount(mcTSynthContext* ctx, uint32_t count) {
+    return mcCheckCount(ctx, count, mcSdpMaxPayloads, "Too many payload types");
+}
+
+int writeAnnex(mcTSynthContext* ctx, const char (&name)[8], const mcTsdpPayload* payload) {
+    if (!mcPlaceToken(ctx, name)) return 0;
+    return payload->fmtpOption == 1 ? mcPlaceToken(ctx, "yes") : mcPlaceToken(ctx, "no");
+}
+
+int writeRedundancyList(mcTSynthContext* ctx, PayloadList list) {
+    bool first = true;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        if (!(list.items[i].payloadFlags & 1)) continue;
+        if (!first && !mcPlaceChar(ctx, '/')) return 0;
+        if (!placePayloadType(ctx, list.items[i].payloadType)) return 0;
+        first = false;
+    }
+    return 1;
+}
+
+int writeFmtpValue(mcTSynthContext* ctx, const mcTsdpPayload* payload, FmtpKind kind,
+                   uint8_t anyRate, PayloadList list) {
+    switch (kind) {
+    case kFmtpG723Low:
+    case kFmtpG723High:
+        if (!mcPlaceToken(ctx, "bitrate=")) return 0;
+        if (anyRate) {
+            if (!mcPlaceChar(ctx, '*')) return 0;
+        } else if (!(kind == kFmtpG723Low ? mcPlaceToken(ctx, "5.3") : mcPlaceToken(ctx, "6.3"))) {
+            return 0;
+        }
+        return mcPlaceChar(ctx, ';') && writeAnnex(ctx, "annexa=", payload);
+    case kFmtpAnnexB:
+        return writeAnnex(ctx, "annexb=", payload);
+    case kFmtpAmr:
+        if (!mcPlaceToken(ctx, "mode-set=")) return 0;
+        if (anyRate) return mcPlaceChar(ctx, '*');
+        return mcPlaceChar(ctx, static_cast<char>('0' + (payload->codec - mcCodecAMR0)));
+    case kFmtpBriskvox:
+        return mcPlaceToken(ctx, "mode-set=") &&
+               mcPlaceChar(ctx, static_cast<char>('0' + (payload->codec - mcCodecBriskvox0)));
+    case kFmtpTelephoneEvent:
+        return mcPlaceToken(ctx, "0-15,144-159");
+    case kFmtpRed:
+        return writeRedundancyList(ctx, list);
+    case kFmtpNone:
+        break;
+    }
+    return 1;
+}
+
+// The rtpmap (atmmap) and fmtp lines of one payload whose codec has a name.
+int writePayloadLines(mcTSynthContext* ctx, const mcTsdpPayload* payload, uint8_t anyRate,
+                      mcTsdpNetType networkType, PayloadList list) {
+    const int16_t type = payload->payloadType;
+    const bool staticType = type < static_cast<int32_t>(kNoPayloadLinesBelow);
+    if (staticType && payload->codec == mcCodecUnknown) return 1;
+    const CodecEntry& codec = kCodecs[payload->codec];
+
+    if (!staticType || type == kG723PayloadType) {
+        const int prefixed = networkType == mcSdpNetATM ? mcPlaceToken(ctx, "a=atmmap:")
+                                                        : mcPlaceToken(ctx, "a=rtpmap:");
+        if (!prefixed || !placePayloadType(ctx, type) || !mcPlaceChar(ctx, ' ') ||
+            !mcPlaceText(ctx, codec.name) || !mcPlaceToken(ctx, "/8000")) {
+            return 0;
+        }
+        if (codec.oneChannel && !mcPlaceToken(ctx, "/1")) return 0;
+        if (!placeCrLf(ctx)) return 0;
+    }
+
+    if (codec.fmtp == kFmtpNone) return 1;
+    return mcPlaceToken(ctx, "a=fmtp:") && placePayloadType(ctx, type) && mcPlaceChar(ctx, ' ') &&
+           writeFmtpValue(ctx, payload, codec.fmtp, anyRate, list) && placeCrLf(ctx);
+}
+
+// Payload lines of every named codec of the list, in order.
+int writePayloadLineList(mcTSynthContext* ctx, PayloadList list, uint8_t anyRate,
+                         mcTsdpNetType networkType, bool skipRed) {
+    for (uint32_t i = 0; i < list.count; ++i) {
+        const mcTsdpPayload* payload = &list.items[i];
+        if (payload->codec >= kCodecTableSize) continue;
+        if (skipRed && payload->codec == mcCodecRED) continue;
+        if (!writePayloadLines(ctx, payload, anyRate, networkType, list)) return 0;
+    }
+    return 1;
+}
+
+// "PORT-0/VPI-n/VCI-n/CID-n " with "-" for each part not given.
+int writeAtmCircuit(mcTSynthContext* ctx, const mcTsdpAtmCircuit* atm) {
+    struct Part {
+        uint8_t flag;
+        const char* name;
+        uint32_t value;
+        char after;
+    };
+    const Part parts[] = {
+        {mcSdpAtmVpiGiven, "VPI-", atm->vpi, '/'},
+        {mcSdpAtmVciGiven, "VCI-", atm->vci, '/'},
+        {mcSdpAtmCidGiven, "CID-", atm->cid, ' '},
+    };
+    if (!mcPlaceToken(ctx, "PORT-0/")) return 0;
+    for (const Part& part : parts) {
+        if (atm->atmFlags & part.flag) {
+            if (!mcPlaceText(ctx, part.name) || !mcPlaceUnsigned(ctx, part.value)) return 0;
+        } else if (!mcPlaceChar(ctx, '-')) {
+            return 0;
+        }
+        if (!mcPlaceChar(ctx, part.after)) return 0;
+    }
+    return 1;
+}
+
+// "t" trunk "c" channel: trunk in the upper 16 bits, channel in the lower.
+int writeChanToUse(mcTSynthContext* ctx, uint32_t value) {
+    return mcPlaceToken(ctx, "chantouse:t") && mcPlaceUnsigned(ctx, value >> 16) &&
+           mcPlaceChar(ctx, 'c') && mcPlaceUnsigned(ctx, value & 0xFFFFu);
+}
+
+int writeAttributeValue(mcTSynthContext* ctx, const mcTsdpAttribute* attribute) {
+    const uint32_t value = attribute->attrValue;
+    switch (attribute->attrType) {
+    case mcSdpAttrSilenceSupp:
+        return mcPlaceToken(ctx, "silencesupp:") &&
+               (value ? mcPlaceToken(ctx, "on") : mcPlaceToken(ctx, "off")) &&
+               mcPlaceToken(ctx, " - - - -");
+    case mcSdpAttrChanToUse:
+        return writeChanToUse(ctx, value);
+    default:
+        break;
+    }
+    for (const NamedAttribute& named : kNamedAttributes) {
+        if (named.type == attribute->attrType) {
+            return mcPlaceText(ctx, named.name) && mcPlaceUnsigned(ctx, value);
+        }
+    }
+    return mcPlaceUnsigned(ctx, attribute->attrType) && mcPlaceChar(ctx, ':') &&
+           mcPlaceUnsigned(ctx, value);
+}
+
+int writeOrigin(mcTSynthContext* ctx, const mcTsdpSession* session) {
+    if (!mcPlaceToken(ctx, "o=- ") || !mcPlaceUnsigned(ctx, session->sessionId) ||
+        !mcPlaceChar(ctx, ' ') || !mcPlaceUnsigned(ctx, session->sessionVersion) ||
+        !mcPlaceChar(ctx, ' ')) {
+        return 0;
+    }
+    const int address = (session->presence & mcSdpHasConnection)
+                            ? mcWriteSdpConnection(ctx, &session->connection, 0)
+                            : mcPlaceToken(ctx, "IN IP4 10.1.1.1");
+    return address && placeCrLf(ctx);
+}
+
+int writeImageMedia(mcTSynthContext* ctx, const mcTsdpSession* session) {
+    return mcPlaceToken(ctx, "m=image ") && placePort(ctx, session->imagePort) &&
+           mcPlaceToken(ctx, " udptl t38") && placeCrLf(ctx);
+}
+
+int writeCapability(mcTSynthContext* ctx, const mcTsdpT38Attribute* attribute,
+                    PayloadList imagePayloads) {
+    if (!mcPlaceToken(ctx, "cdsc: ")) return 0;
+    switch (attribute->cdscKind) {
+    case kCdscAudio:
+        if (!mcPlaceUnsigned(ctx, attribute->attrValue) || !mcPlaceToken(ctx, " audio RTP/AVP")) {
+            return 0;
+        }
+        for (uint32_t i = 0; i < imagePayloads.count; ++i) {
+            if (!mcPlaceChar(ctx, ' ') ||
+                !placePayloadType(ctx, imagePayloads.items[i].payloadType)) {
+                return 0;
+            }
+        }
+        return 1;
+    case kCdscImage:
+        return mcPlaceUnsigned(ctx, attribute->attrValue) && mcPlaceToken(ctx, " image udptl t38");
+    default:
+        return 1;
+    }
+}
+
+int writeT38AttributeValue(mcTSynthContext* ctx, const mcTsdpT38Attribute* attribute,
+                           PayloadList imagePayloads) {
+    switch (attribute->attrType) {
+    case mcSdpT38Cdsc:
+        return writeCapability(ctx, attribute, imagePayloads);
+    case mcSdpT38FaxUdpEC:
+        return mcPlaceToken(ctx, "T38FaxUdpEC:") &&
+               (attribute->attrValue ? mcPlaceToken(ctx, "t38UDPFEC")
+                                     : mcPlaceToken(ctx, "t38UDPRedundancy"));
+    default:
+        break;
+    }
+    for (const NamedAttribute& named : kT38NamedAttributes) {
+        if (named.type == attribute->attrType) {
+            return mcPlaceText(ctx, named.name) && mcPlaceUnsigned(ctx, attribute->attrValue);
+        }
+    }
+    return 1;  // unknown type: an empty attribute line
+}
+
+int writeT38Attributes(mcTSynthContext* ctx, const mcTsdpSession* session) {
+    if (!mcCheckCount(ctx, session->t38AttributeCount, mcSdpMaxT38Attributes,
+                      "Too many T38 attributes") ||
+        !checkPayloadCount(ctx, session->imagePayloadCount)) {
+        return 0;
+    }
+    const PayloadList imagePayloads = {session->imagePayloads, session->imagePayloadCount};
+    for (uint32_t i = 0; i < session->t38AttributeCount; ++i) {
+        if (!mcPlaceToken(ctx, "a=") ||
+            !writeT38AttributeValue(ctx, &session->t38Attributes[i], imagePayloads) ||
+            !placeCrLf(ctx)) {
+            return 0;
+        }
+    }
+    // The image payloads have no redundancy list of their own, so RED is left out.
+    return writePayloadLineList(ctx, imagePayloads, session->imageAnyRate, mcSdpNetIN, true);
+}
+
+// Two BCD digits, "/", two BCD digits, each digit its half-byte plus '0'.
+int writeSuite(mcTSynthContext* ctx, const uint8_t suite[2]) {
+    const char text[5] = {
+        static_cast<char>('0' + (suite[0] >> 4)), static_cast<char>('0' + (suite[0] & 0xF)), '/',
+        static_cast<char>('0' + (suite[1] >> 4)), static_cast<char>('0' + (suite[1] & 0xF)),
+    };
+    return mcPlace(ctx, text, 5);
+}
+
+template <int N>
+int writeSuiteLine(mcTSynthContext* ctx, const char (&name)[N], const uint8_t (*suites)[2],
+                   uint8_t count) {
+    if (!mcCheckCount(ctx, count, mcSdpMaxSuites, "Too many cipher suites")) return 0;
+    if (!mcPlaceToken(ctx, "a=") || !mcPlaceToken(ctx, name)) return 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        if (i > 0 && !mcPlaceChar(ctx, ' ')) return 0;
+        if (!writeSuite(ctx, suites[i])) return 0;
+    }
+    return placeCrLf(ctx);
+}
+
+int writeSecurity(mcTSynthContext* ctx, const mcTsdpSession* session) {
+    if (session->cryptoFlags & mcSdpSecretValid) {
+        if (!mcPlaceToken(ctx, "a=x-pc-secret:")) return 0;
+        const int encoding = session->secretEncoding == kBase64Secret
+                                 ? mcPlaceToken(ctx, "base64:")
+                                 : mcPlaceToken(ctx, "clear:");
+        if (!encoding || !mcPlaceBounded(ctx, session->secret, mcSdpSecretSize) || !placeCrLf(ctx)) {
+            return 0;
+        }
+    }
+    if ((session->cryptoFlags & mcSdpRtcpSuitesValid) &&
+        !writeSuiteLine(ctx, "X-pc-csuites-rtcp:", session->rtcpSuites, session->rtcpSuiteCount)) {
+        return 0;
+    }
+    if ((session->cryptoFlags & mcSdpRtpSuitesValid) &&
+        !writeSuiteLine(ctx, "X-pc-csuites-rtp:", session->rtpSuites, session->rtpSuiteCount)) {
+        return 0;
+    }
+    return 1;
+}
+
+int writeAttributes(mcTSynthContext* ctx, const mcTsdpSession* session) {
+    if (!mcCheckCount(ctx, session->attributeCount, mcSdpMaxAttributes,
+                      "Too many SDP attributes")) {
+        return 0;
+    }
+    for (uint32_t i = 0; i < session->attributeCount; ++i) {
+        if (!mcWriteSdpAttribute(ctx, &session->attributes[i], 1)) return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int mcWriteSdpVersion(mcTSynthContext* ctx, const mcTsdpSession* session, int withLine) {
+    if (!lineStart(ctx, withLine, "v=")) return 0;
+    const int value = ctx->variant == kCompactVariant
+                          ? mcPlaceChar(ctx, static_cast<char>(session->sdpVersion & 0xFF))
+                          : mcPlaceSigned(ctx, session->sdpVersion);
+    return value && lineEnd(ctx, withLine);
+}
+
+int mcWriteSdpConnection(mcTSynthContext* ctx, const mcTsdpConnection* connection,
+                         int withLine) {
+    if (!lineStart(ctx, withLine, "c=")) return 0;
+    if (connection->networkType >= std::size(kNetworkTypes)) {
+        return mcSynthFail(ctx, "Illegal network type");
+    }
+    if (!mcPlaceText(ctx, kNetworkTypes[connection->networkType])) return 0;
+    if (connection->addressType >= std::size(kAddressTypes)) {
+        return mcSynthFail(ctx, "Illegal address type");
+    }
+    if (!mcPlaceText(ctx, kAddressTypes[connection->addressType])) return 0;
+
+    int address;
+    if (connection->address == 0) {
+        address = mcPlaceChar(ctx, '-');
+    } else if (connection->address == mcSdpChooseAddress) {
+        address = mcPlaceChar(ctx, '$');
+    } else if (connection->addressType == mcSdpAddrNULL) {
+        address = mcPlaceToken(ctx, "xxxx ");
+    } else {
+        char dotted[16];
+        iptostr(connection->address, dotted);
+        address = mcPlaceText(ctx, dotted);
+    }
+    return address && lineEnd(ctx, withLine);
+}
+
+int mcWriteSdpMedia(mcTSynthContext* ctx, const mcTsdpSession* session, int withLine) {
+    const mcTsdpMedia* media = &session->media;
+    const mcTsdpNetType networkType = session->connection.networkType;
+    if (!checkPayloadCount(ctx, media->payloadCount)) return 0;
+    if (!lineStart(ctx, withLine, "m=")) return 0;
+    if (media->mediaType >= std::size(kMediaTypes) || !kMediaTypes[media->mediaType]) {
+        return mcSynthFail(ctx, "Illegal media type");
+    }
+    if (!mcPlaceText(ctx, kMediaTypes[media->mediaType])) return 0;
+
+    // Whether the transport text ends in a blank that already separates it
+    // from the first payload type.
+    bool blankBeforeFirst = false;
+    if (networkType == mcSdpNetIN) {
+        const int32_t port = media->port;
+        if (port != mcSdpChoosePort && port != 0 && (port < 1024 || port > 65535)) {
+            return mcSynthFail(ctx, "Illegal port number");
+        }
+        if (!placePort(ctx, port)) return 0;
+        int transport;
+        switch (media->protocol) {
+        case mcSdpProtoRtpAvp: transport = mcPlaceToken(ctx, " RTP/AVP "); break;
+        case mcSdpProtoUdp: transport = mcPlaceToken(ctx, " UDP "); break;
+        case mcSdpProtoUdptlT38:
+            transport = mcPlaceToken(ctx, " udptl t38");
+            blankBeforeFirst = true;
+            break;
+        default: return mcSynthFail(ctx, "Unsupported protocol");
+        }
+        if (!transport) return 0;
+    } else if (networkType == mcSdpNetATM) {
+        if (!writeAtmCircuit(ctx, &media->atm)) return 0;
+        const int transport = media->protocol == mcSdpProtoAal2Itu
+                                  ? mcPlaceToken(ctx, "AAL2/ITU ")
+                                  : mcPlaceToken(ctx, "- ");
+        if (!transport) return 0;
+    } else {
+        return mcSynthFail(ctx, "Unknown network");
+    }
+
+    for (uint32_t i = 0; i < media->payloadCount; ++i) {
+        if ((i > 0 || blankBeforeFirst) && !mcPlaceChar(ctx, ' ')) return 0;
+        if (!placePayloadType(ctx, media->payloads[i].payloadType)) return 0;
+    }
+    if (!withLine) return 1;
+    if (!placeCrLf(ctx)) return 0;
+    const PayloadList payloads = {media->payloads, media->payloadCount};
+    return writePayloadLineList(ctx, payloads, session->anyRate, networkType, false);
+}
+
+int mcWriteSdpAttribute(mcTSynthContext* ctx, const mcTsdpAttribute* attribute, int withLine) {
+    return lineStart(ctx, withLine, "a=") && writeAttributeValue(ctx, attribute) &&
+           lineEnd(ctx, withLine);
+}
+
+int mcWriteSdpSession(mcTSynthContext* ctx, const mcTsdpSession* session) {
+    const uint16_t presence = session->presence;
+    if (!placeCrLf(ctx)) return 0;
+    if ((presence & mcSdpHasVersion) && !mcWriteSdpVersion(ctx, session, 1)) return 0;
+    if ((presence & mcSdpHasOrigin) && !writeOrigin(ctx, session)) return 0;
+    if ((presence & mcSdpHasSessionName) && !mcPlaceToken(ctx, "s=phone-call\r\n")) return 0;
+    if ((presence & mcSdpHasConnection) && !mcWriteSdpConnection(ctx, &session->connection, 1)) {
+        return 0;
+    }
+    if ((presence & mcSdpHasTime) && !mcPlaceToken(ctx, "t=0 0\r\n")) return 0;
+    if ((presence & mcSdpHasMedia) && !mcWriteSdpMedia(ctx, session, 1)) return 0;
+    if ((presence & mcSdpHasAttributes) && !writeAttributes(ctx, session)) return 0;
+    if ((presence & mcSdpHasImageMedia) && !writeImageMedia(ctx, session)) return 0;
+    if ((presence & mcSdpHasT38Attributes) && !writeT38Attributes(ctx, session)) return 0;
+    if ((presence & mcSdpHasSecurity) && !writeSecurity(ctx, session)) return 0;
+    return mcEndElement(ctx);
+}
+
+int mcWriteSdpContent(mcTSynthContext* ctx, const mcTsdpContent* content) {
+    // The count is taken as signed: zero or less means no session.
+    const int32_t count = static_cast<int32_t>(content->sessionCount);
+    if (count > 0 && !mcCheckCount(ctx, static_cast<uint32_t>(count), mcSdpMaxSessions,
+                                   "Too many SDP sessions")) {
+        return 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!mcWriteSdpSession(ctx, &content->sessions[i])) return 0;
+    }
+    return mcEndElement(ctx);
+}

@@ -1,0 +1,383 @@
+#include "config/dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "config/dictionary_tables.h"
+#include "config/parse_utils.h"
+#include "text/parser/scanner.h"
+
+namespace {
+
+const int32_t kText = mcDictModeText;
+const int32_t kBinary = mcDictModeBinary;
+
+// Two key bytes of a binary identifier, most significant first.
+struct BinKey {
+    char bytes[2];
+    explicit BinKey(uint16_t id) : bytes{static_cast<char>(id >> 8), static_cast<char>(id & 0xFF)} {}
+};
+
+// Runs each case in a chosen dictionary state and restores the process-wide
+// state afterwards, so other suites see the dictionary they set up.
+class DictionaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mcInitCharClasses();
+        saved = mcDictGetState();
+        mcDictSetState({false, false});
+    }
+    void TearDown() override { mcDictSetState(saved); }
+    mcTdictState saved{};
+};
+
+std::string rowLabel(int kind, uint16_t package, uint16_t item, const char* name) {
+    return "kind " + std::to_string(kind) + " package " + std::to_string(package) + " item " +
+           std::to_string(item) + " '" + name + "'";
+}
+
+// Each row's own lookup keys must lead back to it. The only rows that do not
+// are those the scan reaches an earlier row for (listed with their winners).
+void checkItemRoundTrips(const std::set<std::string>& nameExceptions,
+                         const std::set<std::string>& idExceptions) {
+    std::set<std::string> nameMisses, idMisses;
+    for (int kind = 0; kind < 4; ++kind) {
+        for (size_t i = 0; i < mcDictItemCounts[kind]; ++i) {
+            const mcTdictItem& row = mcDictItems[kind][i];
+            const std::string label = rowLabel(kind, row.package, row.item, row.name);
+            uint16_t item = 0;
+            int32_t valueType = -1;
+            if (mcGetItemInd(row.package, row.name, kind, &item, &valueType, kText) != 1 ||
+                item != row.item)
+                nameMisses.insert(label);
+            const char* name = mcItemName(row.package, row.item, kind);
+            if (name == nullptr || std::strcmp(name, row.name) != 0) nameMisses.insert(label);
+            if (kind == mcItemStatistic || kind == mcItemProperty) {
+                EXPECT_EQ(static_cast<int32_t>(row.extra), valueType) << label;
+            }
+            BinKey key(row.binaryId);
+            item = 0;
+            uint16_t id = 0;
+            if (mcGetItemInd(row.package, key.bytes, kind, &item, nullptr, kBinary) != 1 ||
+                item != row.item || mcItemBinaryId(row.package, row.item, kind, &id) != 1 ||
+                id != row.binaryId)
+                idMisses.insert(label);
+        }
+    }
+    EXPECT_EQ(nameExceptions, nameMisses);
+    EXPECT_EQ(idExceptions, idMisses);
+}
+
+void checkParmRoundTrips(int kind, const mcTdictParm* rows, size_t count,
+                         const std::set<std::string>& nameExceptions,
+                         const std::set<std::string>& idExceptions) {
+    std::set<std::string> nameMisses, idMisses;
+    for (size_t i = 0; i < count; ++i) {
+        const mcTdictParm& row = rows[i];
+        const std::string label =
+            rowLabel(kind, row.ownerPackage, row.ownerItem, row.name) + " parm " + std::to_string(row.number);
+        uint16_t parm = 0;
+        int32_t valueType = 0;
+        if (mcGetParmInd(row.ownerPackage, row.ownerItem, row.name, kind, &parm, &valueType, kText) != 1 ||
+            parm != row.number || valueType != static_cast<int32_t>(row.valueType))
+            nameMisses.insert(label);
+        const char* name = mcParmName(row.ownerPackage, row.ownerItem, row.number, kind);
+        if (name == nullptr || std::strcmp(name, row.name) != 0) nameMisses.insert(label);
+        BinKey key(row.binaryId);
+        uint16_t id = 0;
+        if (mcGetParmInd(row.ownerPackage, row.ownerItem, key.bytes, kind, &parm, nullptr, kBinary) != 1 ||
+            parm != row.number ||
+            mcParmBinaryId(row.ownerPackage, row.ownerItem, row.number, kind, &id) != 1 ||
+            id != row.binaryId)
+            idMisses.insert(label);
+    }
+    EXPECT_EQ(nameExceptions, nameMisses) << "kind " << kind;
+    EXPECT_EQ(idExceptions, idMisses) << "kind " << kind;
+}
+
+TEST_F(DictionaryTest, EveryPackageResolvesToItsRowAndBack) {
+    for (size_t i = 0; i < mcDictPackageCount; ++i) {
+        const mcTdictPackage& row = mcDictPackages[i];
+        uint16_t index = 0;
+        EXPECT_EQ(1, mcGetPackageInd(row.name, &index, kText)) << row.name;
+        EXPECT_EQ(row.index, index) << row.name;
+        EXPECT_STREQ(row.name, mcPackageName(row.index));
+        EXPECT_EQ(row.binaryId, mcPackageBinaryId(row.index));
+        if (row.binaryId != mcDictNoBinaryId) {
+            BinKey key(row.binaryId);
+            index = 0;
+            EXPECT_EQ(1, mcGetPackageInd(key.bytes, &index, kBinary)) << row.name;
+            EXPECT_EQ(row.index, index) << row.name;
+        }
+        EXPECT_EQ(row.extends != 0 ? 1 : 0, row.extends != 0 ? mcPackageExtends(row.index, row.extends) : 0);
+    }
+}
+
+// cg extends tonegen, whose "pt" comes first; aasdc and aasrec extend aasb,
+// whose audcomp shares the binary identifier 2; ri and rdur share 4.
+TEST_F(DictionaryTest, EveryItemResolvesToItsRowAndBack) {
+    checkItemRoundTrips({"kind 2 package 5 item 54 'pt'"},
+                        {"kind 0 package 30 item 3 'pcolsucc'", "kind 0 package 31 item 4 'precsucc'"});
+}
+
+TEST_F(DictionaryTest, EveryParameterResolvesToItsRowAndBack) {
+    checkParmRoundTrips(mcItemEvent, mcDictEventParms, mcDictEventParmCount, {},
+                        {"kind 0 package 31 item 4 'rdur' parm 39"});
+    checkParmRoundTrips(mcItemSignal, mcDictSignalParms, mcDictSignalParmCount, {}, {});
+}
+
+TEST_F(DictionaryTest, EditedDictionaryStillResolves) {
+    mcDictSetState({true, true});
+    // Renamed rows answer to their new names only.
+    // Merged, playcol and playrec both belong to aasb with identifier 2.
+    checkItemRoundTrips({"kind 2 package 5 item 54 'pt'", "kind 2 package 8 item 3 'ct'"},
+                        {"kind 0 package 30 item 3 'pcolsucc'", "kind 0 package 31 item 4 'precsucc'",
+                         "kind 2 package 31 item 3 'playrec'"});
+    checkParmRoundTrips(mcItemSignal, mcDictSignalParms, mcDictSignalParmCount,
+                        {"kind 2 package 30 item 2 'mxatt' parm 64", "kind 2 package 30 item 2 'dm' parm 65",
+                         "kind 2 package 31 item 3 'mxatt' parm 82"},
+                        {});
+}
+
+TEST_F(DictionaryTest, PackageLookups) {
+    struct Case {
+        const char* key;
+        int32_t result;
+        uint16_t index;
+    };
+    const Case cases[] = {
+        {"TONEGEN", 1, pkTonegen},
+        {"ToneGen", 1, pkTonegen},
+        {"tonegen2", 0, 0},
+        {"*", 1, mcDictAll},
+        {"\x01\x02rtp", 1, pkRtp},  // leading non-printable characters skipped
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint16_t index = 77;
+        EXPECT_EQ(c.result, mcGetPackageInd(c.key, &index, kText)) << c.key;
+        EXPECT_EQ(c.index, index) << c.key;
+    }
+    uint16_t index = 77;
+    EXPECT_EQ(1, mcGetPackageInd(BinKey(0xFFFF).bytes, &index, kBinary));
+    EXPECT_EQ(mcDictAll, index);
+    EXPECT_EQ(1, mcGetPackageInd(BinKey(0x8200).bytes, &index, -1));  // any mode above -2 is binary
+    EXPECT_EQ(pkR2, index);
+    EXPECT_EQ(0, mcGetPackageInd(BinKey(0x0099).bytes, &index, kBinary));
+    EXPECT_EQ(0, index);
+}
+
+TEST_F(DictionaryTest, PackageNameOutput) {
+    char out[40];
+    int32_t length = 0;
+    EXPECT_EQ(1, mcGetPackageName(pkRtp, out, nullptr));
+    EXPECT_STREQ("rtp", out);
+    EXPECT_EQ(1, mcGetPackageName(pkRtp, out, &length));
+    EXPECT_EQ(2, length);
+    EXPECT_EQ(0x00, static_cast<uint8_t>(out[0]));
+    EXPECT_EQ(0x0C, static_cast<uint8_t>(out[1]));
+    // atm has no binary form: its identifier is FF FF, like an unknown package.
+    EXPECT_EQ(1, mcGetPackageName(pkAtm, out, &length));
+    EXPECT_EQ(0xFF, static_cast<uint8_t>(out[0]));
+    EXPECT_EQ(0xFF, static_cast<uint8_t>(out[1]));
+    length = 0;
+    EXPECT_EQ(0, mcGetPackageName(0xFFFF, out, &length));
+    EXPECT_EQ(2, length);
+    EXPECT_EQ(0xFF, static_cast<uint8_t>(out[0]));
+    EXPECT_EQ(0xFF, static_cast<uint8_t>(out[1]));
+    EXPECT_EQ(0, mcGetPackageName(99, out, nullptr));
+    EXPECT_STREQ("UNDEF", out);
+    EXPECT_EQ(nullptr, mcPackageName(99));
+}
+
+TEST_F(DictionaryTest, ExtendsIsOneLevelOnly) {
+    EXPECT_EQ(1, mcPackageExtends(pkDg, pkTonegen));
+    EXPECT_EQ(1, mcPackageExtends(pkDg, pkDg));
+    EXPECT_EQ(0, mcPackageExtends(pkTonegen, pkDg));
+    EXPECT_EQ(0, mcPackageExtends(pkG, 0));
+    EXPECT_EQ(0, mcPackageExtends(99, 0));
+}
+
+TEST_F(DictionaryTest, ItemLookups) {
+    struct Case {
+        uint16_t package;
+        const char* key;
+        int32_t kind;
+        int32_t result;
+        uint16_t item;
+        int32_t valueType;
+    };
+    const Case cases[] = {
+        {pkDg, "pt", mcItemSignal, 1, 1, 0},  // dg extends tonegen
+        {pkCg, "pt", mcItemSignal, 1, 1, 0},  // tonegen's row comes before cg's own
+        {pkCd, "pt", mcItemEvent, 1, 54, 0},
+        {pkRtp, "jit", mcItemAnyKind, 1, 7, 1},  // statistic before nt's property
+        {pkNt, "jit", mcItemAnyKind, 1, 9, 1},  // nt does not extend rtp
+        {pkNt, "JIT", mcItemProperty, 1, 9, 1},
+        {pkTdmc, "ec", mcItemProperty, 1, 7, 2},
+        {pkTdmc, "jit", mcItemProperty, 1, 9, 1},  // tdmc extends nt
+        {pkCtxr, "type", mcItemAnyKind, 1, 1, 2},
+        {pkAl, "on", mcItemAnyKind, 1, 4, 0},  // event before the signal kinds
+        {pkG, "\ncause", mcItemEvent, 1, 1, 0},  // one leading line feed skipped
+        {pkG, "\n\ncause", mcItemEvent, 0, 0, 0},
+        {pkG, "*", mcItemEvent, 1, mcDictAll, 0},
+        {mcDictAll, "anything", mcItemEvent, 1, mcDictAll, 0},
+        {pkG, "cause", 4, 0, 0, 0},
+        {pkG, "cause", -1, 0, 0, 0},
+        {pkDg, "pt", mcItemEvent, 0, 0, 0},
+        {0, "pt", mcItemSignal, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint16_t item = 77;
+        int32_t valueType = 77;
+        EXPECT_EQ(c.result, mcGetItemInd(c.package, c.key, c.kind, &item, &valueType, kText))
+            << c.package << " " << c.key << " kind " << c.kind;
+        if (c.result == 1) {
+            EXPECT_EQ(c.item, item) << c.key;
+        }
+        EXPECT_EQ(c.valueType, valueType) << c.key;
+    }
+    uint16_t item = 0;
+    EXPECT_EQ(1, mcGetItemInd(0x10000 | pkDd, BinKey(32).bytes, mcItemEvent, &item, nullptr, kBinary));
+    EXPECT_EQ(32, item);  // only the low 16 bits of the package index count
+    EXPECT_EQ(1, mcGetItemInd(pkDd, BinKey(0xFFFF).bytes, mcItemEvent, &item, nullptr, kBinary));
+    EXPECT_EQ(mcDictAll, item);
+    EXPECT_EQ(1, mcGetItemInd(pkAl, BinKey(2).bytes, mcItemSignal, &item, nullptr, kBinary));
+    EXPECT_EQ(1, item);  // al/ri: item 1, binary identifier 2
+}
+
+TEST_F(DictionaryTest, ItemNameOutput) {
+    char out[40];
+    int32_t length = 0;
+    EXPECT_EQ(1, mcGetItemName(pkSrvtn, 37, mcItemSignal, out, nullptr));
+    EXPECT_STREQ("rdt", out);
+    EXPECT_EQ(1, mcGetItemName(pkSrvtn, 37, mcItemSignal, out, &length));
+    EXPECT_EQ(2, length);
+    EXPECT_EQ(0, static_cast<uint8_t>(out[0]));
+    EXPECT_EQ(79, static_cast<uint8_t>(out[1]));
+    EXPECT_EQ(0, mcGetItemName(pkSrvtn, 99, mcItemSignal, out, nullptr));
+    EXPECT_STREQ("UNDEF", out);
+    EXPECT_EQ(0, mcGetItemName(pkSrvtn, 99, mcItemSignal, out, &length));
+    EXPECT_EQ(0xFF, static_cast<uint8_t>(out[0]));
+    std::strcpy(out, "keep");
+    EXPECT_EQ(0, mcGetItemName(pkSrvtn, 37, 4, out, nullptr));
+    EXPECT_STREQ("keep", out);
+    EXPECT_STREQ("pt", mcItemName(pkDg, 1, mcItemSignal));  // found through tonegen
+    EXPECT_EQ(nullptr, mcItemName(pkDg, 1, mcItemEvent));
+}
+
+TEST_F(DictionaryTest, SignalDefaults) {
+    struct Case {
+        uint16_t package;
+        uint16_t signal;
+        int result;
+        uint16_t type;
+        uint16_t duration;
+    };
+    const Case cases[] = {
+        {pkCg, 52, 1, mcDictTimeOut, 200},
+        {pkCt, 4, 1, mcDictOnOff, 200},
+        {pkAlert, 2, 1, mcDictBrief, 100},
+        {pkBcas, 1, 1, mcDictBrief, 65535},
+        {pkXal, 16, 1, mcDictOnOff, 0},
+        {pkDg, 1, 1, mcDictBrief, 0},  // tonegen/pt through dg
+        {pkG, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint16_t type = 77, duration = 77;
+        EXPECT_EQ(c.result, mcGetSignalDefaults(c.package, c.signal, &type, &duration));
+        if (c.result != 1) continue;
+        EXPECT_EQ(c.type, type) << c.package << "/" << c.signal;
+        EXPECT_EQ(c.duration, duration) << c.package << "/" << c.signal;
+    }
+}
+
+TEST_F(DictionaryTest, ParameterLookups) {
+    struct Case {
+        uint16_t package;
+        uint16_t item;
+        const char* key;
+        int32_t kind;
+        int result;
+        uint16_t parm;
+        int32_t valueType;
+    };
+    const Case cases[] = {
+        {pkTonedet, 2, "dur", mcItemEvent, 1, 8, 1},
+        {pkTonedet, 1, "dur", mcItemEvent, 0, 0, 0},  // std has no dur
+        {pkDd, 1, "tl", mcItemEvent, 1, 6, 2},  // dd extends tonedet
+        {pkFxo, 1, "cid", mcItemAnyKind, 1, 33, 3},
+        {pkAasb, 1, "an", mcItemAnyKind, 1, 38, 4},  // signal table tried after events
+        {pkDg, 1, "ind", mcItemSignal, 1, 2, 1},
+        {pkAl, 1, "cad", mcItemEvent, 0, 0, 0},
+        {pkAl, 1, "cad", 3, 0, 0, 0},
+        {pkAl, 1, "*", mcItemSignal, 1, mcDictAll, 0},
+        {mcDictAll, 1, "x", mcItemSignal, 1, mcDictAll, 0},
+    };
+    for (const Case& c : cases) {
+        uint16_t parm = 77;
+        int32_t valueType = 77;
+        EXPECT_EQ(c.result, mcGetParmInd(c.package, c.item, c.key, c.kind, &parm, &valueType, kText))
+            << c.package << "/" << c.item << " " << c.key;
+        if (c.result == 1) {
+            EXPECT_EQ(c.parm, parm) << c.key;
+        }
+        EXPECT_EQ(c.valueType, valueType) << c.key;
+    }
+    char out[40];
+    int32_t length = 0;
+    EXPECT_EQ(1, mcGetParmName(pkConftn, 99, 37, mcItemSignal, out, &length));
+    EXPECT_EQ(2, length);
+    EXPECT_EQ(3, static_cast<uint8_t>(out[1]));  // btd of lock carries identifier 3
+    std::strcpy(out, "keep");
+    EXPECT_EQ(0, mcGetParmName(pkConftn, 99, 38, mcItemSignal, out, nullptr));
+    EXPECT_STREQ("keep", out);
+    EXPECT_EQ(1, mcGetParmName(pkG, 2, 5, mcItemEvent, out, nullptr));
+    EXPECT_STREQ("SLID", out);
+}
+
+TEST_F(DictionaryTest, InitRenamesAndKeepsAasApart) {
+    mcParseUtilsInit(1, 1);
+    uint16_t index = 0;
+    EXPECT_EQ(0, mcGetPackageInd("tdmc", &index, kText));
+    EXPECT_EQ(1, mcGetPackageInd("DS0", &index, kText));
+    EXPECT_EQ(pkTdmc, index);
+    EXPECT_STREQ("ds0", mcPackageName(pkTdmc));
+    EXPECT_STREQ("ini", mcItemName(pkCt, 3, mcItemSignal));
+    EXPECT_STREQ("ct", mcItemName(pkCd, 51, mcItemEvent));  // events keep their names
+    uint16_t item = 0;
+    EXPECT_EQ(1, mcGetItemInd(pkCt, "ini", mcItemSignal, &item, nullptr, kText));
+    EXPECT_EQ(3, item);
+    // Apart: aasb has no playcol of its own.
+    EXPECT_EQ(0, mcGetItemInd(pkAasb, "playcol", mcItemSignal, &item, nullptr, kText));
+    EXPECT_EQ(1, mcGetItemInd(pkAasdc, "playcol", mcItemSignal, &item, nullptr, kText));
+    EXPECT_STREQ("mxatt", mcParmName(pkAasdc, 2, 64, mcItemSignal));
+
+    mcParseUtilsInit(1, 1);  // repeating changes nothing
+    EXPECT_STREQ("ds0", mcPackageName(pkTdmc));
+}
+
+TEST_F(DictionaryTest, InitMergesAasPackages) {
+    mcParseUtilsInit(0, 0);
+    EXPECT_STREQ("tdmc", mcPackageName(pkTdmc));
+    EXPECT_STREQ("ct", mcItemName(pkCt, 3, mcItemSignal));
+    uint16_t item = 0;
+    EXPECT_EQ(1, mcGetItemInd(pkAasb, "playcol", mcItemSignal, &item, nullptr, kText));
+    EXPECT_EQ(2, item);
+    EXPECT_EQ(1, mcGetItemInd(pkAasb, "makepers", mcItemSignal, &item, nullptr, kText));
+    EXPECT_EQ(4, item);
+    EXPECT_STREQ("na", mcParmName(pkAasb, 2, 64, mcItemSignal));
+    EXPECT_STREQ("dp", mcParmName(pkAasb, 2, 65, mcItemSignal));
+    EXPECT_STREQ("na", mcParmName(pkAasb, 3, 82, mcItemSignal));
+    uint16_t parm = 0;
+    EXPECT_EQ(1, mcGetParmInd(pkAasb, 2, "na", mcItemSignal, &parm, nullptr, kText));
+    EXPECT_EQ(64, parm);
+    // Event tables are not merged.
+    EXPECT_EQ(0, mcGetItemInd(pkAasb, "pcolsucc", mcItemEvent, &item, nullptr, kText));
+    EXPECT_STREQ("dc", mcParmName(pkAasdc, 3, 37, mcItemEvent));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "config/termination_id.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "text/parser/scanner.h"
+
+namespace {
+
+class TerminationIdTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mcInitCharClasses();
+        ASSERT_EQ(0, mcParseUtilsInitData(&config, 0, "ds", "e1", "rtp", 0, 0, 0, 0, "gw/", "span"));
+    }
+    mcTterminationId in(const char* name) {
+        mcTterminationId id;
+        std::memset(&id, 0x77, sizeof id);
+        EXPECT_EQ(1, mcTermIdTextToRecord(name, &id, &config)) << name;
+        return id;
+    }
+    std::string out(const mcTterminationId& id) {
+        char buf[mcTermIdTextSize];
+        EXPECT_EQ(1, mcTermIdRecordToText(buf, sizeof buf, &id, &config));
+        return buf;
+    }
+    ksTParseUtilData config{};
+};
+
+std::string bytes(const uint8_t* w) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%02X%02X%02X%02X", w[0], w[1], w[2], w[3]);
+    return s;
+}
+
+TEST_F(TerminationIdTextTest, NamesToRecordsAndBack) {
+    struct Case {
+        const char* name;
+        uint32_t id;
+        const char* wildcard;  // bytes 0 to 3 in hex
+        const char* written;  // null: written back unchanged
+    };
+    const Case cases[] = {
+        {"audio/audpool3/17", 0x70000011, "03000000", nullptr},
+        {"audio/*", 0x7FFFFFFF, "FF000000", "audio/audpool*/*"},
+        {"audio/audpool2/$", 0x7FFFFFFE, "02000000", nullptr},
+        {"audio/audpool*/*", 0x7FFFFFFF, "FF000000", nullptr},
+        {"tlt/tltpool0/t1004321/9", 0x80000009, "34333231", nullptr},
+        {"AUDIO/AudPool1/5", 0x70000005, "01000000", "audio/audpool1/5"},
+        {"conf/audpool0/255", 0x500000FF, "00000000", nullptr},
+        {"BCT/$", 0x6FFFFFFE, "FE000000", "BCT/audpool$/$"},
+        {"gw/span2ds7", 0x20000007, "02000000", nullptr},  // template 0, two fields
+        {"gw/span*ds*", 0x2FFFFFFF, "FF000000", nullptr},
+        {"gw/span$ds4", 0x20000004, "FE000000", nullptr},
+        {"gw/span*", 0xFF0F0F0F, "00000000", "UNDEFINED"},  // a '*' field takes one level
+        {"gw/e13", 0x30000003, "00000000", nullptr},  // template 1
+        {"gw/rtp44", 0x1000002C, "00000000", nullptr},  // template 2
+        {"xyz/1", 0xFF0F0F0F, "00000000", "UNDEFINED"},
+        {"audio/audpoolX/1", 0xFF0F0F0F, "00000000", "UNDEFINED"},
+        {"audio/audpool3", 0xFF0F0F0F, "00000000", "UNDEFINED"},  // the name ends early
+        {"", 0xFF0F0F0F, "00000000", "UNDEFINED"},
+    };
+    for (const Case& c : cases) {
+        const mcTterminationId id = in(c.name);
+        EXPECT_EQ(c.id, id.id) << c.name;
+        EXPECT_EQ(c.wildcard, bytes(id.wildcard)) << c.name;
+        EXPECT_EQ(c.written ? c.written : c.name, out(id)) << c.name;
+    }
+}
+
+TEST_F(TerminationIdTextTest, RecordsWithoutTemplate) {
+    EXPECT_EQ("UNDEFINED", out({0x40000000, {0, 0, 0, 0}}));  // ROOT
+    EXPECT_EQ("UNDEFINED", out({0xFFFFFFFF, {0, 0, 0, 0}}));
+    EXPECT_EQ("", out({0x00000005, {0, 0, 0, 0}}));  // untagged: nothing written
+    EXPECT_EQ("", out({0x90000005, {0, 0, 0, 0}}));
+}
+
+TEST_F(TerminationIdTextTest, OutputIsBoundedByItsBuffer) {
+    const mcTterminationId id = in("tlt/tltpool0/t1004321/9");
+    char buf[8];
+    std::memset(buf, 'Z', sizeof buf);
+    EXPECT_EQ(0, mcTermIdRecordToText(buf, 5, &id, &config));
+    EXPECT_STREQ("tlt/", buf);
+    EXPECT_EQ('Z', buf[5]);
+}
+
+TEST_F(TerminationIdTextTest, KindIndexOfTags) {
+    const uint32_t ids[] = {0x20000001, 0x30000001, 0x10000001, 0x50000001, 0x60000001,
+                            0x70000001, 0x80000001, 0xFFFFFFFF, 0x40000000, 0x0FFFFFFF, 0x90000000};
+    const int kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 7};
+    for (size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(kinds[i], mcTermIdKindIndex(ids[i])) << i;
+}
+
+TEST_F(TerminationIdTextTest, DispatchFollowsConfiguration) {
+    mcTterminationId id{};
+    EXPECT_EQ(1, mcTermIdIn("audio/audpool3/17", 0, &id, &config, nullptr));
+    EXPECT_EQ(0x70000011u, id.id);
+    char buf[mcTermIdTextSize];
+    int length = 0;
+    EXPECT_EQ(1, mcTermIdOut(buf, sizeof buf, &length, &id, &config, nullptr));
+    EXPECT_STREQ("audio/audpool3/17", buf);
+    EXPECT_EQ(17, length);
+}
+
+class TerminationIdBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(0, mcParseUtilsInitASN1Data(&config, 16, 8)); }
+    ksTParseUtilData config{};
+};
+
+mcTtermWildcards list(std::initializer_list<mcTtermWildcard> entries) {
+    mcTtermWildcards w{};
+    for (const mcTtermWildcard& e : entries) w.entries[w.count++] = e;
+    return w;
+}
+
+TEST_F(TerminationIdBinaryTest, BytesToRecords) {
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        mcTtermWildcards wildcards;
+        int result;
+        uint32_t id;
+        const char* wildcard;
+    };
+    const Case cases[] = {
+        {"plain", {0x00, 0x05, 0x00, 0x2A}, {}, 1, 0x2000002A, "05000000"},
+        {"bits above group A ignored", {0x7F, 0x05, 0x00, 0x2A}, {}, 1, 0x2000002A, "05000000"},
+        {"last field all", {0x00, 0x05, 0x00, 0x00}, list({{0xFF, 0, 15}}), 1, 0x2FFFFFFF, "05000000"},
+        {"last field choose", {0x00, 0x05, 0x00, 0x00}, list({{0xFE, 0, 15}}), 1, 0x2FFFFFFE, "05000000"},
+        {"recursive upper field", {0, 0, 0, 0}, list({{0xFF, 1, 23}}), 1, 0x2FFFFFFF, "FF000000"},
+        {"upper field only", {0x00, 0x00, 0x00, 0x09}, list({{0xFE, 0, 23}}), 1, 0x20000009, "FE000000"},
+        {"group B", {0x80, 0x00, 0x00, 0x07}, {}, 1, 0x30000007, "00000000"},
+        {"group B all", {0x80, 0, 0, 0}, list({{0xFF, 0, 15}}), 1, 0x3FFFFFFF, "00000000"},
+        {"group B other wildcard", {0x80, 0, 0, 0}, list({{0xFF, 0, 23}}), 1, 0x3F0F0F0F, "00000000"},
+        {"whole identifier all", {0, 0, 0, 0}, list({{0xFF, 1, 31}}), 1, 0xFFFFFFFF, "00000000"},
+        {"whole identifier choose", {0, 0, 0, 0}, list({{0x01, 1, 31}}), 1, 0xFFFFFFFE, "00000000"},
+        {"root", std::vector<uint8_t>(8, 0xFF), {}, 1, 0x40000000, "00000000"},
+        {"eight bytes, not root", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, {}, 0, 0x0F0F0F0F, "00000000"},
+        {"three bytes", {0, 0, 1}, {}, 0, 0x0F0F0F0F, "00000000"},
+        {"five bytes", {0, 0, 0, 0, 1}, {}, 0, 0x0F0F0F0F, "00000000"},
+    };
+    for (const Case& c : cases) {
+        mcTterminationId id;
+        std::memset(&id, 0x77, sizeof id);
+        EXPECT_EQ(c.result, mcTermIdBinaryToRecord(c.bytes.data(), static_cast<int>(c.bytes.size()),
+                                                   &id, &config, &c.wildcards))
+            << c.label;
+        EXPECT_EQ(c.id, id.id) << c.label;
+        EXPECT_EQ(c.wildcard, bytes(id.wildcard)) << c.label;
+    }
+}
+
+TEST_F(TerminationIdBinaryTest, RecordsToBytes) {
+    struct Case {
+        const char* label;
+        mcTterminationId id;
+        int result;
+        std::vector<uint8_t> bytes;
+        mcTtermWildcards wildcards;
+    };
+    const Case cases[] = {
+        {"plain", {0x2000002A, {5, 0, 0, 0}}, 1, {0x00, 0x05, 0x00, 0x2A}, {}},
+        {"recursive", {0x2FFFFFFF, {0xFF, 0, 0, 0}}, 1, {0, 0, 0, 0}, list({{0xFF, 1, 23}})},
+        {"upper choose, last all", {0x2FFFFFFF, {0xFE, 0, 0, 0}}, 1, {0, 0, 0, 0},
+         list({{0xFE, 0, 23}, {0xFF, 0, 15}})},
+        {"last field choose", {0x2FFFFFFE, {3, 0, 0, 0}}, 1, {0x00, 0x03, 0x00, 0x00}, list({{0xFE, 0, 15}})},
+        {"template 2 in group B", {0x10000007, {0, 0, 0, 0}}, 1, {0x80, 0x00, 0x00, 0x07}, {}},
+        {"group B", {0x3000FFFF, {0, 0, 0, 0}}, 1, {0x80, 0x00, 0xFF, 0xFF}, {}},
+        {"whole all", {0xFFFFFFFF, {0, 0, 0, 0}}, 1, {0, 0, 0, 0}, list({{0xFF, 1, 31}})},
+        {"whole choose untagged", {0x0FFFFFFE, {0, 0, 0, 0}}, 1, {0, 0, 0, 0}, list({{0xFE, 1, 31}})},
+        {"root", {0x40000000, {0, 0, 0, 0}}, 1, std::vector<uint8_t>(8, 0xFF), {}},
+        {"not translated", {0xFF0F0F0F, {0, 0, 0, 0}}, 1, {0}, {}},
+        {"not translated, group B tag", {0x3F0F0F0F, {0, 0, 0, 0}}, 1, {0}, {}},
+        // No binary form: text-only templates and oversized values are refused.
+        {"text-only template", {0x70000011, {3, 0, 0, 0}}, 0, {}, {}},
+        {"text-only wildcard", {0x7FFFFFFF, {0xFF, 0, 0, 0}}, 0, {}, {}},
+        {"untagged value", {0x00000005, {0, 0, 0, 0}}, 0, {}, {}},
+        {"value wider than its field", {0x20010000, {0, 0, 0, 0}}, 0, {}, {}},
+        {"group B value too wide", {0x30010000, {0, 0, 0, 0}}, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[mcTermIdBinarySize];
+        int length = -1;
+        mcTtermWildcards w;
+        std::memset(&w, 0x55, sizeof w);
+        EXPECT_EQ(c.result, mcTermIdRecordToBinary(out, &length, &c.id, &config, &w)) << c.label;
+        if (c.result != 1) continue;
+        EXPECT_EQ(c.bytes, std::vector<uint8_t>(out, out + length)) << c.label;
+        ASSERT_EQ(c.wildcards.count, w.count) << c.label;
+        for (uint32_t i = 0; i < w.count; ++i) {
+            EXPECT_EQ(c.wildcards.entries[i].mode, w.entries[i].mode) << c.label;
+            EXPECT_EQ(c.wildcards.entries[i].recursive, w.entries[i].recursive) << c.label;
+            EXPECT_EQ(c.wildcards.entries[i].bitPosition, w.entries[i].bitPosition) << c.label;
+        }
+    }
+}
+
+TEST_F(TerminationIdBinaryTest, RoundTripsThroughBytes) {
+    const mcTterminationId ids[] = {
+        {0x2000002A, {5, 0, 0, 0}}, {0x2FFFFFFF, {0xFF, 0, 0, 0}}, {0x2FFFFFFE, {9, 0, 0, 0}},
+        {0x30001234, {0, 0, 0, 0}}, {0x40000000, {0, 0, 0, 0}},    {0xFFFFFFFE, {0, 0, 0, 0}},
+    };
+    for (const mcTterminationId& id : ids) {
+        uint8_t out[mcTermIdBinarySize];
+        int length = 0;
+        mcTtermWildcards w{};
+        ASSERT_EQ(1, mcTermIdOut(reinterpret_cast<char*>(out), sizeof out, &length, &id, &config, &w));
+        mcTterminationId back{};
+        ASSERT_EQ(1, mcTermIdIn(reinterpret_cast<char*>(out), length, &back, &config, &w));
+        EXPECT_EQ(id.id, back.id) << std::hex << id.id;
+        EXPECT_EQ(0, std::memcmp(id.wildcard, back.wildcard, 4)) << std::hex << id.id;
+    }
+}
+
+TEST(TerminationIdSingleFieldTest, SixteenBitsAlone) {
+    ksTParseUtilData config{};
+    ASSERT_EQ(0, mcParseUtilsInitASN1Data(&config, 16, 0));
+    const uint8_t in[4] = {0x00, 0x01, 0x00, 0x2A};
+    mcTterminationId id{};
+    ASSERT_EQ(1, mcTermIdBinaryToRecord(in, 4, &id, &config, nullptr));
+    EXPECT_EQ(0x2000002Au, id.id);  // bits above the field are not used
+    EXPECT_EQ("00000000", bytes(id.wildcard));
+
+    const mcTtermWildcards all = list({{0xFF, 0, 15}});
+    ASSERT_EQ(1, mcTermIdBinaryToRecord(in, 4, &id, &config, &all));
+    EXPECT_EQ(0x2FFFFFFFu, id.id);
+
+    uint8_t out[mcTermIdBinarySize];
+    int length = 0;
+    mcTtermWildcards w{};
+    ASSERT_EQ(1, mcTermIdRecordToBinary(out, &length, &id, &config, &w));
+    EXPECT_EQ(4, length);
+    ASSERT_EQ(1u, w.count);
+    EXPECT_EQ(0u, w.entries[0].recursive);
+    EXPECT_EQ(15u, w.entries[0].bitPosition);
+}
+
+}  // namespace

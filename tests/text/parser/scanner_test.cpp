@@ -1,0 +1,224 @@
+#include "text/parser/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class ScannerTest : public ::testing::Test {
+protected:
+    void SetUp() override { mcInitCharClasses(); }
+
+    // Starts a text parse of buf with a report buffer pre-filled with junk.
+    void start(const char* text) {
+        std::strncpy(buf, text, sizeof buf - 1);
+        std::memset(report, 'X', sizeof report);
+        report[sizeof report - 1] = '\0';
+        mcInitParseContext(&ctx, buf, nullptr, report, ksSDPNetIN, nullptr, 0);
+    }
+    int offset() const { return static_cast<int>(ctx.pos - buf); }
+
+    char buf[256] = {};
+    char report[200];
+    mcTParseContext ctx{};
+};
+
+TEST_F(ScannerTest, CharClassesMatchTheirSets) {
+    struct Case {
+        uint8_t bit;
+        const char* members;
+    };
+    const Case cases[] = {
+        {MC_CC_DIGIT, "0123456789"},
+        {MC_CC_HEX, "0123456789ABCDEFabcdef"},
+        {MC_CC_ALPHA, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"},
+        {MC_CC_SAFE, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                     "+-&!_/'?^`~*$\\()%|.@"},
+        {MC_CC_DIGITMAP, "0123456789ABCDEFGHIJKabcdefghijkLlSsZz"},
+        {MC_CC_QUOTED, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                       "+-&!_/'?^`~*$\\()%|.@ \t;[]{}:,#<>="},
+        {MC_CC_SEPARATOR, " \t\r\n;"},
+    };
+    for (const Case& c : cases) {
+        for (int ch = 0; ch < 256; ++ch) {
+            const bool member = ch != 0 && std::strchr(c.members, ch) != nullptr;
+            EXPECT_EQ(member, (mcCharClass[ch] & c.bit) != 0)
+                << "bit " << int(c.bit) << " char " << ch;
+        }
+    }
+    for (int ch = 0; ch < 256; ++ch)
+        EXPECT_EQ(ch >= 0x20 && ch <= 0x7E, (mcCharClass[ch] & MC_CC_PRINT) != 0) << ch;
+    EXPECT_EQ(MC_CC_PRINT, mcCharClass[static_cast<unsigned char>('"')]);
+}
+
+TEST_F(ScannerTest, FoldRaisesOnlyLowerCaseLetters) {
+    for (int ch = 0; ch < 256; ++ch) {
+        const int expected = (ch >= 'a' && ch <= 'z') ? ch - 32 : ch;
+        EXPECT_EQ(expected, mcFoldUpper[ch]) << ch;
+    }
+}
+
+TEST_F(ScannerTest, SecondInitLeavesTablesUnchanged) {
+    uint8_t classes[256], fold[256];
+    std::memcpy(classes, mcCharClass, 256);
+    std::memcpy(fold, mcFoldUpper, 256);
+    mcInitCharClasses();
+    EXPECT_EQ(0, std::memcmp(classes, mcCharClass, 256));
+    EXPECT_EQ(0, std::memcmp(fold, mcFoldUpper, 256));
+}
+
+TEST_F(ScannerTest, TokenComparisons) {
+    struct Case {
+        const char* fn;
+        const char* a;
+        const char* b;
+        int n;
+        int expected;
+    };
+    const Case cases[] = {
+        {"match", "megaco/1", "MEGACO", 6, 0},  // keyword as a prefix of the text
+        {"match", "MeGaCo", "MEGACO", 6, 0},
+        {"match", "MEGAC", "MEGACO", 6, 1},  // text ends before n
+        {"match", "MEGACO", "MEG", 6, 1},  // token ends before n
+        {"match", "abc", "abd", 2, 0},  // only n characters looked at
+        {"match", "", "", 0, 0},
+        {"equal", "tonegen", "TONEGEN", 0, 0},
+        {"equal", "tonegen2", "tonegen", 0, 1},
+        {"equal", "tone", "tonegen", 0, 1},
+        {"equal", "", "", 0, 0},
+        {"prefix", "EMERG", "EMERGENCY", 9, 0},
+        {"prefix", "emergency", "EMERGENCY", 9, 0},
+        {"prefix", "", "EMERGENCY", 9, 0},
+        {"prefix", "EMERGX", "EMERGENCY", 9, 1},
+        {"prefix", "EMERGENCYX", "EMERGENCY", 9, 0},  // stops at the token's end
+    };
+    for (const Case& c : cases) {
+        int got = c.fn[0] == 'm' ? mcMatchToken(c.a, c.b, c.n)
+                  : c.fn[0] == 'e' ? mcEqualTokens(c.a, c.b)
+                                   : mcMatchAsciiPrefix(c.a, c.b, c.n);
+        EXPECT_EQ(c.expected, got) << c.fn << " '" << c.a << "' '" << c.b << "'";
+    }
+}
+
+TEST_F(ScannerTest, SkipSeparatorsCountsLinesAndColumns) {
+    struct Case {
+        const char* text;
+        int offset;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {"  \tx", 3, 1, 4},
+        {"\r\nx", 2, 2, 1},  // CR LF is one line break
+        {"\rx", 1, 2, 1},  // lone CR
+        {"\nx", 1, 2, 1},
+        {"\n\rx", 2, 3, 1},  // LF CR is two
+        {"; comment words\r\n  x", 19, 2, 3},
+        {"x", 0, 1, 1},  // nothing to skip
+    };
+    for (const Case& c : cases) {
+        start(c.text);
+        ASSERT_EQ(1, mcSkipSeparators(&ctx, 0)) << c.text;
+        EXPECT_EQ(c.offset, offset()) << c.text;
+        EXPECT_EQ(c.line, ctx.line) << c.text;
+        EXPECT_EQ(c.column, ctx.column) << c.text;
+        EXPECT_EQ(0, ctx.errorFlag);
+    }
+}
+
+TEST_F(ScannerTest, EndOfTextNeedsPermission) {
+    start("  ; trailing comment");
+    EXPECT_EQ(1, mcSkipSeparators(&ctx, 1));
+    EXPECT_EQ('\0', *ctx.pos);
+    EXPECT_EQ(21, ctx.column);  // one more than the characters on the line
+    EXPECT_EQ(0, ctx.errorFlag);
+
+    start("  ");
+    EXPECT_EQ(0, mcSkipSeparators(&ctx, 0));
+    EXPECT_EQ(1, ctx.errorFlag);
+    // The reported character is the NUL, which ends the report early.
+    EXPECT_STREQ("\"ParseErr at L:1 C:3 Unexpected EOF Char is: ", report);
+}
+
+TEST_F(ScannerTest, RequireSeparator) {
+    start("1 x");
+    ++ctx.pos;
+    EXPECT_EQ(1, mcRequireSeparator(&ctx));
+    EXPECT_EQ('x', *ctx.pos);
+
+    start("1[x");
+    ++ctx.pos;
+    ++ctx.column;
+    EXPECT_EQ(0, mcRequireSeparator(&ctx));
+    EXPECT_STREQ("\"ParseErr at L:1 C:2 No seperator found Char is: [\"", report);
+
+    start("1   ");
+    ++ctx.pos;
+    EXPECT_EQ(0, mcRequireSeparator(&ctx));
+    EXPECT_NE(nullptr, std::strstr(report, "Unexpected EOF"));
+}
+
+TEST_F(ScannerTest, ExpectChar) {
+    start(" = ;c\n x");
+    EXPECT_EQ(1, mcExpectChar(&ctx, '=', 0));
+    EXPECT_EQ('x', *ctx.pos);
+    EXPECT_EQ(2, ctx.line);
+    EXPECT_EQ(2, ctx.column);
+
+    start("}");
+    EXPECT_EQ(1, mcExpectChar(&ctx, '}', 1));  // the text may end after it
+    start("}");
+    EXPECT_EQ(0, mcExpectChar(&ctx, '}', 0));
+    EXPECT_NE(nullptr, std::strstr(report, "Unexpected EOF"));
+
+    start("  {");
+    EXPECT_EQ(0, mcExpectChar(&ctx, '=', 0));
+    EXPECT_STREQ("\"ParseErr at L:1 C:3 unexpected input Char is: {\"", report);
+}
+
+TEST_F(ScannerTest, ReportFormat) {
+    start("MEGACO1");
+    ctx.pos += 6;
+    ctx.column = 7;
+    mcReportError(&ctx, "Missing SLASH after MEGACO");
+    EXPECT_STREQ("\"ParseErr at L:1 C:7 Missing SLASH after MEGACO Char is: 1\"", report);
+
+    ctx.line = 3;
+    ctx.column = 12;
+    mcReportError(&ctx, "x");
+    EXPECT_EQ(0, std::strncmp(report, "\"ParseErr at L:3 C:12 ", 22));
+}
+
+TEST_F(ScannerTest, ReportNeverExceedsItsBuffer) {
+    start("a");
+    ctx.line = -2147483647 - 1;
+    ctx.column = -2147483647 - 1;
+    const std::string huge(500, 'm');
+    mcReportError(&ctx, huge.c_str());
+    EXPECT_EQ(static_cast<size_t>(mcParseErrorTextSize - 1), std::strlen(report));
+    EXPECT_EQ('X', report[mcParseErrorTextSize]);  // bytes beyond the 128 untouched
+}
+
+TEST_F(ScannerTest, ReportWithoutBufferOrMessageOnlySetsFlag) {
+    start("a");
+    mcReportError(&ctx, nullptr);
+    EXPECT_EQ(1, ctx.errorFlag);
+    EXPECT_EQ('X', report[0]);
+
+    ctx.errorText = nullptr;
+    ctx.errorFlag = 0;
+    mcReportError(&ctx, "message");
+    EXPECT_EQ(1, ctx.errorFlag);
+}
+
+TEST_F(ScannerTest, ReportAtEndOfBinaryInputDoesNotReadPastIt) {
+    unsigned char bytes[2] = {0x30, 0x41};
+    char* begin = reinterpret_cast<char*>(bytes);
+    mcInitParseContext(&ctx, begin + 2, begin + 2, report, ksSDPNetNone, nullptr, 2);
+    mcReportError(&ctx, "Unexpected end");
+    EXPECT_STREQ("\"ParseErr at L:1 C:1 Unexpected end Char is: ", report);
+}
+
+}  // namespace

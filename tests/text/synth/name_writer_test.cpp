@@ -1,0 +1,207 @@
+// Package item names, parameter names and parameter values.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "config/dictionary.h"
+#include "text/synth/descriptor_writers.h"
+#include "text/synth/synth_context_fixture.h"
+
+using synthtest::blank;
+using synthtest::quoted;
+using synthtest::run;
+
+namespace {
+
+// Package indexes and item numbers of the built-in dictionary.
+constexpr uint16_t kTonegen = 1, kDd = 4, kDg = 3, kNt = 9;
+constexpr uint16_t kPt = 1, kCe = 4, kD0 = 16, kJit = 9;
+
+mcTparmValue ints(uint32_t relation, std::initializer_list<int32_t> values) {
+    auto v = blank<mcTparmValue>();
+    v.relation = relation;
+    v.valueType = mcValueIntegers;
+    for (int32_t x : values) v.integers.values[v.integers.count++] = x;
+    return v;
+}
+
+mcTparmValue text(uint32_t relation, const char* s) {
+    auto v = blank<mcTparmValue>();
+    v.relation = relation;
+    v.valueType = mcValueText;
+    std::strcpy(v.text, s);
+    return v;
+}
+
+mcTparmValue octets(uint32_t relation, std::initializer_list<uint8_t> bytes) {
+    auto v = blank<mcTparmValue>();
+    v.relation = relation;
+    v.valueType = mcValueOctets;
+    int i = 0;
+    for (uint8_t b : bytes) v.octets[i++] = b;
+    return v;
+}
+
+mcTparmValueLongString longText{"\"a long quoted text\""};
+
+mcTparmValue longString(uint32_t relation) {
+    auto v = blank<mcTparmValue>();
+    v.relation = relation;
+    v.valueType = mcValueLongString;
+    v.longString = &longText;
+    return v;
+}
+
+struct NameCase {
+    uint16_t package, item;
+    int kind;
+    const char* expected;  // the text placed (up to the failure)
+    const char* error;  // null for success
+};
+
+class NameWriterItemName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameWriterItemName, WritesOrRefuses) {
+    const NameCase& c = GetParam();
+    auto w = run([&](mcTSynthContext* ctx) { return mcWriteItemName(ctx, c.package, c.item, c.kind); });
+    EXPECT_EQ(w.text, c.expected);
+    if (c.error == nullptr) {
+        EXPECT_EQ(w.ok, 1);
+        EXPECT_TRUE(w.terminated);
+        EXPECT_EQ(w.error, "");
+    } else {
+        EXPECT_EQ(w.ok, 0);
+        EXPECT_EQ(w.error, quoted(c.error));
+        EXPECT_EQ(w.code, mcSynthErrorIllegal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameWriter, NameWriterItemName,
+    ::testing::Values(
+        NameCase{0xFFFF, 0xFFFF, mcItemEvent, "*/*", nullptr},
+        NameCase{0xFFFF, 3, mcItemEvent, "*/", "For package=ALL item should be ALL"},
+        NameCase{kTonegen, 0xFFFF, mcItemSignal, "tonegen/*", nullptr},
+        NameCase{kTonegen, kPt, mcItemSignal, "tonegen/pt", nullptr},
+        NameCase{kDd, kCe, mcItemEvent, "dd/ce", nullptr},
+        // dg extends tonegen and has digit signals of its own.
+        NameCase{kDg, kD0, mcItemSignal, "dg/d0", nullptr},
+        NameCase{kDg, kPt, mcItemSignal, "dg/pt", nullptr},
+        NameCase{kNt, kJit, mcItemProperty, "nt/jit", nullptr},
+        NameCase{0, 0, mcItemEvent, "", "Illegal package name"},
+        NameCase{999, 1, mcItemEvent, "", "Illegal package name"},
+        NameCase{kTonegen, 99, mcItemSignal, "tonegen/", "Illegal package item"},
+        // pt is a signal, not an event: the kind selects the table.
+        NameCase{kTonegen, kPt, mcItemEvent, "tonegen/", "Illegal package item"}));
+
+TEST(NameWriterParmName, LooksUpUnderTheOwner) {
+    auto ok = run([](mcTSynthContext* ctx) { return mcWriteParmName(ctx, 2, kTonegen, kPt, mcItemSignal); });
+    EXPECT_EQ(ok.ok, 1);
+    EXPECT_EQ(ok.text, "ind");
+
+    // Parameter 2 of tonegen/pt is a signal parameter; as an event
+    // parameter, or under another owner, it is unknown.
+    for (auto [owner, kind] : {std::pair{kPt, int{mcItemEvent}}, std::pair{uint16_t{2}, int{mcItemSignal}}}) {
+        auto bad = run([&](mcTSynthContext* ctx) { return mcWriteParmName(ctx, 2, kTonegen, owner, kind); });
+        EXPECT_EQ(bad.ok, 0);
+        EXPECT_EQ(bad.text, "");
+        EXPECT_EQ(bad.error, quoted("Illegal item parm"));
+        EXPECT_EQ(bad.code, mcSynthErrorIllegal);
+    }
+}
+
+struct ValueCase {
+    const char* name;
+    mcTparmValue value;
+    const char* expected;
+};
+
+class NameWriterParmValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(NameWriterParmValue, Writes) {
+    const ValueCase& c = GetParam();
+    auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &c.value); });
+    EXPECT_EQ(w.ok, 1) << w.error;
+    EXPECT_EQ(w.text, c.expected);
+    EXPECT_TRUE(w.terminated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameWriter, NameWriterParmValue,
+    ::testing::Values(
+        ValueCase{"Single", ints(mcRelEqual, {42}), "=42"},
+        ValueCase{"Negative", ints(mcRelEqual, {-7}), "=-7"},
+        ValueCase{"Alternatives", ints(mcRelEqual, {1, 2, 3}), "={\n1,2,3}"},
+        ValueCase{"List", ints(mcRelList, {1, -2, 3, 4}), "=[\n1,-2,3,4]"},
+        ValueCase{"ListOfOne", ints(mcRelList, {7}), "=7"},
+        ValueCase{"RangeWritesTwoBounds", ints(mcRelRange, {5, 10, 15}), "=[\n5:10]"},
+        ValueCase{"Greater", ints(mcRelGreater, {100}), ">100"},
+        ValueCase{"Less", ints(mcRelLess, {-3, 9}), "<-3"},
+        ValueCase{"NotEqual", ints(mcRelNotEqual, {0}), "#0"},
+        // A count of 0 holds no integer: the operator stands alone (as ">"
+        // without digits is read).
+        ValueCase{"GreaterWithoutValue", ints(mcRelGreater, {}), ">"},
+        ValueCase{"EqualWithoutValue", ints(mcRelEqual, {}), "="},
+        ValueCase{"Text", text(mcRelEqual, "\"quoted, text\""), "=\"quoted, text\""},
+        ValueCase{"TextAfterOperator", text(mcRelLess, "abc"), "<abc"},
+        ValueCase{"Octets", octets(mcRelEqual, {0x0A, 0xFF, 0x5c}), "=0AFF5C"},
+        ValueCase{"OctetsStopAtZero", octets(mcRelEqual, {0x12, 0x00, 0x34}), "=12"},
+        ValueCase{"NoOctets", octets(mcRelEqual, {0x00, 0x34}), "="},
+        ValueCase{"OctetsAfterOperator", octets(mcRelNotEqual, {0x01, 0xAB}), "#01AB"},
+        ValueCase{"LongString", longString(mcRelEqual), "=\"a long quoted text\""},
+        ValueCase{"LongStringAfterOperator", longString(mcRelGreater), ">\"a long quoted text\""},
+        ValueCase{"UnknownTypeAfterEqual", [] { auto v = ints(mcRelEqual, {1}); v.valueType = 9; return v; }(), "="},
+        ValueCase{"UnknownRelation", ints(6, {1}), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NameWriterParmValue, FullFieldsAreBoundedByTheirSize) {
+    auto t = blank<mcTparmValue>();
+    t.valueType = mcValueText;
+    std::memset(t.text, 'a', sizeof t.text);  // no terminator
+    auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &t); });
+    EXPECT_EQ(w.text, "=" + std::string(mcParmTextSize, 'a'));
+
+    auto o = blank<mcTparmValue>();
+    o.valueType = mcValueOctets;
+    std::memset(o.octets, 0x11, sizeof o.octets);
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &o); });
+    EXPECT_EQ(w.text, "=" + std::string(2 * mcParmTextSize, '1'));
+}
+
+TEST(NameWriterParmValue, RefusesWhatTheRecordCannotHold) {
+    auto five = ints(mcRelList, {1, 2, 3, 4});
+    five.integers.count = 5;
+    auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &five); });
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.error, quoted("Too many sub-list values"));
+
+    five.relation = mcRelEqual;
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &five); });
+    EXPECT_EQ(w.error, quoted("Too many alternatives"));
+
+    auto missing = longString(mcRelEqual);
+    missing.longString = nullptr;
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &missing); });
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.error, quoted("Missing record"));
+}
+
+TEST(NameWriterParmValue, StopsAtTheOutputLimit) {
+    const auto list = ints(mcRelList, {1, 2, 3});  // "=[\n1,2,3]" is 9 characters
+    auto fits = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &list); },
+                    mcSynthLimit - 9);
+    EXPECT_EQ(fits.ok, 1);
+    EXPECT_EQ(fits.text, "=[\n1,2,3]");
+
+    auto over = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &list); },
+                    mcSynthLimit - 8);
+    EXPECT_EQ(over.ok, 0);
+    EXPECT_EQ(over.code, mcSynthErrorSize);
+    EXPECT_EQ(over.error, quoted("Response exceeded maximum transport PDU"));
+    EXPECT_EQ(over.text, "=[\n1,2,3");
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/megaco_codec.h"
+#include "tools/record_json.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string drain(int fd) {
+    std::string data;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) data.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return data;
+}
+
+// Runs the tool as a user would: arguments, standard input, and the three
+// things a script looks at.
+Result runTool(const std::vector<std::string>& args, const std::string& input = "") {
+    int in[2], out[2], err[2];
+    if (pipe(in) || pipe(out) || pipe(err)) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        std::vector<char*> argv;
+        std::string tool = MEGACODEC_TOOL_PATH;
+        argv.push_back(tool.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    std::thread feeder([&] {
+        size_t done = 0;
+        while (done < input.size()) {
+            const ssize_t n = write(in[1], input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(in[1]);
+    });
+    Result r;
+    std::thread errReader([&] { r.err = drain(err[0]); });
+    r.out = drain(out[0]);
+    errReader.join();
+    feeder.join();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string example(const char* name) {
+    std::ifstream in(std::string(MEGACODEC_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What the library itself writes for a message text, with the tool's
+// default configuration.
+std::string librarySynth(const std::string& message) {
+    mcParseUtilsInit(0, 0);
+    static ksTParseUtilData config;
+    mcParseUtilsInitABNFData(&config, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*",
+                             "tlt/tltpool0/t100????/*");
+    mcCPools::Init(100, 1);
+    static mcTMegacoMessage msg;
+    std::memset(&msg, 0, sizeof msg);
+    std::vector<char> text(message.begin(), message.end());
+    text.push_back('\0');
+    char error[256] = "";
+    int seen = 0;
+    std::string result = "(parse failed)";
+    if (mcParser(&msg, text.data(), error, &config, &seen, ksSDPNetIN)) {
+        static char out[mcSynthLimit + 1];
+        char synthError[128] = "";
+        const int n = MegacoSynth(&msg, out, &config, synthError, 0);
+        result = n > 0 ? std::string(out, static_cast<size_t>(n - 1)) : std::string("(synth failed)");
+    }
+    mcCPools::FreeMessage(&msg);
+    return result;
+}
+
+TEST(MegacodecTool, TextToTextIsExactlyTheWritersOutput) {
+    const std::string msg = example("02-mgc-servicechange-reply-9998.txt");
+    const Result r = runTool({"-"}, msg);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, librarySynth(msg));
+    // A file argument reads the same as standard input.
+    const Result f = runTool({std::string(MEGACODEC_EXAMPLES_DIR) + "/02-mgc-servicechange-reply-9998.txt"});
+    EXPECT_EQ(f.out, r.out);
+}
+
+TEST(MegacodecTool, JsonRoundTripGivesTheWritersText) {
+    for (const char* name : {"01-mg1-servicechange-9998.txt", "05-mg1-notify-offhook-10000.txt",
+                             "12-mg1-add-reply-10003.txt"}) {
+        const std::string msg = example(name);
+        const Result json = runTool({"--to", "json"}, msg);
+        ASSERT_EQ(json.status, 0) << name << ": " << json.err;
+        ASSERT_FALSE(json.out.empty());
+        EXPECT_EQ(json.out.back(), '\n');
+        const Result text = runTool({"--from", "json"}, json.out);
+        ASSERT_EQ(text.status, 0) << name << ": " << text.err;
+        EXPECT_EQ(text.out, librarySynth(msg)) << name;
+        // JSON to record to JSON is the identity.
+        const Result again = runTool({"--from", "json", "--to", "json"}, json.out);
+        EXPECT_EQ(again.out, json.out) << name;
+    }
+}
+
+TEST(MegacodecTool, RefusedMessageReportsTheLibrarysText) {
+    const Result r = runTool({"--to", "none"}, "MEGACO/1 [1.2.3.4]:5 Transaction = 9 {");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.front(), '"');
+    EXPECT_NE(r.err.find("ParseErr at L:1"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+
+    const Result ok = runTool({"--to", "none"}, example("06-mgc-notify-reply-10000.txt"));
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, "");
+}
+
+TEST(MegacodecTool, UsageAndInputErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--from", "xml"},
+        {"--to", "binary"},
+        {"--from", "binary"},
+        {"--variant", "2"},
+        {"--network", "XX"},
+        {"--template", "7=x*"},
+        {"--template", "1=a*b*c"},
+        {"--pools", "9000,1"},
+        {"--pools", "ten"},
+        {"/nonexistent/message.txt"},
+        {"--bogus"},
+    };
+    for (const auto& args : cases) {
+        const Result r = runTool(args, "MEGACO/1 [1.2.3.4] P=1{C=-{}}");
+        EXPECT_EQ(r.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("megacodec: ", 0), 0u) << r.err;
+    }
+    const Result nul = runTool({}, std::string("MEGACO/1 [1.2.3.4]\0 P=1{C=-{}}", 30));
+    EXPECT_EQ(nul.status, 2);
+    const Result help = runTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+}
+
+TEST(MegacodecTool, MalformedJsonNamesThePath) {
+    const Result json = runTool({"--to", "json"}, example("06-mgc-notify-reply-10000.txt"));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const mcjson::Json doc = mcjson::Json::parse(json.out);
+    struct Case {
+        std::string pointer;
+        mcjson::Json value;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"/transactions/0/transactionId", "x", "$.transactions[0].transactionId: expected an integer\n"},
+        {"/mId/bogus", 1, "$.mId.bogus: unknown key\n"},
+        {"/transactionCount", 3, "$.transactions: expected exactly 3 entries (transactionCount)\n"},
+    };
+    for (const Case& c : cases) {
+        mcjson::Json bad = doc;
+        bad[mcjson::Json::json_pointer(c.pointer)] = c.value;
+        const Result r = runTool({"--from", "json"}, bad.dump());
+        EXPECT_EQ(r.status, 1) << c.pointer;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.expected);
+    }
+    mcjson::Json missing = doc;
+    missing.erase("version");
+    EXPECT_EQ(runTool({"--from", "json"}, missing.dump()).err, "$.version: missing key\n");
+    EXPECT_EQ(runTool({"--from", "json"}, "[1,").status, 1);
+}
+
+}  // namespace

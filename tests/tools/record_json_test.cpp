@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "model/pool_stats.h"
+#include "support/sample_message.h"
+#include "tools/record_json.h"
+
+namespace {
+
+using mcjson::Json;
+
+class RecordJson : public ::testing::Test {
+protected:
+    void SetUp() override { mcCPools::Init(60, 1); }
+    void TearDown() override {
+        mcCPools::FreeMessage(&a_);
+        mcCPools::FreeMessage(&b_);
+        EXPECT_TRUE(mcPoolsAllFree());
+    }
+    static mcTMegacoMessage a_, b_;
+};
+mcTMegacoMessage RecordJson::a_;
+mcTMegacoMessage RecordJson::b_;
+
+TEST_F(RecordJson, UnionsContributeTheirSelectedVariantFlattened) {
+    std::memset(&a_, 0, sizeof a_);
+    a_.version = 1;
+    a_.mId.addressKind = mcMidDomainName;
+    std::strcpy(a_.mId.text, "<mg1.example.net>");
+    a_.bodyKind = mcBodyTransactions;
+    a_.transactionCount = 1;
+    a_.transactions[0].transactionType = mcTransactionRequest;
+    a_.transactions[0].request.transactionId = 9998;
+    a_.transactions[0].request.actionCount = 1;
+    a_.transactions[0].request.actions[0] = sample::take<mcTactionRequest>(mcPoolActionRequest);
+    a_.transactions[0].request.actions[0]->contextId = mcContextChoose;
+
+    const Json j = mcjson::toJson(a_);
+    const Json& t = j["transactions"][0];
+    EXPECT_EQ(t.size(), 4u) << t.dump();
+    EXPECT_EQ(t["transactionType"], 0);
+    EXPECT_EQ(t["transactionId"], 9998);
+    EXPECT_EQ(t["actionCount"], 1);
+    EXPECT_EQ(t["actions"][0]["contextId"], 0x0FFFFFFE);
+    EXPECT_EQ(t["actions"][0]["contextRequest"]["properties"], nullptr);
+    EXPECT_EQ(t["actions"][0]["commands"], Json::array());
+    EXPECT_EQ(j["mId"]["text"], "<mg1.example.net>");
+    EXPECT_FALSE(j["mId"].contains("ip4"));
+    EXPECT_EQ(j["transactionCount"], 1);
+}
+
+TEST_F(RecordJson, EveryRecordKindSurvivesJsonAndBack) {
+    sample::fillMessage(a_);
+    // Values no parser produces, and bytes outside printable ASCII.
+    a_.auth.spi[0] = '\x7f';
+    std::memcpy(a_.auth.sequenceNumber, "01234567", 8);  // no terminator
+    a_.transactions[1].reply.replies.actionReplies[1]->errorDescriptor.errorText[0] = '\xff';
+    mcTcommandRequest* amm = a_.transactions[0].request.actions[0]->commands[0];
+    amm->amm.parameters[0]->media.items[0].streamParm->streamParmKind = mcStreamLocal;
+    mcTsdpContent& sdp = amm->amm.parameters[0]->media.items[0].streamParm->sdp;
+    sdp.sessionCount = 2;
+    sdp.sessions[0].connection.networkType = mcSdpNetATM;
+    sdp.sessions[0].media.atm.vci = 77;
+    sdp.sessions[1].connection.networkType = mcSdpNetIN;
+    sdp.sessions[1].media.port = -2;
+    sdp.sessions[1].rtpSuiteCount = 1;
+    sdp.sessions[1].rtpSuites[0][0] = 0x62;
+    sdp.sessions[1].media.payloadCount = 1;
+    sdp.sessions[1].media.payloads[0].payloadType = -2;
+
+    const std::string text = mcjson::messageToJsonText(a_);
+    for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
+    EXPECT_NE(text.find("\\u007f"), std::string::npos);
+    EXPECT_NE(text.find("\\u00ff"), std::string::npos);
+
+    ASSERT_EQ(mcjson::messageFromJsonText(text, &b_), "");
+    EXPECT_EQ(mcjson::recordDifference(a_, b_), "");
+    EXPECT_EQ(mcjson::messageToJsonText(b_), text);
+    EXPECT_EQ(std::memcmp(b_.auth.sequenceNumber, "01234567", 8), 0);
+}
+
+TEST_F(RecordJson, DifferencesNameTheirPath) {
+    sample::fillMessage(a_);
+    ASSERT_EQ(mcjson::messageFromJsonText(mcjson::messageToJsonText(a_), &b_), "");
+    b_.transactions[0].request.actions[0]->commands[1]->notify.observedEvents.items[0].event->eventId = 4;
+    EXPECT_EQ(mcjson::recordDifference(a_, b_),
+              "$.transactions[0].actions[0].commands[1].observedEvents.items[0].event.eventId: 0 != 4");
+}
+
+TEST_F(RecordJson, MalformedInputIsRefusedWithItsPath) {
+    const Json base = Json::parse(R"({"version":1,"mId":{"portPresent":0,"port":0,"addressKind":0,"ip4":0},
+        "bodyKind":1,"transactionCount":1,"transactions":[{"transactionType":2,"transactionId":5}],
+        "auth":{"spi":"","sequenceNumber":"","authData":"","authDataLength":0}})");
+    ASSERT_EQ(mcjson::messageFromJsonText(base.dump(), &a_), "");
+    EXPECT_EQ(a_.transactions[0].pending.transactionId, 5u);
+
+    struct Case {
+        const char* pointer;
+        Json value;  // null with erase=true removes the key
+        bool erase;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/version", nullptr, true, "$.version: missing key"},
+        {"/extra", 1, false, "$.extra: unknown key"},
+        {"/transactions/0/transactionId", "5", false, "$.transactions[0].transactionId: expected an integer"},
+        {"/version", 200, false, "$.version: out of range"},
+        {"/mId/port", -1, false, "$.mId.port: out of range"},
+        {"/transactionCount", 2, false, "$.transactions: expected exactly 2 entries (transactionCount)"},
+        {"/transactionCount", 11, false, "$.transactionCount: more than the 10 entries the record holds"},
+        {"/auth/spi", "123456789", false, "$.auth.spi: longer than 8 characters"},
+        {"/auth/spi", "\xc4\x80", false, "$.auth.spi: characters above \\u00ff cannot be stored as bytes"},
+        {"/mId", Json::array(), false, "$.mId: expected an object"},
+        {"/transactions/0/bogus", true, false, "$.transactions[0].bogus: unknown key"},
+    };
+    for (const Case& c : cases) {
+        Json doc = base;
+        const Json::json_pointer ptr(c.pointer);
+        if (c.erase)
+            doc[ptr.parent_pointer()].erase(ptr.back());
+        else
+            doc[ptr] = c.value;
+        mcCPools::FreeMessage(&a_);
+        EXPECT_EQ(mcjson::messageFromJsonText(doc.dump(), &a_), c.expected) << c.pointer;
+    }
+    EXPECT_NE(mcjson::messageFromJsonText("{\"version\":", &a_).find("not valid JSON"), std::string::npos);
+}
+
+TEST_F(RecordJson, PartlyReadMessagesReturnEveryRecord) {
+    sample::fillMessage(b_);
+    Json doc = mcjson::toJson(b_);
+    mcCPools::FreeMessage(&b_);
+    std::memset(&b_, 0, sizeof b_);
+    doc["transactions"][1]["actionReplies"][0]["commandReplies"][0]["auditReturn"]["items"][3]["parameterKind"] = "x";
+    EXPECT_NE(mcjson::messageFromJsonText(doc.dump(), &a_), "");
+    mcCPools::FreeMessage(&a_);
+    std::memset(&a_, 0, sizeof a_);
+    EXPECT_TRUE(mcPoolsAllFree());
+}
+
+}  // namespace

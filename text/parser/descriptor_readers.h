@@ -1,0 +1,140 @@
+#pragma once
+
+// Readers of the descriptors that commands and audit results carry: media
+// (streams, Local, Remote, LocalControl, termination state), modem and mux,
+// events, event buffers, observed events, signals and digit maps, plus the
+// shared readers of package/item names, property parameters, parameter
+// values and extension names.
+//
+// Every reader takes the parse context and the record to fill and returns 1
+// on success, or 0 after exactly one report through mcReportError. Records
+// taken from the pools are attached (and counted) before they are read, so
+// mcCPools::FreeMessage finds them also after a failure; records that are
+// released at once on failure are no longer attached when the reader returns.
+//
+// keywordRead is 1 when the caller has already stepped over the descriptor's
+// keyword (audit results do), 0 when the reader steps over it itself.
+
+#include <cstdint>
+
+#include "model/megaco_message.h"
+#include "text/parser/scanner.h"
+
+// ---- shared readers -------------------------------------------------------
+
+// Media hint values derived while reading media content: the add, move or
+// modify reader uses the last one set to type a CHOOSE or ALL identifier.
+enum : int {
+    mcMediaHintNone = 0,
+    mcMediaHintTdm = 2,  // packages "al", "tdmc"
+    mcMediaHintIp = 4,  // package "rtp", SDP network type IN
+    mcMediaHintAtm = 8,  // package "atm", SDP network type ATM
+};
+
+// Package and item name "pkg/item" ("*" allowed for either). itemKind selects
+// the item dictionary (0 events, 1 statistics, 2 signals, 3 properties).
+// Unknown names give 0 identifiers, not an error. Skips separators after
+// the name.
+int mcReadPkgdName(mcTParseContext* ctx, int itemKind, uint16_t* packageId, uint16_t* itemId);
+
+// Property parameter: a property name and its value. *mediaHint (may be
+// null) is updated from the package.
+int mcReadPropertyParm(mcTParseContext* ctx, mcTpropertyParm* prop, int* mediaHint);
+
+// Parameter value beginning with "=", ">", "<" or "#". valueMode is 0 for
+// properties and service-change extensions, otherwise the value type the
+// dictionary gives the event or signal parameter (3 octet string, 4 long
+// string). Does not skip separators after a single value.
+int mcReadParmValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode);
+
+// Extension name "X-name" or "X+name" (at most six letters or digits after
+// the sign) into name, which must hold mcExtensionNameSize characters.
+// Does not skip separators after the name.
+int mcReadExtensionName(mcTParseContext* ctx, char* name);
+
+// ---- media, modem and mux -------------------------------------------------
+
+// Media descriptor "MEDIA"/"M" { media parm, ... }. *mediaHint (may be null)
+// receives the hint of its content.
+int mcReadMediaDescriptor(mcTParseContext* ctx, mcTmediaDescriptor* media, int keywordRead,
+                          int* mediaHint);
+
+// Modem descriptor "MODEM"/"MD" = type, or [types] with optional {properties}.
+int mcReadModemDescriptor(mcTParseContext* ctx, mcTmodemDescriptor* modem, int keywordRead);
+
+// Mux descriptor "MUX"/"MX" = type { termination ids }.
+int mcReadMuxDescriptor(mcTParseContext* ctx, mcTmuxDescriptor* mux, int keywordRead);
+
+// Code stored for the synchronous-ISDN modem type ("SN", "SYNCHISDN").
+constexpr uint16_t mcModemSynchIsdn = 9;
+
+// ---- events, signals and digit maps ---------------------------------------
+
+// Nesting level of a requested event.
+enum : int {
+    mcEventLevelTop = 0,  // events descriptor of a command or audit result
+    mcEventLevelEmbedded = 1,  // events embedded in an event parameter
+    mcEventLevelBuffer = 2,  // events of an event buffer
+};
+
+// Requested event: name and optional { event parameters }.
+int mcReadRequestedEvent(mcTParseContext* ctx, mcTrequestedEvent* event, int level);
+
+// Events descriptor into a requestId, a count and an events array of the
+// given capacity (16 in commands, 50 in audit results).
+int mcReadEventsDescriptorItems(mcTParseContext* ctx, uint32_t* requestId, uint32_t* count,
+                                mcTrequestedEvent** events, int capacity, int keywordRead,
+                                int level);
+
+template <int N>
+inline int mcReadEventsDescriptor(mcTParseContext* ctx, mcTeventsDescriptorOf<N>* desc,
+                                  int keywordRead) {
+    return mcReadEventsDescriptorItems(ctx, &desc->requestId, &desc->count, desc->events, N,
+                                       keywordRead, mcEventLevelTop);
+}
+
+// Event buffer descriptor "EVENTBUFFER"/"EB" { events }.
+int mcReadEventBufferDescriptorItems(mcTParseContext* ctx, uint32_t* count,
+                                     mcTrequestedEvent** events, int capacity, int keywordRead);
+
+template <int N>
+inline int mcReadEventBufferDescriptor(mcTParseContext* ctx, mcTeventBufferDescriptorOf<N>* desc,
+                                       int keywordRead) {
+    return mcReadEventBufferDescriptorItems(ctx, &desc->count, desc->events, N, keywordRead);
+}
+
+// Observed events descriptor "OBSERVEDEVENTS"/"OE" = requestId { events }.
+int mcReadObservedEventsDescriptor(mcTParseContext* ctx, mcTobservedEventsDescriptor* desc,
+                                   int keywordRead);
+
+// Signals descriptor "SIGNALS"/"SG" { signal or signal list, ... } into a
+// count and an items array of the given capacity (1 in commands and embedded
+// events, 50 in audit results). On failure every signal read into it has
+// been released and the count is 0.
+int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsignalsItem* items,
+                                 int capacity, int keywordRead);
+
+template <int N>
+inline int mcReadSignalsDescriptor(mcTParseContext* ctx, mcTsignalsDescriptorOf<N>* desc,
+                                   int keywordRead) {
+    return mcReadSignalsDescriptorItems(ctx, &desc->count, desc->items, N, keywordRead);
+}
+
+// Signal list "= id { signals }", its keyword "SIGNALLIST"/"SL" already read.
+int mcReadSignalList(mcTParseContext* ctx, mcTsignalList* list);
+
+// One signal: name, dictionary defaults, optional { signal parameters }.
+int mcReadSignalRequest(mcTParseContext* ctx, mcTsignalRequest* signal);
+
+// Digit-map descriptor "DIGITMAP"/"DM" = name and/or { value }. With
+// allowBoth 0 (inside an event parameter) a name ends the descriptor.
+int mcReadDigitMapDescriptor(mcTParseContext* ctx, mcTdigitMapDescriptor* map, int keywordRead,
+                             int allowBoth);
+
+// Digit-map value inside the braces: optional T, S and L timers, then the
+// digit string.
+int mcReadDigitMapValue(mcTParseContext* ctx, mcTdigitMapValue* value);
+
+// Digit string: one element or "(" up to 32 elements separated by "|" ")";
+// its text, as written, is copied into digitString (mcDigitStringSize bytes).
+int mcReadDigitString(mcTParseContext* ctx, char* digitString);

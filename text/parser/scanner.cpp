@@ -1,0 +1,143 @@
+#include "text/parser/scanner.h"
+
+#include <cstdio>
+
+uint8_t mcCharClass[256];
+uint8_t mcFoldUpper[256];
+
+namespace {
+
+void addClass(const char* chars, uint8_t bits) {
+    for (; *chars != '\0'; ++chars) mcCharClass[static_cast<unsigned char>(*chars)] |= bits;
+}
+
+void addRange(int first, int last, uint8_t bits) {
+    for (int c = first; c <= last; ++c) mcCharClass[c] |= bits;
+}
+
+}  // namespace
+
+void mcInitCharClasses() {
+    addRange('0', '9', MC_CC_DIGIT | MC_CC_HEX | MC_CC_SAFE | MC_CC_DIGITMAP | MC_CC_QUOTED);
+    addRange('A', 'F', MC_CC_HEX);
+    addRange('a', 'f', MC_CC_HEX);
+    addRange('A', 'Z', MC_CC_ALPHA | MC_CC_SAFE | MC_CC_QUOTED);
+    addRange('a', 'z', MC_CC_ALPHA | MC_CC_SAFE | MC_CC_QUOTED);
+    addRange(0x20, 0x7E, MC_CC_PRINT);
+    addClass("+-&!_/'?^`~*$\\()%|.@", MC_CC_SAFE | MC_CC_QUOTED);
+    addRange('A', 'K', MC_CC_DIGITMAP);
+    addRange('a', 'k', MC_CC_DIGITMAP);
+    addClass("LlSsZz", MC_CC_DIGITMAP);
+    addClass(" \t;[]{}:,#<>=", MC_CC_QUOTED);
+    addClass(" \t\r\n;", MC_CC_SEPARATOR);
+    for (int c = 0; c < 256; ++c) mcFoldUpper[c] = static_cast<uint8_t>(c);
+    for (int c = 'a'; c <= 'z'; ++c) mcFoldUpper[c] = static_cast<uint8_t>(c - 'a' + 'A');
+}
+
+void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* errorText,
+                        ksSDPNetworkType networkType, const ksTParseUtilData* config,
+                        int variant) {
+    ctx->pos = text;
+    ctx->line = 1;
+    ctx->column = 1;
+    ctx->errorFlag = 0;
+    ctx->errorText = errorText;
+    ctx->networkType = networkType;
+    ctx->config = config;
+    ctx->errorDescriptorSeen = 0;
+    ctx->variant = variant;
+    ctx->end = end;
+}
+
+int mcMatchToken(const char* text, const char* token, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (text[i] == '\0' || token[i] == '\0') return 1;
+        if (mcFold(text[i]) != mcFold(token[i])) return 1;
+    }
+    return 0;
+}
+
+int mcEqualTokens(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (mcFold(*a) != mcFold(*b)) return 1;
+        if (*a == '\0') return 0;
+    }
+}
+
+int mcMatchAsciiPrefix(const char* text, const char* token, int n) {
+    for (int i = 0; i < n && text[i] != '\0' && token[i] != '\0'; ++i) {
+        char a = text[i], b = token[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+        if (a != b) return 1;
+    }
+    return 0;
+}
+
+void mcReportError(mcTParseContext* ctx, const char* message) {
+    ctx->errorFlag = 1;
+    if (message == nullptr || ctx->errorText == nullptr) return;
+    // The binary parser's cursor may stand one past its input: never read there.
+    char current = '\0';
+    if (ctx->pos != nullptr && (ctx->end == nullptr || ctx->pos < ctx->end)) current = *ctx->pos;
+    std::snprintf(ctx->errorText, mcParseErrorTextSize, "\"ParseErr at L:%d C:%d %s Char is: %c\"",
+                  ctx->line, ctx->column, message, current);
+}
+
+int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
+    char* p = ctx->pos;
+    int line = ctx->line;
+    int column = ctx->column;
+    for (;;) {
+        char c = *p;
+        if (c == ' ' || c == '\t') {
+            ++p;
+            ++column;
+        } else if (c == '\n') {
+            ++p;
+            ++line;
+            column = 1;
+        } else if (c == '\r') {
+            ++p;
+            if (*p == '\n') ++p;
+            ++line;
+            column = 1;
+        } else if (c == ';') {
+            do {
+                ++p;
+                ++column;
+            } while (*p != '\0' && *p != '\r' && *p != '\n');
+        } else {
+            break;
+        }
+    }
+    ctx->pos = p;
+    ctx->line = line;
+    ctx->column = column;
+    if (*p == '\0' && !allowEof) {
+        mcReportError(ctx, "Unexpected EOF");
+        return 0;
+    }
+    return 1;
+}
+
+int mcRequireSeparator(mcTParseContext* ctx) {
+    const char* start = ctx->pos;
+    if (!mcSkipSeparators(ctx, 0)) return 0;
+    if (ctx->pos == start) {
+        mcReportError(ctx, "No seperator found");
+        return 0;
+    }
+    return 1;
+}
+
+int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
+    if (!mcSkipSeparators(ctx, 0)) return 0;
+    if (*ctx->pos != ch) {
+        mcReportError(ctx, "unexpected input");
+        return 0;
+    }
+    ++ctx->pos;
+    ++ctx->column;
+    return mcSkipSeparators(ctx, allowEofAfter);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// Parse context, character tables, scanning primitives and the error reporter
+// shared by every parser (text, SDP, binary).
+
+#include <cstdint>
+
+#include "config/parse_utils.h"
+
+// One per parse call, on the stack of the entry function.
+struct mcTParseContext {
+    char* pos;  // next input character (text) or byte (binary)
+    int line;  // 1-based line of pos
+    int column;  // 1-based column of pos
+    int errorFlag;  // set to 1 by mcReportError
+    char* errorText;  // caller's report buffer (mcParseErrorTextSize bytes) or null
+    ksSDPNetworkType networkType;  // handed on to SDP parsing
+    const ksTParseUtilData* config;  // termination-identifier configuration
+    int errorDescriptorSeen;  // set when an error descriptor is read
+    int variant;  // binary parser's variant argument; 0 for text
+    char* end;  // one past the last input byte (binary parser only), else null
+};
+
+// Size of the error report buffer: every report fits, NUL included.
+constexpr int mcParseErrorTextSize = 128;
+
+// Character-class bits of mcCharClass.
+constexpr uint8_t MC_CC_DIGIT = 0x01;  // 0-9
+constexpr uint8_t MC_CC_HEX = 0x02;  // 0-9 A-F a-f
+constexpr uint8_t MC_CC_ALPHA = 0x04;  // A-Z a-z
+constexpr uint8_t MC_CC_PRINT = 0x08;  // 0x20 to 0x7E
+constexpr uint8_t MC_CC_SAFE = 0x10;  // letters, digits and +-&!_/'?^`~*$\()%|.@
+constexpr uint8_t MC_CC_DIGITMAP = 0x20;  // digits, A-K a-k, L l S s Z z
+constexpr uint8_t MC_CC_QUOTED = 0x40;  // SAFE plus space, tab and ;[]{}:,#<>=
+constexpr uint8_t MC_CC_SEPARATOR = 0x80;  // space, tab, CR, LF and ';'
+
+// Class bits and upper-case folding by unsigned character value; all zero
+// until mcInitCharClasses runs.
+extern uint8_t mcCharClass[256];
+extern uint8_t mcFoldUpper[256];
+
+// Fills mcCharClass and mcFoldUpper (idempotent).
+void mcInitCharClasses();
+
+// Class bits of a character.
+inline uint8_t mcClassOf(char c) { return mcCharClass[static_cast<unsigned char>(c)]; }
+// Upper-case fold of a character.
+inline char mcFold(char c) { return static_cast<char>(mcFoldUpper[static_cast<unsigned char>(c)]); }
+
+// Sets up a context: line and column 1, flags and variant 0.
+void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* errorText,
+                        ksSDPNetworkType networkType, const ksTParseUtilData* config,
+                        int variant);
+
+// 0 when the first n characters of text and token agree after folding; 1
+// otherwise, also when either ends before n characters.
+int mcMatchToken(const char* text, const char* token, int n);
+
+// 0 when the NUL-terminated a and b are equal after folding; 1 otherwise.
+int mcEqualTokens(const char* a, const char* b);
+
+// 0 when text and token agree over at most n characters (a-z raised), stopping
+// at the end of either string; 1 otherwise.
+int mcMatchAsciiPrefix(const char* text, const char* token, int n);
+
+// Sets errorFlag; when message and errorText are non-null writes the quoted
+// "ParseErr at L:%d C:%d %s Char is: %c" report (never more than
+// mcParseErrorTextSize bytes with its NUL).
+void mcReportError(mcTParseContext* ctx, const char* message);
+
+// Skips blanks, line breaks and ';' comments. At the end of the text returns 1
+// when allowEof is 1, else reports "Unexpected EOF" and returns 0.
+int mcSkipSeparators(mcTParseContext* ctx, int allowEof);
+
+// Skips separators (end of text not allowed); reports "No seperator found"
+// when there were none. 1 on success, 0 on failure.
+int mcRequireSeparator(mcTParseContext* ctx);
+
+// Skips separators, steps over ch and skips separators after it (end of text
+// allowed there when allowEofAfter is 1). Reports "unexpected input" when the
+// character is not ch. 1 on success, 0 on failure.
+int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter);

@@ -1,0 +1,313 @@
+// Media, stream, local control, termination state, modem, mux, statistics,
+// packages and audit descriptors, and the dispatch of command descriptors.
+
+#include <cmath>
+#include <cstdint>
+
+#include "config/dictionary.h"
+#include "sdp/sdp_writer.h"
+#include "text/synth/descriptor_writers.h"
+#include "text/synth/synth.h"
+#include "text/synth/writers.h"
+
+namespace {
+
+// A token for a code: the tables below are searched linearly, they are short.
+struct CodeToken {
+    uint32_t code;
+    const char* token;
+};
+
+template <int N>
+const char* findToken(const CodeToken (&table)[N], uint32_t code) {
+    for (const CodeToken& entry : table)
+        if (entry.code == code) return entry.token;
+    return nullptr;
+}
+
+constexpr CodeToken kModes[] = {
+    {mcModeSendOnly, "SO"}, {mcModeRecvOnly, "RC"}, {mcModeSendRecv, "SR"},
+    {mcModeInactive, "IN"}, {mcModeLoopback, "LB"},
+};
+
+// Modem and mux types in the forms the text reader takes back. The record
+// does not keep an extension type's name, so an extension is written under
+// the fixed name "X-UNDEF". Code 9 is the one the text reader stores for the
+// synchronous-ISDN type.
+constexpr CodeToken kModemTypes[] = {
+    {mcModemV32bis, "V32b"}, {mcModemV22bis, "V22b"}, {mcModemV18, "V18"},
+    {mcModemV22, "V22"},     {mcModemV32, "V32"},     {mcModemV34, "V34"},
+    {mcModemV90, "V90"},     {mcModemV91, "V91"},     {9, "SN"},
+    {mcModemExtension, "X-UNDEF"},
+};
+
+constexpr CodeToken kMuxTypes[] = {
+    {mcMuxH221, "H221"}, {mcMuxH223, "H223"},         {mcMuxH226, "H226"},
+    {mcMuxV76, "V76"},   {mcMuxExtension, "X-UNDEF"},
+};
+
+constexpr const char* kAuditItems[] = {"MX", "MD", "M", "SG", "EB", "DM", "SA", "E", "OE", "PG"};
+
+int writeOnOff(mcTSynthContext* ctx, uint32_t reserve) {
+    return reserve != 0 ? mcPlaceToken(ctx, "ON") : mcPlaceToken(ctx, "OFF");
+}
+
+int writeLocalControlParm(mcTSynthContext* ctx, const mcTlocalControlParm* parm) {
+    switch (parm->localParmKind) {
+        case mcLocalMode: {
+            if (!mcPlaceToken(ctx, "MO=")) return 0;
+            const char* mode = findToken(kModes, parm->mode);
+            return mode != nullptr ? mcPlaceText(ctx, mode)
+                                   : mcSynthFail(ctx, "Illegal stream mode");
+        }
+        case mcLocalProperty:
+            return mcWritePropertyParm(ctx, &parm->property);
+        case mcLocalReserveValue:
+            return mcPlaceToken(ctx, "RV=") && writeOnOff(ctx, parm->reserve);
+        case mcLocalReserveGroup:
+            return mcPlaceToken(ctx, "RG=") && writeOnOff(ctx, parm->reserve);
+        default:
+            return mcSynthFail(ctx, "Illegal local parm");
+    }
+}
+
+// "L{" or "R{", the session descriptions back to back, "}".
+int writeSdp(mcTSynthContext* ctx, const char (&open)[4], const mcTsdpContent* sdp) {
+    return mcPlaceToken(ctx, open) && mcWriteSdpContent(ctx, sdp) && mcPlaceToken(ctx, "}");
+}
+
+int writeStreamParm(mcTSynthContext* ctx, const mcTstreamParm* parm) {
+    if (!mcCheckRecord(ctx, parm)) return 0;
+    switch (parm->streamParmKind) {
+        case mcStreamLocal:
+            return writeSdp(ctx, "L{\n", &parm->sdp);
+        case mcStreamRemote:
+            return writeSdp(ctx, "R{\n", &parm->sdp);
+        case mcStreamLocalControl: {
+            const mcTlocalControlDescriptor& lc = parm->localControl;
+            return mcCheckCount(ctx, lc.count, mcMaxLocalControlParms,
+                                "Too many local control parameters") &&
+                   mcPlaceToken(ctx, "O{\n") &&
+                   mcWriteList(ctx, lc.count, ",",
+                               [&](mcTSynthContext* c, uint32_t i) {
+                                   return writeLocalControlParm(c, &lc.items[i]);
+                               }) &&
+                   mcPlaceToken(ctx, "}");
+        }
+        default:
+            return mcSynthFail(ctx, "Illegal stream parm");
+    }
+}
+
+int writeStreamDescriptor(mcTSynthContext* ctx, const mcTstreamDescriptor* stream) {
+    return mcCheckCount(ctx, stream->streamParmCount, mcMaxStreamParms, "Too many streamParms") &&
+           mcPlaceToken(ctx, "ST=") && mcPlaceUnsigned(ctx, stream->streamId) &&
+           mcPlaceToken(ctx, "{\n") &&
+           mcWriteList(ctx, stream->streamParmCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeStreamParm(c, stream->streamParms[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeTerminationStateParm(mcTSynthContext* ctx, const mcTterminationStateParm* parm) {
+    switch (parm->stateParmKind) {
+        case mcStateProperty:
+            return mcWritePropertyParm(ctx, &parm->property);
+        case mcStateServiceState: {
+            const char* state = parm->serviceState == mcServiceTest           ? "TE"
+                                : parm->serviceState == mcServiceOutOfService ? "OS"
+                                                                              : "IV";
+            return mcPlaceToken(ctx, "SI=") && mcPlaceText(ctx, state);
+        }
+        case mcStateBufferControl:
+            return mcPlaceToken(ctx, "BF=") &&
+                   (parm->bufferControl != 0 ? mcPlaceToken(ctx, "SP") : mcPlaceToken(ctx, "OFF"));
+        default:
+            return mcSynthFail(ctx, "Illegal termination state parm");
+    }
+}
+
+int writeTerminationState(mcTSynthContext* ctx, const mcTterminationStateDescriptor* state) {
+    return mcCheckRecord(ctx, state) &&
+           mcCheckCount(ctx, state->count, mcMaxTerminationStateParms,
+                        "Too many terminationStateParm") &&
+           mcPlaceToken(ctx, "TS{\n") &&
+           mcWriteList(ctx, state->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeTerminationStateParm(c, &state->items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeMediaParm(mcTSynthContext* ctx, const mcTmediaParm* parm) {
+    switch (parm->mediaParmKind) {
+        case mcMediaStreamParm:
+            return writeStreamParm(ctx, parm->streamParm);
+        case mcMediaStream:
+            return writeStreamDescriptor(ctx, &parm->stream);
+        case mcMediaTerminationState:
+            return writeTerminationState(ctx, parm->terminationState);
+        default:
+            return mcSynthFail(ctx, "Illegal media parm");
+    }
+}
+
+int writeModemType(mcTSynthContext* ctx, uint16_t type) {
+    const char* token = findToken(kModemTypes, type);
+    return token != nullptr ? mcPlaceText(ctx, token) : mcSynthFail(ctx, "Illegal modem type");
+}
+
+// A 32-bit float truncated toward zero. Negative values keep their sign
+// (signed decimal); values beyond the 32-bit range are clamped, NaN gives 0.
+int writeFloatStatistic(mcTSynthContext* ctx, float value) {
+    if (std::isnan(value)) return mcPlaceUnsigned(ctx, 0);
+    if (value < 0) {
+        if (value <= -2147483648.0f) return mcPlaceSigned(ctx, INT32_MIN);
+        return mcPlaceSigned(ctx, static_cast<int32_t>(value));
+    }
+    if (value >= 4294967296.0f) return mcPlaceUnsigned(ctx, UINT32_MAX);
+    return mcPlaceUnsigned(ctx, static_cast<uint32_t>(value));
+}
+
+int writeStatisticsParm(mcTSynthContext* ctx, const mcTstatisticsParm* parm) {
+    if (!mcWriteItemName(ctx, parm->packageId, parm->itemId, mcItemStatistic)) return 0;
+    switch (parm->valueKind) {
+        case mcStatSigned:
+            return mcPlaceToken(ctx, "=") && mcPlaceSigned(ctx, parm->value.signedValue);
+        case mcStatUnsigned:
+            return mcPlaceToken(ctx, "=") && mcPlaceUnsigned(ctx, parm->value.unsignedValue);
+        case mcStatFloat:
+            return mcPlaceToken(ctx, "=") && writeFloatStatistic(ctx, parm->value.floatValue);
+        default:
+            return 1;  // the name alone
+    }
+}
+
+int writePackagesItem(mcTSynthContext* ctx, const mcTpackagesItem* item) {
+    const char* name = mcPackageName(item->packageId);
+    if (name == nullptr) return mcSynthFail(ctx, "Failed translating package");
+    return mcPlaceText(ctx, name) && mcPlaceToken(ctx, "-") && mcPlaceUnsigned(ctx, item->version);
+}
+
+}  // namespace
+
+int mcWriteAmmParameter(mcTSynthContext* ctx, const mcTammParameter* parm,
+                        ksTParseUtilData* config) {
+    if (!mcCheckRecord(ctx, parm)) return 0;
+    switch (parm->parameterKind) {
+        case mcAmmMedia:
+            return mcWriteMediaDescriptor(ctx, &parm->media);
+        case mcAmmModem:
+            return mcWriteModemDescriptor(ctx, &parm->modem);
+        case mcAmmMux:
+            return mcWriteMuxDescriptor(ctx, &parm->mux, config);
+        case mcAmmEvents:
+            return mcWriteEventsDescriptor(ctx, &parm->events);
+        case mcAmmSignals:
+            return mcWriteSignalsDescriptor(ctx, &parm->signals);
+        case mcAmmDigitMap:
+            return mcCheckRecord(ctx, parm->digitMap) &&
+                   mcWriteDigitMapDescriptor(ctx, parm->digitMap);
+        case mcAmmEventBuffer:
+            return mcWriteEventBufferDescriptor(ctx, &parm->eventBuffer);
+        case mcAmmAudit:
+            return mcWriteAuditDescriptor(ctx, &parm->audit);
+        default:
+            return mcSynthFail(ctx, "Illegal ammParameter type");
+    }
+}
+
+int mcWriteMediaDescriptor(mcTSynthContext* ctx, const mcTmediaDescriptor* media) {
+    if (!mcCheckCount(ctx, media->count, mcMaxMediaParms, "Too many media parameters")) return 0;
+    if (media->count == 0) return mcPlaceToken(ctx, "M") && mcEndElement(ctx);
+    return mcPlaceToken(ctx, "M{\n") &&
+           mcWriteList(ctx, media->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeMediaParm(c, &media->items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteModemDescriptor(mcTSynthContext* ctx, const mcTmodemDescriptor* modem) {
+    if (!mcCheckCount(ctx, modem->modemTypeCount, mcMaxModemTypes, "Too many modem types") ||
+        !mcCheckCount(ctx, modem->parameterCount, mcMaxModemParameters, "Too many modem params"))
+        return 0;
+    // "MD=" carries one type and no properties; every other content takes the
+    // bracketed list, followed by the properties in braces.
+    if (modem->modemTypeCount == 1 && modem->parameterCount == 0)
+        return mcPlaceToken(ctx, "MD=") && writeModemType(ctx, modem->modemTypes[0]) &&
+               mcEndElement(ctx);
+    if (!mcPlaceToken(ctx, "MD[\n") ||
+        !mcWriteList(ctx, modem->modemTypeCount, ",",
+                     [&](mcTSynthContext* c, uint32_t i) {
+                         return writeModemType(c, modem->modemTypes[i]);
+                     }) ||
+        !mcPlaceToken(ctx, "]"))
+        return 0;
+    if (modem->parameterCount == 0) return mcEndElement(ctx);
+    return mcPlaceToken(ctx, "{\n") &&
+           mcWriteList(ctx, modem->parameterCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcWritePropertyParm(c, &modem->parameters[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteMuxDescriptor(mcTSynthContext* ctx, const mcTmuxDescriptor* mux,
+                         ksTParseUtilData* config) {
+    if (!mcCheckCount(ctx, mux->terminationIdCount, mcMaxMuxTerminationIds,
+                      "Too many termination IDs") ||
+        !mcPlaceToken(ctx, "MX="))
+        return 0;
+    const char* type = findToken(kMuxTypes, mux->muxType);
+    if (type == nullptr) return mcSynthFail(ctx, "Illegal mux type");
+    return mcPlaceText(ctx, type) && mcPlaceToken(ctx, "{\n") &&
+           mcWriteList(ctx, mux->terminationIdCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcWriteTerminationId(c, &mux->terminationIds[i], config);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteStatisticsDescriptor(mcTSynthContext* ctx, const mcTstatisticsDescriptor* stats) {
+    if (!mcCheckCount(ctx, stats->count, mcMaxStatistics, "To Many events")) return 0;
+    if (stats->count == 0) return mcPlaceToken(ctx, "SA") && mcEndElement(ctx);
+    return mcPlaceToken(ctx, "SA{\n") &&
+           mcWriteList(ctx, stats->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeStatisticsParm(c, &stats->items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWritePackagesDescriptor(mcTSynthContext* ctx, const mcTpackagesDescriptor* packages) {
+    if (!mcCheckCount(ctx, packages->count, mcMaxPackages, "Too much packages items")) return 0;
+    if (packages->count == 0) return mcPlaceToken(ctx, "PG") && mcEndElement(ctx);
+    return mcPlaceToken(ctx, "PG{\n") &&
+           mcWriteList(ctx, packages->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writePackagesItem(c, &packages->items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteAuditDescriptor(mcTSynthContext* ctx, const mcTauditDescriptor* audit) {
+    return mcCheckCount(ctx, audit->count, mcMaxAuditItems, "To Many audit items") &&
+           mcPlaceToken(ctx, "AT{\n") &&
+           mcWriteList(ctx, audit->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcWriteAuditItem(c, audit->items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteAuditItem(mcTSynthContext* ctx, uint32_t item) {
+    if (item > mcAuditItemPackages) return mcSynthFail(ctx, "Illegal audit item");
+    return mcPlaceText(ctx, kAuditItems[item]) && mcEndElement(ctx);
+}
+
+int mcWritePropertyParm(mcTSynthContext* ctx, const mcTpropertyParm* prop) {
+    return mcWriteItemName(ctx, prop->packageId, prop->itemId, mcItemProperty) &&
+           mcWriteParmValue(ctx, &prop->value) && mcEndElement(ctx);
+}

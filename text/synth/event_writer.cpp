@@ -1,0 +1,274 @@
+// Events, signals, digit maps, observed events and event buffers.
+
+#include "config/dictionary.h"
+#include "text/synth/descriptor_writers.h"
+#include "text/synth/synth.h"
+
+namespace {
+
+int writeRequestId(mcTSynthContext* ctx, uint32_t requestId) {
+    return requestId == mcRequestIdAll ? mcPlaceToken(ctx, "*") : mcPlaceUnsigned(ctx, requestId);
+}
+
+int writeStream(mcTSynthContext* ctx, uint16_t streamId) {
+    return mcPlaceToken(ctx, "ST=") && mcPlaceUnsigned(ctx, streamId);
+}
+
+// "DM=" and the name alone, or the value in braces: a digit map inside an
+// event parameter never writes both.
+int writeEmbeddedDigitMap(mcTSynthContext* ctx, const mcTdigitMapDescriptor* map) {
+    if (!mcCheckRecord(ctx, map) || !mcPlaceToken(ctx, "DM=")) return 0;
+    if (map->hasName != 0) return mcPlaceBounded(ctx, map->name, mcDigitMapNameSize);
+    return mcPlaceToken(ctx, "{\n") && mcWriteDigitMapValue(ctx, &map->value) &&
+           mcPlaceToken(ctx, "}");
+}
+
+template <int N>
+int writeEmbeddedEvents(mcTSynthContext* ctx, const mcTeventsDescriptorOf<N>* events) {
+    return mcWriteEventsDescriptorItems(ctx, events->requestId, events->count, events->events, N,
+                                        1);
+}
+
+int writeEventParameter(mcTSynthContext* ctx, const mcTrequestedEvent* event,
+                        const mcTeventParameter* parm) {
+    if (!mcCheckRecord(ctx, parm)) return 0;
+    switch (parm->eventParmKind) {
+        case mcEvParmEmbedSignals:
+            return mcPlaceToken(ctx, "EM{\n") &&
+                   mcWriteSignalsDescriptor(ctx, &parm->embedSignals.signals) &&
+                   (parm->embedSignals.hasEvents == 0 ||
+                    (mcPlaceToken(ctx, ",") && writeEmbeddedEvents(ctx, &parm->embedSignals.events))) &&
+                   mcPlaceToken(ctx, "}");
+        case mcEvParmEmbedEvents:
+            return mcPlaceToken(ctx, "EM{\n") && writeEmbeddedEvents(ctx, &parm->embedEvents) &&
+                   mcPlaceToken(ctx, "}");
+        case mcEvParmEmbedSignalsOnly:
+            return mcPlaceToken(ctx, "EM{\n") &&
+                   mcWriteSignalsDescriptor(ctx, &parm->embedSignalsOnly) && mcPlaceToken(ctx, "}");
+        case mcEvParmKeepActive:
+            return mcPlaceToken(ctx, "KA");
+        case mcEvParmDigitMap:
+            return writeEmbeddedDigitMap(ctx, parm->digitMap);
+        case mcEvParmStream:
+            return writeStream(ctx, parm->streamId);
+        case mcEvParmOther:
+            return mcWriteParmName(ctx, parm->other.parmId, event->packageId, event->eventId,
+                                   mcItemEvent) &&
+                   mcWriteParmValue(ctx, &parm->other.value);
+        default:
+            return mcSynthFail(ctx, "Illegal event parameter");
+    }
+}
+
+// An observed event carries only stream and other parameters; any other kind
+// fails without a message.
+int writeObservedEventParameter(mcTSynthContext* ctx, const mcTrequestedEvent* event,
+                                const mcTeventParameter* parm) {
+    if (!mcCheckRecord(ctx, parm)) return 0;
+    if (parm->eventParmKind == mcEvParmStream || parm->eventParmKind == mcEvParmOther)
+        return writeEventParameter(ctx, event, parm);
+    return mcSynthFailSilent(ctx);
+}
+
+// An event's name, then "{" parameters "}" when it has any.
+template <typename WriteParm>
+int writeEvent(mcTSynthContext* ctx, const mcTrequestedEvent* event, WriteParm writeParm) {
+    if (!mcCheckRecord(ctx, event) ||
+        !mcWriteItemName(ctx, event->packageId, event->eventId, mcItemEvent))
+        return 0;
+    if (event->parameterCount == 0) return 1;
+    return mcCheckCount(ctx, event->parameterCount, mcMaxEventParameters,
+                        "Too many event parameters") &&
+           mcPlaceToken(ctx, "{\n") &&
+           mcWriteList(ctx, event->parameterCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeParm(c, event, event->parameters[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeObservedEvent(mcTSynthContext* ctx, const mcTobservedEvent* observed) {
+    if ((observed->timestampDate != 0 || observed->timestampTime != 0) &&
+        !(mcWriteTimestamp(ctx, observed->timestampDate, observed->timestampTime) &&
+          mcPlaceToken(ctx, " : ")))
+        return 0;
+    return writeEvent(ctx, observed->event, writeObservedEventParameter);
+}
+
+int writeSignalsItem(mcTSynthContext* ctx, const mcTsignalsItem* item) {
+    switch (item->signalsItemKind) {
+        case mcSignalsItemList:
+            return mcCheckRecord(ctx, item->signalList) && mcWriteSignalList(ctx, item->signalList);
+        case mcSignalsItemSignal:
+            return mcCheckRecord(ctx, item->signal) && mcWriteSignalRequest(ctx, item->signal);
+        default:
+            return mcSynthFail(ctx, "Illegal signal parm type");
+    }
+}
+
+int writeSignalType(mcTSynthContext* ctx, uint16_t signalType) {
+    static constexpr const char* kTypes[] = {"TO", "OO", "BR"};
+    if (!mcPlaceToken(ctx, "SY=")) return 0;
+    if (signalType > mcSignalBrief) return mcSynthFail(ctx, "Illegal Signal type");
+    return mcPlaceText(ctx, kTypes[signalType]);
+}
+
+int writeNotifyCompletion(mcTSynthContext* ctx, const mcTnotifyCompletion* nc) {
+    static constexpr const char* kReasons[] = {"TO", "IBE", "IBS", "OR"};
+    return mcCheckCount(ctx, nc->count, mcMaxNotifyReasons, "To Many notification reasons") &&
+           mcPlaceToken(ctx, "NC={\n") &&
+           mcWriteList(ctx, nc->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           if (nc->reasons[i] > mcNotifyOtherReason)
+                               return mcSynthFail(c, "Illegal notification reason");
+                           return mcPlaceText(c, kReasons[nc->reasons[i]]);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeSigParameter(mcTSynthContext* ctx, const mcTsignalRequest* signal,
+                      const mcTsigParameter* parm) {
+    if (!mcCheckRecord(ctx, parm)) return 0;
+    switch (parm->sigParmKind) {
+        case mcSigParmStream:
+            return writeStream(ctx, parm->streamId);
+        case mcSigParmType:
+            return writeSignalType(ctx, parm->signalType);
+        case mcSigParmDuration:
+            return mcPlaceToken(ctx, "DR=") && mcPlaceUnsigned(ctx, parm->duration);
+        case mcSigParmOther:
+            return mcWriteParmName(ctx, parm->other.parmId, signal->packageId, signal->signalId,
+                                   mcItemSignal) &&
+                   mcWriteParmValue(ctx, &parm->other.value);
+        case mcSigParmNotifyCompletion:
+            return writeNotifyCompletion(ctx, &parm->notifyCompletion);
+        case mcSigParmKeepActive:
+            return mcPlaceToken(ctx, "KA");
+        default:
+            return mcSynthFail(ctx, "Illegal signal parameter type");
+    }
+}
+
+// The 8 lowest decimal digits of value, with leading zeros.
+int writeEightDigits(mcTSynthContext* ctx, uint32_t value) {
+    char digits[8];
+    for (int i = 7; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return mcPlace(ctx, digits, 8);
+}
+
+}  // namespace
+
+int mcWriteEventsDescriptorItems(mcTSynthContext* ctx, uint32_t requestId, uint32_t count,
+                                 mcTrequestedEvent* const* events, int capacity,
+                                 int embedded) {
+    if (!mcCheckCount(ctx, count, capacity, "To Many events")) return 0;
+    if (count == 0) return mcPlaceToken(ctx, "E") && mcEndElement(ctx);
+    return mcPlaceToken(ctx, "E=") && writeRequestId(ctx, requestId) &&
+           (embedded ? mcPlaceToken(ctx, "{\n") : mcPlaceToken(ctx, " {\n")) &&
+           mcWriteList(ctx, count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcWriteRequestedEvent(c, events[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteRequestedEvent(mcTSynthContext* ctx, const mcTrequestedEvent* event) {
+    return writeEvent(ctx, event, writeEventParameter) && mcEndElement(ctx);
+}
+
+int mcWriteEventBufferDescriptorItems(mcTSynthContext* ctx, uint32_t count,
+                                      mcTrequestedEvent* const* events, int capacity) {
+    if (!mcCheckCount(ctx, count, capacity, "To Many observed events")) return 0;
+    if (count == 0) return mcPlaceToken(ctx, "EB") && mcEndElement(ctx);
+    return mcPlaceToken(ctx, "EB{\n") &&
+           mcWriteList(ctx, count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcWriteRequestedEvent(c, events[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteSignalsDescriptorItems(mcTSynthContext* ctx, uint32_t count,
+                                  const mcTsignalsItem* items, int capacity) {
+    return mcCheckCount(ctx, count, capacity, "Number of signals exceeded limit") &&
+           mcPlaceToken(ctx, "SG{\n") &&
+           mcWriteList(ctx, count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeSignalsItem(c, &items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteSignalList(mcTSynthContext* ctx, const mcTsignalList* list) {
+    return mcCheckCount(ctx, list->count, mcMaxSignalListSignals,
+                        "Number of signals in list exceeded limit") &&
+           mcPlaceToken(ctx, "SL=") && mcPlaceUnsigned(ctx, list->signalListId) &&
+           mcPlaceToken(ctx, "{\n") &&
+           mcWriteList(ctx, list->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcCheckRecord(c, list->signals[i]) &&
+                                  mcWriteSignalRequest(c, list->signals[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteSignalRequest(mcTSynthContext* ctx, const mcTsignalRequest* signal) {
+    if (!mcWriteItemName(ctx, signal->packageId, signal->signalId, mcItemSignal)) return 0;
+    if (signal->parameterCount == 0) return mcEndElement(ctx);
+    return mcCheckCount(ctx, signal->parameterCount, mcMaxSignalParameters,
+                        "To Many signal parameters") &&
+           mcPlaceToken(ctx, "{\n") &&
+           mcWriteList(ctx, signal->parameterCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeSigParameter(c, signal, signal->parameters[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteDigitMapDescriptor(mcTSynthContext* ctx, const mcTdigitMapDescriptor* map) {
+    if (!mcPlaceToken(ctx, "DM=")) return 0;
+    if (map->hasName != 0) {
+        if (!mcPlaceBounded(ctx, map->name, mcDigitMapNameSize)) return 0;
+        if (map->hasValue == 0) return mcEndElement(ctx);
+    }
+    return mcPlaceToken(ctx, "{\n") && mcWriteDigitMapValue(ctx, &map->value) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteDigitMapValue(mcTSynthContext* ctx, const mcTdigitMapValue* value) {
+    // Timer letters by kind; kind 3 is accepted and has no text form.
+    static constexpr const char* kTimers[] = {"T:", "S:", "L:", nullptr};
+    if (!mcCheckCount(ctx, value->timerCount, mcMaxDigitMapTimers, "Too many DMtimers"))
+        return 0;
+    for (uint32_t i = 0; i < value->timerCount; ++i) {
+        const mcTdigitMapTimer& timer = value->timers[i];
+        if (timer.timerKind > 3) return mcSynthFail(ctx, "Illegal DMtimer type");
+        if (kTimers[timer.timerKind] == nullptr) continue;
+        if (!mcPlaceText(ctx, kTimers[timer.timerKind]) ||
+            !mcPlaceSigned(ctx, static_cast<int32_t>(timer.value)) || !mcPlaceToken(ctx, ","))
+            return 0;
+    }
+    return mcPlaceBounded(ctx, value->digitString, mcDigitStringSize) && mcEndElement(ctx);
+}
+
+int mcWriteObservedEventsDescriptor(mcTSynthContext* ctx,
+                                    const mcTobservedEventsDescriptor* desc) {
+    if (!mcCheckCount(ctx, desc->count, mcMaxObservedEvents, "To Many observed events"))
+        return 0;
+    if (desc->count == 0) return mcPlaceToken(ctx, "OE") && mcEndElement(ctx);
+    return mcPlaceToken(ctx, "OE=") && writeRequestId(ctx, desc->requestId) &&
+           mcPlaceToken(ctx, "{\n") &&
+           mcWriteList(ctx, desc->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeObservedEvent(c, &desc->items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteTimestamp(mcTSynthContext* ctx, uint32_t date, uint32_t time) {
+    return writeEightDigits(ctx, date) && mcPlaceToken(ctx, "T") && writeEightDigits(ctx, time) &&
+           mcEndElement(ctx);
+}

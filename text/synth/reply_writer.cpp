@@ -1,0 +1,341 @@
+// Writers of context requests and properties, service change requests and
+// replies, audit replies and audit return parameters.
+
+#include "config/dictionary.h"
+#include "config/utils.h"
+#include "text/synth/descriptor_writers.h"
+#include "text/synth/synth.h"
+#include "text/synth/writers.h"
+
+namespace {
+
+template <typename T, int N>
+constexpr int countOf(const T (&)[N]) {
+    return N;
+}
+
+// Token of a table entry, or null when code is past the table.
+template <int N>
+const char* tokenOf(const char* const (&table)[N], uint32_t code) {
+    return code < static_cast<uint32_t>(N) ? table[code] : nullptr;
+}
+
+constexpr const char* kDirectionTokens[] = {"BW", "IS", "OW"};
+constexpr const char* kContextAuditTokens[] = {"TP", "PR", "EG"};
+constexpr const char* kMethodTokens[] = {"FL", "FO", "GR", "RS", "DC", "HO"};
+
+// ---- context properties ------------------------------------------------------------------
+
+int writeTriplet(mcTSynthContext* ctx, const mcTtopologyTriplet* triplet,
+                 ksTParseUtilData* config) {
+    if (!mcCheckRecord(ctx, triplet) || !mcWriteTerminationId(ctx, &triplet->from, config) ||
+        !mcPlaceToken(ctx, " , ") || !mcWriteTerminationId(ctx, &triplet->to, config) ||
+        !mcPlaceToken(ctx, " , "))
+        return 0;
+    const char* direction = tokenOf(kDirectionTokens, triplet->direction);
+    if (direction == nullptr) return mcSynthFail(ctx, "Illegal topology direction");
+    return mcPlaceText(ctx, direction);
+}
+
+int writeTopology(mcTSynthContext* ctx, const mcTtopologyProperty* topology,
+                  ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "TP { ")) return 0;
+    // A topology needs at least one triplet; "TP { }" could not be read back.
+    if (topology->tripletCount == 0) return mcSynthFail(ctx, "Empty topology descriptor");
+    if (!mcCheckCount(ctx, topology->tripletCount, mcMaxTopologyTriplets,
+                      "Too many topology triplets"))
+        return 0;
+    return mcWriteList(ctx, topology->tripletCount, " , ",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeTriplet(c, topology->triplets[i], config);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeContextAttributes(mcTSynthContext* ctx, const mcTcontextAttributes* attributes) {
+    if (!mcCheckCount(ctx, attributes->attributeCount, mcMaxContextAttributes,
+                      "Too many context attributes"))
+        return 0;
+    return mcPlaceToken(ctx, "CT {\n") &&
+           mcWriteList(ctx, attributes->attributeCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           const mcTpropertyParm& attribute = attributes->attributes[i];
+                           return mcWriteItemName(c, attribute.packageId, attribute.itemId,
+                                                  mcItemProperty) &&
+                                  mcWriteParmValue(c, &attribute.value);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeContextProperty(mcTSynthContext* ctx, const mcTcontextProperty* property,
+                         ksTParseUtilData* config) {
+    switch (property->propertyKind) {
+        case mcCtxPropTopology: return writeTopology(ctx, &property->topology, config);
+        case mcCtxPropPriority:
+            return mcPlaceToken(ctx, "PR=") && mcPlaceUnsigned(ctx, property->priority);
+        case mcCtxPropEmergency: return mcPlaceToken(ctx, "EG");
+        case mcCtxPropAttributes: return writeContextAttributes(ctx, &property->attributes);
+        default: return mcSynthFail(ctx, "Illegal contextProperty");
+    }
+}
+
+}  // namespace
+
+int mcWriteContextProperties(mcTSynthContext* ctx, const mcTcontextProperties* properties,
+                             ksTParseUtilData* config) {
+    if (!mcCheckCount(ctx, properties->propertyCount, mcMaxContextProperties,
+                      "Too many context properties"))
+        return 0;
+    return mcWriteList(ctx, properties->propertyCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeContextProperty(c, &properties->properties[i], config);
+                       }) &&
+           mcEndElement(ctx);
+}
+
+int mcWriteContextAudit(mcTSynthContext* ctx, const mcTcontextAudit* audit) {
+    if (!mcCheckCount(ctx, audit->count, mcMaxContextAuditItems, "Too many context audit items"))
+        return 0;
+    return mcPlaceToken(ctx, "CA{") &&
+           mcWriteList(ctx, audit->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           // An unknown code would leave an empty item that
+                           // cannot be read back, so it is refused.
+                           const char* token = tokenOf(kContextAuditTokens, audit->items[i]);
+                           if (token == nullptr) return mcSynthFail(c, "Illegal contextAudit item");
+                           return mcPlaceText(c, token);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteContextRequest(mcTSynthContext* ctx, const mcTcontextRequest* request,
+                          ksTParseUtilData* config) {
+    if (request->properties == nullptr) return mcWriteContextAudit(ctx, &request->contextAudit);
+    if (!mcWriteContextProperties(ctx, request->properties, config)) return 0;
+    if (request->hasContextAudit != 0 &&
+        (!mcPlaceToken(ctx, ",") || !mcWriteContextAudit(ctx, &request->contextAudit)))
+        return 0;
+    return mcEndElement(ctx);
+}
+
+// ---- service change -----------------------------------------------------------------------
+
+namespace {
+
+int writeMethod(mcTSynthContext* ctx, const mcTserviceChangeMethod* method) {
+    if (!mcPlaceToken(ctx, "MT=")) return 0;
+    if (method->method == mcMethodExtension)
+        return mcPlaceBounded(ctx, method->methodExtension, sizeof method->methodExtension);
+    // An unknown method would leave "MT=" without a value, so it is refused.
+    const char* token = tokenOf(kMethodTokens, method->method);
+    if (token == nullptr) return mcSynthFail(ctx, "Illegal serviceChange method");
+    return mcPlaceText(ctx, token);
+}
+
+int writeAddress(mcTSynthContext* ctx, const mcTserviceChangeAddress* address) {
+    // Neither an address nor a port would leave "AD = " without a value.
+    if (address->ip4 == 0 && address->portPresent == 0)
+        return mcSynthFail(ctx, "Illegal serviceChange address");
+    if (!mcPlaceToken(ctx, "AD = ")) return 0;
+    if (address->ip4 != 0) {
+        char text[16];
+        iptostr(address->ip4, text);
+        if (!mcPlaceToken(ctx, "[") || !mcPlaceText(ctx, text) || !mcPlaceToken(ctx, "]"))
+            return 0;
+    }
+    if (address->portPresent == 0) return 1;
+    if (address->ip4 != 0 && !mcPlaceToken(ctx, ":")) return 0;
+    return mcPlaceUnsigned(ctx, address->port);
+}
+
+int writeProfile(mcTSynthContext* ctx, const mcTserviceChangeProfile* profile) {
+    return mcPlaceToken(ctx, "PF=") && mcPlaceBounded(ctx, profile->name, sizeof profile->name) &&
+           mcPlaceToken(ctx, "/") && mcPlaceSigned(ctx, profile->version);
+}
+
+int writeExtension(mcTSynthContext* ctx, const mcTserviceChangeExtension* extension) {
+    return mcPlaceBounded(ctx, extension->extensionName, sizeof extension->extensionName) &&
+           mcWriteParmValue(ctx, &extension->value);
+}
+
+int writeTimestamp(mcTSynthContext* ctx, const mcTserviceChangeTimestamp* timestamp) {
+    return mcWriteTimestamp(ctx, timestamp->timestampDate, timestamp->timestampTime);
+}
+
+int writeMgcId(mcTSynthContext* ctx, const mcTmId* mid) {
+    return mcPlaceToken(ctx, "MG=") && mcWriteMid(ctx, mid);
+}
+
+int writeVersion(mcTSynthContext* ctx, int8_t version) {
+    return mcPlaceToken(ctx, "V=") && mcPlaceSigned(ctx, version);
+}
+
+int writeServiceChangeParm(mcTSynthContext* ctx, const mcTserviceChangeParm* parm) {
+    switch (parm->scParmKind) {
+        case mcScMethod: return writeMethod(ctx, &parm->method);
+        case mcScReason:
+            return mcPlaceToken(ctx, "RE=") && mcPlaceBounded(ctx, parm->reason, sizeof parm->reason);
+        case mcScDelay: return mcPlaceToken(ctx, "DL=") && mcPlaceUnsigned(ctx, parm->delay);
+        case mcScAddress: return writeAddress(ctx, &parm->address);
+        case mcScProfile: return writeProfile(ctx, &parm->profile);
+        case mcScExtension: return writeExtension(ctx, &parm->extension);
+        case mcScTimestamp: return writeTimestamp(ctx, &parm->timestamp);
+        case mcScMgcId: return writeMgcId(ctx, &parm->mgcId);
+        case mcScVersion: return writeVersion(ctx, parm->version);
+        default: return mcSynthFail(ctx, "Illegal serviceChange parm");
+    }
+}
+
+int writeServiceChangeResultParm(mcTSynthContext* ctx, const mcTserviceChangeResultParm* parm) {
+    switch (parm->scParmKind) {
+        case mcScrAddress: return writeAddress(ctx, &parm->address);
+        case mcScrMgcId: return writeMgcId(ctx, &parm->mgcId);
+        case mcScrProfile: return writeProfile(ctx, &parm->profile);
+        case mcScrVersion: return writeVersion(ctx, parm->version);
+        case mcScrTimestamp: return writeTimestamp(ctx, &parm->timestamp);
+        case mcScrMethod: return writeMethod(ctx, &parm->method);
+        case mcScrExtension: return writeExtension(ctx, &parm->extension);
+        default: return mcSynthFail(ctx, "Illegal serviceChangeReplyParm");
+    }
+}
+
+int writeServiceChangeResult(mcTSynthContext* ctx, const mcTserviceChangeResultParms* parms) {
+    if (!mcCheckCount(ctx, parms->count, mcMaxServiceChangeResultParms,
+                      "Too many serviceChangeReply parms"))
+        return 0;
+    return mcPlaceToken(ctx, "SV{\n") &&
+           mcWriteList(ctx, parms->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeServiceChangeResultParm(c, &parms->items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+}  // namespace
+
+int mcWriteServiceChangeDescriptor(mcTSynthContext* ctx, const mcTserviceChangeParms* parms) {
+    if (!mcCheckCount(ctx, parms->count, mcMaxServiceChangeParms, "Too many serviceChange parms"))
+        return 0;
+    return mcPlaceToken(ctx, "SV{\n") &&
+           mcWriteList(ctx, parms->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return writeServiceChangeParm(c, &parms->items[i]);
+                       }) &&
+           mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteServiceChangeReply(mcTSynthContext* ctx, const mcTserviceChangeReply* reply,
+                              ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "SC=") || !mcWriteTerminationId(ctx, &reply->terminationId, config))
+        return 0;
+    int ok;
+    switch (reply->resultKind) {
+        case mcScResultNone: ok = 1; break;
+        case mcScResultError:
+            ok = mcPlaceToken(ctx, "{\n") && mcWriteErrorDescriptor(ctx, &reply->errorDescriptor) &&
+                 mcPlaceToken(ctx, "}");
+            break;
+        case mcScResultParms:
+            ok = mcPlaceToken(ctx, "{\n") && writeServiceChangeResult(ctx, &reply->resultParms) &&
+                 mcPlaceToken(ctx, "}");
+            break;
+        default: return mcSynthFail(ctx, "Illegal serviceChangeReply type");
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}
+
+// ---- audit ------------------------------------------------------------------------------------
+
+namespace {
+
+int writeContextResult(mcTSynthContext* ctx, const mcTauditContextResult* result,
+                       ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "=C")) return 0;
+    switch (result->contextResultKind) {
+        case mcAuditContextTermIds: {
+            const mcTauditTerminationIds& ids = result->termIds;
+            if (!mcCheckCount(ctx, ids.terminationIdCount, countOf(ids.terminationIds),
+                              "Too many termination IDs"))
+                return 0;
+            return mcPlaceToken(ctx, "{\n") &&
+                   mcWriteList(ctx, ids.terminationIdCount, ",",
+                               [&](mcTSynthContext* c, uint32_t i) {
+                                   return mcWriteTerminationId(c, &ids.terminationIds[i], config);
+                               }) &&
+                   mcPlaceToken(ctx, "}");
+        }
+        case mcAuditContextError:
+            return mcPlaceToken(ctx, "{\n") &&
+                   mcWriteErrorDescriptor(ctx, &result->errorDescriptor) && mcPlaceToken(ctx, "}");
+        default: return mcSynthFail(ctx, "Illegal terminationAudit type");
+    }
+}
+
+int writeTerminationResult(mcTSynthContext* ctx, const mcTauditTerminationResult* result,
+                           ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "=") || !mcWriteTerminationId(ctx, &result->terminationId, config))
+        return 0;
+    if (result->auditReturn.count == 0) return 1;
+    return mcPlaceToken(ctx, "{\n") && mcWriteAuditReturnList(ctx, &result->auditReturn, config) &&
+           mcPlaceToken(ctx, "}");
+}
+
+// "SG{" or "E=*{", line feed, the stored text, "}".
+template <int N>
+int writeRawText(mcTSynthContext* ctx, const char (&opening)[N], const char* text) {
+    return mcPlaceToken(ctx, opening) && mcPlaceToken(ctx, "\n") &&
+           mcPlaceBounded(ctx, text, mcRawTextSize) && mcPlaceToken(ctx, "}");
+}
+
+}  // namespace
+
+int mcWriteAuditReply(mcTSynthContext* ctx, const mcTauditReply* reply,
+                      ksTParseUtilData* config) {
+    if (!(reply->auditKind == mcAuditValue ? mcPlaceToken(ctx, "AV") : mcPlaceToken(ctx, "AC")))
+        return 0;
+    int ok;
+    switch (reply->resultKind) {
+        case mcAuditResultContext: ok = writeContextResult(ctx, &reply->contextResult, config); break;
+        case mcAuditResultTermination:
+            ok = writeTerminationResult(ctx, &reply->terminationResult, config);
+            break;
+        default: return mcSynthFail(ctx, "Illegal auditReply type");
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}
+
+int mcWriteAuditReturnList(mcTSynthContext* ctx, const mcTauditReturnList* list,
+                           ksTParseUtilData* config) {
+    if (!mcCheckCount(ctx, list->count, mcMaxAuditReturns, "Too many audit returns")) return 0;
+    return mcWriteList(ctx, list->count, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcCheckRecord(c, list->items[i]) &&
+                                  mcWriteAuditReturnParameter(c, list->items[i], config);
+                       }) &&
+           mcEndElement(ctx);
+}
+
+int mcWriteAuditReturnParameter(mcTSynthContext* ctx, const mcTauditReturnParameter* parm,
+                                ksTParseUtilData* config) {
+    int ok;
+    switch (parm->parameterKind) {
+        case mcArMedia: ok = mcWriteMediaDescriptor(ctx, &parm->media); break;
+        case mcArModem: ok = mcWriteModemDescriptor(ctx, &parm->modem); break;
+        case mcArMux: ok = mcWriteMuxDescriptor(ctx, &parm->mux, config); break;
+        case mcArEvents: ok = mcWriteEventsDescriptor(ctx, &parm->events); break;
+        case mcArSignals: ok = mcWriteSignalsDescriptor(ctx, &parm->signals); break;
+        case mcArDigitMap:
+            ok = mcCheckRecord(ctx, parm->digitMap) && mcWriteDigitMapDescriptor(ctx, parm->digitMap);
+            break;
+        case mcArObservedEvents: ok = mcWriteObservedEventsDescriptor(ctx, &parm->observedEvents); break;
+        case mcArEventBuffer: ok = mcWriteEventBufferDescriptor(ctx, &parm->eventBuffer); break;
+        case mcArStatistics: ok = mcWriteStatisticsDescriptor(ctx, &parm->statistics); break;
+        case mcArPackages: ok = mcWritePackagesDescriptor(ctx, &parm->packages); break;
+        case mcArError: ok = mcWriteErrorDescriptor(ctx, &parm->errorDescriptor); break;
+        case mcArAuditItem: ok = mcWriteAuditItem(ctx, parm->auditItem); break;
+        case mcArSignalsText: ok = writeRawText(ctx, "SG{", parm->rawText); break;
+        case mcArEventsText: ok = writeRawText(ctx, "E=*{", parm->rawText); break;
+        default: return mcSynthFail(ctx, "Illegal audit return parameter");
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}

@@ -1,0 +1,206 @@
+#include "text/synth/synth.h"
+
+#include <cstring>
+
+#include "config/format.h"
+#include "config/utils.h"
+#include "text/synth/writers.h"
+
+namespace {
+
+constexpr char kSizeMessage[] = "Response exceeded maximum transport PDU";
+constexpr char kMissingRecord[] = "Missing record";
+
+// Longest message that fits a 42-byte error buffer with its quotes and NUL.
+constexpr size_t kMaxMessage = 39;
+
+}  // namespace
+
+// ---- context and placing ---------------------------------------------------------
+
+void mcSynthInit(mcTSynthContext* ctx, char* out, int32_t length, char* errorText,
+                 ksTParseUtilData* config, int32_t variant) {
+    ctx->writePos = out;
+    ctx->lastLength = 1;
+    ctx->length = length;
+    ctx->errorCode = 0;
+    ctx->errorText = errorText;
+    ctx->limit = mcSynthLimit;
+    ctx->config = config;
+    ctx->variant = variant;
+}
+
+int mcPlace(mcTSynthContext* ctx, const char* piece, int len) {
+    if (len < 0) len = 0;
+    // Checked before any byte is stored, in 64 bits so no sum can wrap.
+    if (static_cast<int64_t>(ctx->length) + len > ctx->limit)
+        return mcSynthFailSize(ctx);
+    std::memcpy(ctx->writePos, piece, static_cast<size_t>(len));
+    ctx->writePos += len;
+    ctx->length += len;
+    ctx->lastLength = len;
+    return 1;
+}
+
+int mcPlaceText(mcTSynthContext* ctx, const char* text) {
+    return mcPlace(ctx, text, static_cast<int>(std::strlen(text)));
+}
+
+int mcPlaceBounded(mcTSynthContext* ctx, const char* text, int max) {
+    return mcPlace(ctx, text, static_cast<int>(strnlen(text, static_cast<size_t>(max))));
+}
+
+int mcPlaceChar(mcTSynthContext* ctx, char c) { return mcPlace(ctx, &c, 1); }
+
+int mcPlaceSigned(mcTSynthContext* ctx, int32_t value) {
+    char digits[mcFormatSignedSize];
+    return mcPlace(ctx, digits, mcFormatSigned(digits, 'd', value));
+}
+
+int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value) {
+    char digits[mcFormatUnsignedSize];
+    return mcPlace(ctx, digits, mcFormatUnsigned(digits, 'd', value));
+}
+
+int mcPlaceHex(mcTSynthContext* ctx, uint32_t value) {
+    char digits[mcFormatUnsignedSize];
+    return mcPlace(ctx, digits, mcFormatUnsigned(digits, 'x', value));
+}
+
+void mcTerminate(mcTSynthContext* ctx) { *ctx->writePos = '\0'; }
+
+// ---- failures ------------------------------------------------------------------------
+
+int mcSynthFailCode(mcTSynthContext* ctx, const char* message, int32_t code) {
+    ctx->errorCode = code;
+    if (ctx->errorText != nullptr) {
+        size_t n = strnlen(message, kMaxMessage);
+        ctx->errorText[0] = '"';
+        std::memcpy(ctx->errorText + 1, message, n);
+        ctx->errorText[n + 1] = '"';
+        ctx->errorText[n + 2] = '\0';
+    }
+    return 0;
+}
+
+int mcSynthFailSize(mcTSynthContext* ctx) {
+    return mcSynthFailCode(ctx, kSizeMessage, mcSynthErrorSize);
+}
+
+int mcSynthFail(mcTSynthContext* ctx, const char* message) {
+    return mcSynthFailCode(ctx, message, mcSynthErrorIllegal);
+}
+
+int mcSynthFailSilent(mcTSynthContext* ctx) {
+    ctx->errorCode = mcSynthErrorIllegal;
+    return 0;
+}
+
+int mcCheckCount(mcTSynthContext* ctx, uint32_t count, int capacity, const char* message) {
+    return count <= static_cast<uint32_t>(capacity) ? 1 : mcSynthFail(ctx, message);
+}
+
+int mcCheckRecord(mcTSynthContext* ctx, const void* record) {
+    return record != nullptr ? 1 : mcSynthFail(ctx, kMissingRecord);
+}
+
+// ---- header ----------------------------------------------------------------------------
+
+int mcWriteAuthHeader(mcTSynthContext* ctx, const mcTauthHeader* auth) {
+    // spi and sequenceNumber are exactly 8 hex digits; a NUL among them would
+    // cut the text short, so such a header is refused.
+    if (std::memchr(auth->spi, 0, sizeof auth->spi) != nullptr ||
+        std::memchr(auth->sequenceNumber, 0, sizeof auth->sequenceNumber) != nullptr)
+        return mcSynthFail(ctx, "Illegal authentication header");
+    if (!mcPlaceToken(ctx, "AU=0x") || !mcPlace(ctx, auth->spi, sizeof auth->spi) ||
+        !mcPlaceToken(ctx, ":0x") ||
+        !mcPlace(ctx, auth->sequenceNumber, sizeof auth->sequenceNumber) ||
+        !mcPlaceToken(ctx, ":0x") ||
+        !mcPlaceBounded(ctx, auth->authData, sizeof auth->authData))
+        return 0;
+    return mcEndElement(ctx);
+}
+
+namespace {
+
+int writePort(mcTSynthContext* ctx, const mcTmId* mid) {
+    if (mid->portPresent == 0) return 1;
+    return mcPlaceToken(ctx, ":") && mcPlaceUnsigned(ctx, mid->port);
+}
+
+}  // namespace
+
+int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
+    int ok = 0;
+    switch (mid->addressKind) {
+        case mcMidIp4: {
+            char address[16];
+            iptostr(mid->ip4, address);
+            ok = mcPlaceToken(ctx, "[") && mcPlaceText(ctx, address) && mcPlaceToken(ctx, "]") &&
+                 writePort(ctx, mid);
+            break;
+        }
+        case mcMidDomainName:
+            ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text) && writePort(ctx, mid);
+            break;
+        case mcMidMtpAddress:
+            ok = mcPlaceToken(ctx, "MTP{") && mcPlaceBounded(ctx, mid->text, sizeof mid->text) &&
+                 mcPlaceToken(ctx, "}");
+            break;
+        case mcMidDeviceName:
+            ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text);
+            break;
+        default:
+            return mcSynthFail(ctx, "Illegal mId");
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}
+
+namespace {
+
+// Authentication header (when there is one), the empty or auth line's line
+// feed, and "MEGACO/" version " " mId line feed.
+int writeHeader(mcTSynthContext* ctx, const mcTMegacoMessage* message) {
+    if (message->auth.spi[0] != '\0' && !mcWriteAuthHeader(ctx, &message->auth)) return 0;
+    return mcPlaceToken(ctx, "\n") && mcPlaceToken(ctx, "MEGACO/") &&
+           mcPlaceSigned(ctx, message->version) && mcPlaceToken(ctx, " ") &&
+           mcWriteMid(ctx, &message->mId) && mcPlaceToken(ctx, "\n") && mcEndElement(ctx);
+}
+
+}  // namespace
+
+// ---- entry -----------------------------------------------------------------------------
+
+namespace {
+
+int32_t mcTerminateFailed(mcTSynthContext* ctx) {
+    mcTerminate(ctx);
+    return 0;
+}
+
+}  // namespace
+
+int32_t MegacoSynth(const mcTMegacoMessage* message, char* out, ksTParseUtilData* config,
+                    char* errorText, int32_t appendBody) {
+    if (errorText != nullptr) errorText[0] = '\0';
+    mcTSynthContext ctx;
+    mcSynthInit(&ctx, out, 0, errorText, config, 0);
+    if (message == nullptr || out == nullptr) return mcCheckRecord(&ctx, nullptr);
+
+    // After a failure the text stays terminated where the writing stopped.
+    if (appendBody == 0) {
+        mcTerminate(&ctx);
+        if (!writeHeader(&ctx, message)) return mcTerminateFailed(&ctx);
+    } else {
+        // The earlier text counts toward the limit; it is looked at no further
+        // than one byte past it.
+        size_t existing = strnlen(out, static_cast<size_t>(ctx.limit) + 1);
+        if (existing > static_cast<size_t>(ctx.limit))
+            return mcSynthFailSize(&ctx);
+        ctx.writePos = out + existing;
+        ctx.length = static_cast<int32_t>(existing);
+    }
+    if (!mcWriteMessageBody(&ctx, message, config)) return mcTerminateFailed(&ctx);
+    mcTerminate(&ctx);
+    return ctx.length + 1;
+}

@@ -1,0 +1,340 @@
+// Writers of the message body: transactions, actions, commands, command
+// replies, and the termination-identifier, context-identifier and
+// error-descriptor writers that the other writers share.
+
+#include <cstring>
+
+#include "config/parse_utils.h"
+#include "config/termination_id.h"
+#include "text/synth/descriptor_writers.h"
+#include "text/synth/synth.h"
+#include "text/synth/writers.h"
+
+// ---- shared small writers ------------------------------------------------------------
+
+int mcWriteTerminationId(mcTSynthContext* ctx, const mcTterminationId* termId,
+                         ksTParseUtilData* config) {
+    const uint32_t tag = termId->id >> 28;
+    const uint32_t value = termId->id & 0x0FFFFFFFu;
+    const bool untagged = tag == 0 || tag == 0xF;
+    int ok;
+    if (tag == 4) {
+        ok = mcPlaceToken(ctx, "ROOT");
+    } else if (untagged && value == mcTermIdChooseNorm) {
+        ok = mcPlaceToken(ctx, "$");
+    } else if (untagged && value == mcTermIdAllNorm) {
+        ok = mcPlaceToken(ctx, "*");
+    } else {
+        // The name is written straight into the output, within the room left
+        // up to the limit (the terminating NUL included).
+        if (config == nullptr || config->isBinary != 0)
+            return mcSynthFail(ctx, "Failed translating termination id");
+        const size_t room = static_cast<size_t>(ctx->limit - ctx->length) + 1;
+        if (!mcTermIdRecordToText(ctx->writePos, room, termId, config)) {
+            if (room < static_cast<size_t>(mcTermIdTextSize)) return mcSynthFailSize(ctx);
+            return mcSynthFail(ctx, "Failed translating termination id");
+        }
+        const int len = static_cast<int>(strnlen(ctx->writePos, room));
+        ctx->writePos += len;
+        ctx->length += len;
+        ctx->lastLength = len;
+        ok = 1;
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}
+
+int mcWriteContextId(mcTSynthContext* ctx, uint32_t contextId) {
+    int ok;
+    switch (contextId) {
+        case mcContextAll: ok = mcPlaceToken(ctx, "*"); break;
+        case mcContextNull: ok = mcPlaceToken(ctx, "-"); break;
+        case mcContextChoose: ok = mcPlaceToken(ctx, "$"); break;
+        default: ok = mcPlaceSigned(ctx, static_cast<int32_t>(contextId)); break;
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}
+
+int mcWriteErrorDescriptor(mcTSynthContext* ctx, const mcTerrorDescriptor* error) {
+    if (!mcPlaceToken(ctx, "ER = ") || !mcPlaceSigned(ctx, static_cast<int32_t>(error->errorCode)) ||
+        !mcPlaceToken(ctx, "{") ||
+        !mcPlaceBounded(ctx, error->errorText, sizeof error->errorText) ||
+        !mcPlaceToken(ctx, "}"))
+        return 0;
+    return mcEndElement(ctx);
+}
+
+// ---- message body and transactions -------------------------------------------------------
+
+int mcWriteMessageBody(mcTSynthContext* ctx, const mcTMegacoMessage* message,
+                       ksTParseUtilData* config) {
+    if (message->bodyKind == mcBodyErrorDescriptor)
+        return mcWriteErrorDescriptor(ctx, &message->errorDescriptor);
+    if (!mcCheckCount(ctx, message->transactionCount, mcMaxTransactions, "Too many transactions"))
+        return 0;
+    for (uint32_t i = 0; i < message->transactionCount; ++i)
+        if (!mcWriteTransaction(ctx, &message->transactions[i], config)) return 0;
+    return mcEndElement(ctx);
+}
+
+namespace {
+
+int writeTransactionRequest(mcTSynthContext* ctx, const mcTtransactionRequest* request,
+                            ksTParseUtilData* config) {
+    if (!mcCheckCount(ctx, request->actionCount, mcMaxActions, "Too many actions")) return 0;
+    return mcPlaceToken(ctx, "T=") && mcPlaceSigned(ctx, static_cast<int32_t>(request->transactionId)) &&
+           mcPlaceToken(ctx, "{\n") &&
+           mcWriteList(ctx, request->actionCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcCheckRecord(c, request->actions[i]) &&
+                                  mcWriteActionRequest(c, request->actions[i], config);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeActionReplies(mcTSynthContext* ctx, const mcTtransactionReplyActions* replies,
+                       ksTParseUtilData* config) {
+    if (!mcCheckCount(ctx, replies->actionReplyCount, mcMaxActionReplies, "Too many action replies"))
+        return 0;
+    return mcWriteList(ctx, replies->actionReplyCount, ",", [&](mcTSynthContext* c, uint32_t i) {
+        return mcCheckRecord(c, replies->actionReplies[i]) &&
+               mcWriteActionReply(c, replies->actionReplies[i], config);
+    });
+}
+
+int writeTransactionReply(mcTSynthContext* ctx, const mcTtransactionReply* reply,
+                          ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "P=") || !mcPlaceSigned(ctx, static_cast<int32_t>(reply->transactionId)) ||
+        !mcPlaceToken(ctx, "{\n"))
+        return 0;
+    if (reply->immAckRequired != 0 && !mcPlaceToken(ctx, "IA,")) return 0;
+    int ok;
+    switch (reply->replyKind) {
+        case mcReplyError: ok = mcWriteErrorDescriptor(ctx, &reply->errorDescriptor); break;
+        case mcReplyNormal: ok = writeActionReplies(ctx, &reply->replies, config); break;
+        default: return mcSynthFail(ctx, "Illegal transaction reply");
+    }
+    return ok && mcPlaceToken(ctx, "}");
+}
+
+int writeTransactionPending(mcTSynthContext* ctx, const mcTtransactionPending* pending) {
+    return mcPlaceToken(ctx, "PN = ") &&
+           mcPlaceSigned(ctx, static_cast<int32_t>(pending->transactionId)) &&
+           mcPlaceToken(ctx, "{}");
+}
+
+int writeResponseAck(mcTSynthContext* ctx, const mcTtransactionResponseAck* ack) {
+    if (!mcCheckCount(ctx, ack->ackCount, mcMaxAcks, "Too many transaction acks")) return 0;
+    return mcPlaceToken(ctx, "K{\n") &&
+           mcWriteList(ctx, ack->ackCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) -> int {
+                           const mcTtransactionAck& entry = ack->acks[i];
+                           if (!mcPlaceSigned(c, static_cast<int32_t>(entry.firstId))) return 0;
+                           if (entry.hasLast == 0) return 1;
+                           return mcPlaceToken(c, "-") &&
+                                  mcPlaceSigned(c, static_cast<int32_t>(entry.lastId));
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+}  // namespace
+
+int mcWriteTransaction(mcTSynthContext* ctx, const mcTtransaction* transaction,
+                       ksTParseUtilData* config) {
+    int ok;
+    switch (transaction->transactionType) {
+        case mcTransactionRequest: ok = writeTransactionRequest(ctx, &transaction->request, config); break;
+        case mcTransactionReply: ok = writeTransactionReply(ctx, &transaction->reply, config); break;
+        case mcTransactionPending: ok = writeTransactionPending(ctx, &transaction->pending); break;
+        case mcTransactionResponseAck: ok = writeResponseAck(ctx, &transaction->responseAck); break;
+        default: return mcSynthFail(ctx, "Illegal transaction list");
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}
+
+// ---- actions --------------------------------------------------------------------------------
+
+namespace {
+
+int writeCommandRequestList(mcTSynthContext* ctx, const mcTactionRequest* action,
+                            ksTParseUtilData* config) {
+    if (!mcCheckCount(ctx, action->commandCount, mcMaxCommands, "Too many commands")) return 0;
+    return mcWriteList(ctx, action->commandCount, ",", [&](mcTSynthContext* c, uint32_t i) {
+        const mcTcommandRequest* command = action->commands[i];
+        if (!mcCheckRecord(c, command)) return 0;
+        if (command->optional != 0 && !mcPlaceToken(c, "O-")) return 0;
+        if (command->wildcardReturn != 0 && !mcPlaceToken(c, "W-")) return 0;
+        return mcWriteCommandRequest(c, command, config);
+    });
+}
+
+int writeCommandReplyList(mcTSynthContext* ctx, const mcTactionReplyBody* body,
+                          ksTParseUtilData* config) {
+    if (!mcCheckCount(ctx, body->commandReplyCount, mcMaxCommandReplies, "Too many command replies"))
+        return 0;
+    return mcWriteList(ctx, body->commandReplyCount, ",", [&](mcTSynthContext* c, uint32_t i) {
+        return mcCheckRecord(c, body->commandReplies[i]) &&
+               mcWriteCommandReply(c, body->commandReplies[i], config);
+    });
+}
+
+}  // namespace
+
+int mcWriteActionRequest(mcTSynthContext* ctx, const mcTactionRequest* action,
+                         ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "C = ") || !mcWriteContextId(ctx, action->contextId) ||
+        !mcPlaceToken(ctx, " {\n"))
+        return 0;
+    if (action->hasContextRequest != 0) {
+        if (!mcWriteContextRequest(ctx, &action->contextRequest, config)) return 0;
+        // The separator only stands before at least one command.
+        if (action->hasCommands != 0 && action->commandCount > 0 &&
+            (!mcPlaceToken(ctx, ",") || !writeCommandRequestList(ctx, action, config)))
+            return 0;
+    } else if (!writeCommandRequestList(ctx, action, config)) {
+        return 0;
+    }
+    return mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+int mcWriteActionReply(mcTSynthContext* ctx, const mcTactionReply* action,
+                       ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "C=") || !mcWriteContextId(ctx, action->contextId) ||
+        !mcPlaceToken(ctx, "{\n"))
+        return 0;
+    int ok;
+    if (action->replyKind == mcReplyError) {
+        ok = mcWriteErrorDescriptor(ctx, &action->errorDescriptor);
+    } else if (action->replyKind == mcReplyNormal) {
+        const mcTactionReplyBody* body = &action->normal;
+        if (body->properties == nullptr) {
+            ok = writeCommandReplyList(ctx, body, config);
+        } else {
+            ok = mcWriteContextProperties(ctx, body->properties, config);
+            // The separator only stands before at least one command reply.
+            if (ok && body->hasCommandReplies != 0 && body->commandReplyCount > 0)
+                ok = mcPlaceToken(ctx, ",") && writeCommandReplyList(ctx, body, config);
+        }
+    } else {
+        return mcSynthFail(ctx, "Illegal action reply");
+    }
+    return ok && mcPlaceToken(ctx, "}") && mcEndElement(ctx);
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+namespace {
+
+// Requests use the long forms, replies the short ones.
+constexpr const char* kAmmRequestTokens[] = {"Add", "Move", "Modify"};
+constexpr const char* kAmmReplyTokens[] = {"A = ", "MV = ", "MF = ", "S = "};
+
+int writeAmmRequest(mcTSynthContext* ctx, const mcTammRequest* amm, ksTParseUtilData* config) {
+    if (amm->ammKind > mcAmmModify) return mcSynthFail(ctx, "Illegal ammRequest token");
+    if (!mcCheckCount(ctx, amm->parameterCount, mcMaxAmmParameters, "Too many descriptors"))
+        return 0;
+    if (!mcPlaceText(ctx, kAmmRequestTokens[amm->ammKind]) || !mcPlaceToken(ctx, " = ") ||
+        !mcWriteTerminationId(ctx, &amm->terminationId, config))
+        return 0;
+    if (amm->parameterCount == 0) return 1;
+    return mcPlaceToken(ctx, " {\n") &&
+           mcWriteList(ctx, amm->parameterCount, ",",
+                       [&](mcTSynthContext* c, uint32_t i) {
+                           return mcCheckRecord(c, amm->parameters[i]) &&
+                                  mcWriteAmmParameter(c, amm->parameters[i], config);
+                       }) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeSubtractRequest(mcTSynthContext* ctx, const mcTsubtractRequest* subtract,
+                         ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "S = ") || !mcWriteTerminationId(ctx, &subtract->terminationId, config))
+        return 0;
+    if (subtract->hasAudit == 0) return 1;
+    return mcPlaceToken(ctx, "{\n") && mcWriteAuditDescriptor(ctx, &subtract->audit) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeAuditRequest(mcTSynthContext* ctx, const mcTauditRequest* audit,
+                      ksTParseUtilData* config) {
+    const int ok = audit->auditKind == mcAuditValue ? mcPlaceToken(ctx, "AV=")
+                                                    : mcPlaceToken(ctx, "AC=");
+    return ok && mcWriteTerminationId(ctx, &audit->terminationId, config) &&
+           mcPlaceToken(ctx, "{\n") && mcWriteAuditDescriptor(ctx, &audit->audit) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeNotifyRequest(mcTSynthContext* ctx, const mcTnotifyRequest* notify,
+                       ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "N=") || !mcWriteTerminationId(ctx, &notify->terminationId, config) ||
+        !mcPlaceToken(ctx, "{\n") || !mcWriteObservedEventsDescriptor(ctx, &notify->observedEvents))
+        return 0;
+    if (notify->hasError != 0 &&
+        (!mcPlaceToken(ctx, ",") || !mcWriteErrorDescriptor(ctx, &notify->errorDescriptor)))
+        return 0;
+    return mcPlaceToken(ctx, "}");
+}
+
+int writeServiceChangeRequest(mcTSynthContext* ctx, const mcTserviceChangeRequest* request,
+                              ksTParseUtilData* config) {
+    return mcPlaceToken(ctx, "SC=") && mcWriteTerminationId(ctx, &request->terminationId, config) &&
+           mcPlaceToken(ctx, "{\n") && mcWriteServiceChangeDescriptor(ctx, &request->parms) &&
+           mcPlaceToken(ctx, "}");
+}
+
+}  // namespace
+
+int mcWriteCommandRequest(mcTSynthContext* ctx, const mcTcommandRequest* command,
+                          ksTParseUtilData* config) {
+    int ok;
+    switch (command->commandKind) {
+        case mcCommandAmm: ok = writeAmmRequest(ctx, &command->amm, config); break;
+        case mcCommandSubtract: ok = writeSubtractRequest(ctx, &command->subtract, config); break;
+        case mcCommandAudit: ok = writeAuditRequest(ctx, &command->audit, config); break;
+        case mcCommandNotify: ok = writeNotifyRequest(ctx, &command->notify, config); break;
+        case mcCommandServiceChange:
+            ok = writeServiceChangeRequest(ctx, &command->serviceChange, config);
+            break;
+        default: return mcSynthFail(ctx, "Illegal command requst");
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}
+
+// ---- command replies --------------------------------------------------------------------------
+
+namespace {
+
+int writeAmmReply(mcTSynthContext* ctx, const mcTammReply* amm, ksTParseUtilData* config) {
+    if (amm->ammKind > mcAmmSubtract) return mcSynthFail(ctx, "Illegal ammsReply token");
+    if (!mcPlaceText(ctx, kAmmReplyTokens[amm->ammKind]) ||
+        !mcWriteTerminationId(ctx, &amm->terminationId, config))
+        return 0;
+    if (amm->auditReturn.count == 0) return 1;
+    return mcPlaceToken(ctx, "{\n") && mcWriteAuditReturnList(ctx, &amm->auditReturn, config) &&
+           mcPlaceToken(ctx, "}");
+}
+
+int writeNotifyReply(mcTSynthContext* ctx, const mcTnotifyReply* notify,
+                     ksTParseUtilData* config) {
+    if (!mcPlaceToken(ctx, "N=") || !mcWriteTerminationId(ctx, &notify->terminationId, config))
+        return 0;
+    if (notify->hasError == 0) return 1;
+    return mcPlaceToken(ctx, "{\n") && mcWriteErrorDescriptor(ctx, &notify->errorDescriptor) &&
+           mcPlaceToken(ctx, "}");
+}
+
+}  // namespace
+
+int mcWriteCommandReply(mcTSynthContext* ctx, const mcTcommandReplys* reply,
+                        ksTParseUtilData* config) {
+    int ok;
+    switch (reply->replyKind) {
+        case mcCmdReplyServiceChange:
+            ok = mcWriteServiceChangeReply(ctx, &reply->serviceChange, config);
+            break;
+        case mcCmdReplyAudit: ok = mcWriteAuditReply(ctx, &reply->audit, config); break;
+        case mcCmdReplyAmm: ok = writeAmmReply(ctx, &reply->amm, config); break;
+        case mcCmdReplyNotify: ok = writeNotifyReply(ctx, &reply->notify, config); break;
+        default: return mcSynthFail(ctx, "Illegal command reply");
+    }
+    return ok ? mcEndElement(ctx) : 0;
+}
