@@ -33,7 +33,7 @@ Corpus& corpus() {
         Corpus c;
         mcParseUtilsInit(0, 0);
         mcParseUtilsInitABNFData(&c.config, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*",
-                                 "audio/audpool*/*", "tlt/tltpool0/t100????/*");
+                                 "audio/audpool*/*", "tlt/tltpool0/t100\?\?\?\?/*");
         mcCPools::Init(100, 1);
         std::vector<std::filesystem::path> files;
         for (const auto& e : std::filesystem::directory_iterator(MEGACODEC_EXAMPLES_DIR))

@@ -50,6 +50,7 @@ struct NameMatch {
     int selected;  // -1 until one template is left
     int level;  // fields read so far
     uint8_t levelValues[ksMaxStarsFirst];
+    uint32_t lastRead;  // full value of the field read last (all/choose for "*"/"$")
 
     char templateChar(int t) const {
         return tpos[t] < ksTemplateSize ? config->text.templates[t][tpos[t]] : '\0';
@@ -62,12 +63,14 @@ struct NameMatch {
     }
 
     // Ends the translation with the last-field value, template t's '?'
-    // characters and the level values of the earlier fields.
-    void finish(mcTterminationId* termId, int t, uint32_t lastValue) const {
-        uint32_t tag = selected >= 0 ? kTemplateTags[selected] : kTagNone;
+    // characters and the level values of the fields before the last of n.
+    void finish(mcTterminationId* termId, int t, uint32_t tag, int n, uint32_t lastValue) const {
         termId->id = withTag(tag, lastValue);
         for (int i = 0; i < markCount[t]; ++i) termId->wildcard[i] = marks[t][i];
-        for (int i = 0; i + 1 < fieldCount() && i < 4; ++i) termId->wildcard[i] = levelValues[i];
+        for (int i = 0; i + 1 < n && i < 4; ++i) termId->wildcard[i] = levelValues[i];
+    }
+    void finish(mcTterminationId* termId, int t, uint32_t lastValue) const {
+        finish(termId, t, selected >= 0 ? kTemplateTags[selected] : kTagNone, fieldCount(), lastValue);
     }
 };
 
@@ -94,6 +97,13 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
             const char tc = m.templateChar(t);
             const char c = *p;
             if (tc == '\0') {
+                // While several templates were alive, the template's last field
+                // was read as an upper level; when the name ends exactly with
+                // the template, that field completes it.
+                if (c == '\0' && m.level > 0 && m.level == config->starCount[t]) {
+                    m.finish(termId, t, kTemplateTags[t], m.level, m.lastRead);
+                    return 1;
+                }
                 m.alive[t] = false;
             } else if (tc == '*') {
                 ++m.tpos[t];
@@ -105,6 +115,7 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
                         return 1;
                     }
                     m.levelValues[m.level++] = mode;
+                    m.lastRead = wholeValue(mode);
                     ++p;
                     fieldRead = true;
                 } else if (isDigit(c)) {
@@ -115,6 +126,7 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
                         return 1;
                     }
                     m.levelValues[m.level++] = static_cast<uint8_t>(value);
+                    m.lastRead = value;
                     fieldRead = true;
                 } else {
                     m.alive[t] = false;

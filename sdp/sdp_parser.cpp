@@ -2,6 +2,7 @@
 // media lines. Attribute lines are read in sdp_attributes.cpp.
 
 #include "sdp/sdp_parser.h"
+#include "ber/variant.h"
 
 #include <cstring>
 
@@ -11,7 +12,6 @@ namespace {
 
 // Variant value of the compact binary dialect, in which the SDP version is
 // carried as one raw byte.
-constexpr int kCompactVariant = 0x5A3C91D7;
 
 constexpr int kMaxVersionDigits = 4;
 constexpr int kMaxAtmAddress = 50;
@@ -607,7 +607,7 @@ const LineKind* findLineKind(const mcTParseContext* ctx) {
 
 int mcSdpReadVersion(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
     if (!takePrefix(ctx, 'V', prefixRead)) return 0;
-    if (ctx->variant == kCompactVariant) {
+    if (ctx->variant == mcVariantCompact) {
         session->sdpVersion = static_cast<int8_t>(*ctx->pos);
         mcSdpStep(ctx, 1);
         return 1;

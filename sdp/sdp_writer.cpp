@@ -1,4 +1,5 @@
 #include "sdp/sdp_writer.h"
+#include "ber/variant.h"
 
 #include <iterator>
 
@@ -9,7 +10,6 @@ namespace {
 
 // Variant argument of the binary encoder that selects its compact form; there
 // the SDP version travels as one raw octet.
-constexpr int32_t kCompactVariant = 0x5A3C91D7;
 
 constexpr uint32_t kNoPayloadLinesBelow = 70;  // static payload types need no rtpmap
 constexpr int16_t kG723PayloadType = 4;  // always gets its rtpmap line
@@ -416,7 +416,7 @@ int writeAttributes(mcTSynthContext* ctx, const mcTsdpSession* session) {
 
 int mcWriteSdpVersion(mcTSynthContext* ctx, const mcTsdpSession* session, int withLine) {
     if (!lineStart(ctx, withLine, "v=")) return 0;
-    const int value = ctx->variant == kCompactVariant
+    const int value = ctx->variant == mcVariantCompact
                           ? mcPlaceChar(ctx, static_cast<char>(session->sdpVersion & 0xFF))
                           : mcPlaceSigned(ctx, session->sdpVersion);
     return value && lineEnd(ctx, withLine);

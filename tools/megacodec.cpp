@@ -25,7 +25,7 @@ namespace {
 // Default termination-name templates: A4444-style names (as in the RFC call
 // flows) for template 0, then B* and C*, and the four fixed pool templates.
 const char* const kDefaultTemplates[ksTemplateCount] = {
-    "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*", "tlt/tltpool0/t100????/*",
+    "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*", "tlt/tltpool0/t100\?\?\?\?/*",
 };
 
 constexpr int kDefaultPoolsN = 100;
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         "Text output is exactly the bytes the writer produced (no added line feed);\n"
         "JSON output is one object for the message followed by a line feed.\n"
         "Default templates: 0=A* 1=B* 2=C* 3=conf/audpool*/* 4=BCT/audpool*/*\n"
-        "5=audio/audpool*/* 6=tlt/tltpool0/t100????/*. Default pools: 100,1.",
+        "5=audio/audpool*/* 6=tlt/tltpool0/t100\?\?\?\?/*. Default pools: 100,1.",
         "megacodec"};
     app.add_option("--from", o.from, "input form: text or json (binary is reserved)")
         ->check(CLI::IsMember({"text", "json", "binary"}))

@@ -70,6 +70,35 @@ TEST_F(TerminationIdTextTest, NamesToRecordsAndBack) {
     }
 }
 
+// Templates that share their start stay alive together up to a field, which
+// is then read as an upper level; a name that ends exactly with one of them
+// is still that template's.
+TEST(TerminationIdSharedStartTest, NameEndingWithTemplateMatches) {
+    mcInitCharClasses();
+    ksTParseUtilData config{};
+    ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "A*", "A*/x*", "C*", "conf/audpool*/*",
+                                          "BCT/audpool*/*", "audio/audpool*/*", "tlt/x*"));
+    struct Case {
+        const char* name;
+        uint32_t id;
+        const char* wildcard;
+    };
+    const Case cases[] = {
+        {"A4444", 0x2000115C, "00000000"},  // "audio" was alive at the field
+        {"a*", 0x2FFFFFFF, "00000000"},
+        {"A5/x6", 0x30000006, "05000000"},  // the longer template still wins its names
+        {"A5/", 0xFF0F0F0F, "00000000"},
+        {"A5x", 0xFF0F0F0F, "00000000"},
+        {"audio/audpool1/2", 0x70000002, "01000000"},
+    };
+    for (const Case& c : cases) {
+        mcTterminationId id{};
+        ASSERT_EQ(1, mcTermIdTextToRecord(c.name, &id, &config));
+        EXPECT_EQ(c.id, id.id) << c.name;
+        EXPECT_EQ(c.wildcard, bytes(id.wildcard)) << c.name;
+    }
+}
+
 TEST_F(TerminationIdTextTest, RecordsWithoutTemplate) {
     EXPECT_EQ("UNDEFINED", out({0x40000000, {0, 0, 0, 0}}));  // ROOT
     EXPECT_EQ("UNDEFINED", out({0xFFFFFFFF, {0, 0, 0, 0}}));

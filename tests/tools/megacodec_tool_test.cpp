@@ -87,7 +87,7 @@ std::string librarySynth(const std::string& message) {
     mcParseUtilsInit(0, 0);
     static ksTParseUtilData config;
     mcParseUtilsInitABNFData(&config, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*",
-                             "tlt/tltpool0/t100????/*");
+                             "tlt/tltpool0/t100\?\?\?\?/*");
     mcCPools::Init(100, 1);
     static mcTMegacoMessage msg;
     std::memset(&msg, 0, sizeof msg);

@@ -173,10 +173,14 @@ int readMtpAddress(mcTParseContext* ctx, mcTmId* mid) {
     return 1;
 }
 
-bool endsDeviceName(char c) { return c == ' ' || c == ';' || c == '\r' || c == '\n' || c == '\0'; }
+// A device name also ends at "," and "}", so that one written as the last
+// thing in a service-change parameter can be read back.
+bool endsDeviceName(char c) {
+    return c == ' ' || c == ';' || c == '\r' || c == '\n' || c == '\0' || c == ',' || c == '}';
+}
 
 // Device name: a name part, optionally "@" and a domain part; it runs to the
-// next blank, ";", line break or the end of the text.
+// next blank, ";", line break, "," or "}" or the end of the text.
 int readDeviceName(mcTParseContext* ctx, mcTmId* mid) {
     mid->addressKind = mcMidDeviceName;
     const char first = *ctx->pos;

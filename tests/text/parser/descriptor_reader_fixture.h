@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config/dictionary.h"
 #include "config/parse_utils.h"
 #include "model/pool_stats.h"
 #include "model/record_pools.h"
@@ -45,8 +46,11 @@ protected:
         const int result = reader(&ctx_);
         EXPECT_EQ(buf, original) << "input text changed: " << text;
         EXPECT_EQ(ctx_.errorFlag, result ? 0 : 1) << text;
-        if (!result) EXPECT_NE(errorText[0], '\0') << "no report: " << text;
-        if (result) EXPECT_EQ(errorText[0], '\0') << "report on success: " << text;
+        if (result) {
+            EXPECT_EQ(errorText[0], '\0') << "report on success: " << text;
+        } else {
+            EXPECT_NE(errorText[0], '\0') << "no report: " << text;
+        }
         error_ = errorText;
         consumed_ = static_cast<int>(ctx_.pos - buf.data());
         ctx_.pos = nullptr;

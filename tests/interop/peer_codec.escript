@@ -1,0 +1,145 @@
+#!/usr/bin/env escript
+%% -*- erlang -*-
+%%! -noshell
+%%
+%% Drives the Erlang/OTP megaco text codecs as a black box, through their
+%% documented encoder modules only (megaco_pretty_text_encoder and
+%% megaco_compact_text_encoder: decode_message/3 and encode_message/3).
+%%
+%%   peer_codec.escript info
+%%       "megaco VSN flex yes|no"; exit 0 when the application loads.
+%%   peer_codec.escript decode CODEC FILE...
+%%       For each file "== FILE", then "ok" and the decoded message as one
+%%       "path = value" line per leaf, or "error REASON" on one line.
+%%   peer_codec.escript encode DECODER ENCODER OUTDIR FILE...
+%%       Decodes each file and writes the message again into OUTDIR under the
+%%       same base name; prints "== FILE ok" or "== FILE error REASON".
+%%
+%% CODEC, DECODER and ENCODER are pretty or compact; a "-flex" suffix on a
+%% decoder selects the flex scanner.
+%%
+%% The leaf lines are canonical: two decodes of equal messages print equal
+%% lines. A path names, from the top, each record with the position of the
+%% field taken (Record.N, N from 1) and each list element ([I], I from 1);
+%% a leaf value is an Erlang term, a list of printable ASCII characters in
+%% double quotes (so the output is ASCII).
+
+-mode(compile).
+
+main(["info"]) ->
+    load(),
+    {ok, Vsn} = application:get_key(megaco, vsn),
+    Flex = case catch megaco_flex_scanner:is_enabled() of
+               true -> "yes";
+               _ -> "no"
+           end,
+    io:format("megaco ~s flex ~s~n", [Vsn, Flex]);
+main(["decode", Codec | Files]) ->
+    load(),
+    {Module, Config} = codec(Codec),
+    lists:foreach(
+      fun(File) ->
+              io:format("== ~s~n", [File]),
+              case decode(Module, Config, File) of
+                  {ok, Message} ->
+                      io:put_chars(["ok\n", leaves(Message)]);
+                  {error, Reason} ->
+                      io:format("error ~s~n", [one_line(Reason)])
+              end
+      end, Files);
+main(["encode", Decoder, Encoder, OutDir | Files]) ->
+    load(),
+    {DecModule, DecConfig} = codec(Decoder),
+    {EncModule, EncConfig} = codec(Encoder),
+    lists:foreach(
+      fun(File) ->
+              Result =
+                  case decode(DecModule, DecConfig, File) of
+                      {ok, Message} ->
+                          case catch EncModule:encode_message(EncConfig, 1, Message) of
+                              {ok, Bin} ->
+                                  Out = filename:join(OutDir, filename:basename(File)),
+                                  ok = file:write_file(Out, Bin),
+                                  "ok";
+                              Other ->
+                                  "error " ++ one_line(Other)
+                          end;
+                      {error, Reason} ->
+                          "error " ++ one_line(Reason)
+                  end,
+              io:format("== ~s ~s~n", [File, Result])
+      end, Files);
+main(_) ->
+    io:format(standard_error,
+              "usage: peer_codec.escript info | decode CODEC FILE... | "
+              "encode DECODER ENCODER OUTDIR FILE...~n", []),
+    halt(2).
+
+load() ->
+    case application:load(megaco) of
+        ok -> ok;
+        {error, {already_loaded, megaco}} -> ok;
+        Error ->
+            io:format(standard_error, "megaco does not load: ~p~n", [Error]),
+            halt(3)
+    end.
+
+codec("pretty") -> {megaco_pretty_text_encoder, []};
+codec("compact") -> {megaco_compact_text_encoder, []};
+codec("pretty-flex") -> {megaco_pretty_text_encoder, flex()};
+codec("compact-flex") -> {megaco_compact_text_encoder, flex()};
+codec(Other) ->
+    io:format(standard_error, "unknown codec ~s~n", [Other]),
+    halt(2).
+
+flex() ->
+    case get(flex) of
+        undefined ->
+            {ok, Port} = megaco_flex_scanner:start(),
+            put(flex, [{flex, Port}]),
+            get(flex);
+        Config -> Config
+    end.
+
+%% Some refusals are thrown by the scanner rather than returned.
+decode(Module, Config, File) ->
+    {ok, Bin} = file:read_file(File),
+    case catch Module:decode_message(Config, dynamic, Bin) of
+        {ok, Message} -> {ok, Message};
+        {error, Reason} -> {error, Reason};
+        {'EXIT', Reason} -> {error, {exit, Reason}};
+        Other -> {error, Other}
+    end.
+
+%% The reason alone, without the token list and the input echoed back.
+one_line(Reason) when is_list(Reason) ->
+    case lists:keyfind(reason, 1, Reason) of
+        {reason, R} -> one_line(R);
+        false -> flat(Reason)
+    end;
+one_line(Reason) -> flat(Reason).
+
+flat(Term) ->
+    lists:flatten(io_lib:format("~0p", [Term])).
+
+leaves(Term) -> leaves(Term, []).
+
+leaves(Term, Path) when is_tuple(Term), tuple_size(Term) > 1, is_atom(element(1, Term)) ->
+    Name = atom_to_list(element(1, Term)),
+    [leaves(element(N, Term), [Name ++ "." ++ integer_to_list(N - 1) | Path])
+     || N <- lists:seq(2, tuple_size(Term))];
+leaves(Term, Path) when is_list(Term), Term =/= [] ->
+    case lists:all(fun(C) -> is_integer(C) andalso C >= 32 andalso C =< 126 end, Term) of
+        true -> leaf(Term, Path);
+        false ->
+            [leaves(E, ["[" ++ integer_to_list(I) ++ "]" | Path])
+             || {I, E} <- lists:zip(lists:seq(1, length(Term)), Term)]
+    end;
+leaves(Term, Path) -> leaf(Term, Path).
+
+leaf(Term, Path) ->
+    Value = case is_list(Term) andalso Term =/= [] of
+                true -> io_lib:write_string(Term);
+                false -> io_lib:format("~0p", [Term])
+            end,
+    [lists:join("/", lists:reverse(Path)), " = ", Value, "\n"].

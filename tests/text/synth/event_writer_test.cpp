@@ -1,0 +1,411 @@
+// Events, signals, digit maps, observed events and event buffers.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "text/synth/descriptor_writers.h"
+#include "text/synth/synth_context_fixture.h"
+
+using synthtest::blank;
+using synthtest::quoted;
+using synthtest::run;
+
+namespace {
+
+// Dictionary numbers: dd/ce (event, parameter ds=9), tonegen/pt (signal,
+// parameters tl=1, ind=2), cg/dt (signal).
+constexpr uint16_t kDd = 4, kCe = 4, kDs = 9;
+constexpr uint16_t kTonegen = 1, kPt = 1, kInd = 2;
+constexpr uint16_t kCg = 5, kDt = 48;
+
+mcTparmValue intValue(int32_t x) {
+    auto v = blank<mcTparmValue>();
+    v.valueType = mcValueIntegers;
+    v.integers.count = 1;
+    v.integers.values[0] = x;
+    return v;
+}
+
+mcTrequestedEvent event(uint16_t package, uint16_t item,
+                        std::initializer_list<mcTeventParameter*> parms = {}) {
+    auto e = blank<mcTrequestedEvent>();
+    e.packageId = package;
+    e.eventId = item;
+    for (mcTeventParameter* p : parms) e.parameters[e.parameterCount++] = p;
+    return e;
+}
+
+mcTsignalRequest signal(uint16_t package, uint16_t item,
+                        std::initializer_list<mcTsigParameter*> parms = {}) {
+    auto s = blank<mcTsignalRequest>();
+    s.packageId = package;
+    s.signalId = item;
+    for (mcTsigParameter* p : parms) s.parameters[s.parameterCount++] = p;
+    return s;
+}
+
+mcTeventParameter eventParm(uint32_t kind) {
+    auto p = blank<mcTeventParameter>();
+    p.eventParmKind = kind;
+    return p;
+}
+
+mcTsigParameter sigParm(uint32_t kind, uint16_t value = 0) {
+    auto p = blank<mcTsigParameter>();
+    p.sigParmKind = kind;
+    p.streamId = value;  // stream, signal type and duration share this place
+    return p;
+}
+
+template <int N>
+mcTeventsDescriptorOf<N> events(uint32_t requestId, std::initializer_list<mcTrequestedEvent*> list) {
+    auto d = blank<mcTeventsDescriptorOf<N>>();
+    d.requestId = requestId;
+    for (mcTrequestedEvent* e : list) d.events[d.count++] = e;
+    return d;
+}
+
+template <int N>
+mcTsignalsDescriptorOf<N> signals(std::initializer_list<mcTsignalRequest*> list) {
+    auto d = blank<mcTsignalsDescriptorOf<N>>();
+    for (mcTsignalRequest* s : list) {
+        d.items[d.count].signalsItemKind = mcSignalsItemSignal;
+        d.items[d.count++].signal = s;
+    }
+    return d;
+}
+
+mcTdigitMapDescriptor digitMap(const char* name, const char* digits,
+                               std::initializer_list<mcTdigitMapTimer> timers = {}) {
+    auto m = blank<mcTdigitMapDescriptor>();
+    if (name != nullptr) {
+        m.hasName = 1;
+        std::strcpy(m.name, name);
+    }
+    if (digits != nullptr) {
+        m.hasValue = 1;
+        std::strcpy(m.value.digitString, digits);
+        for (mcTdigitMapTimer t : timers) m.value.timers[m.value.timerCount++] = t;
+    }
+    return m;
+}
+
+void expectWritten(const synthtest::Written& w, const std::string& expected) {
+    EXPECT_EQ(w.ok, 1) << w.error;
+    EXPECT_EQ(w.text, expected);
+    EXPECT_TRUE(w.terminated);
+    EXPECT_EQ(w.error, "");
+}
+
+void expectFailure(const synthtest::Written& w, const char* message) {
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.error, quoted(message));
+    EXPECT_EQ(w.code, mcSynthErrorIllegal);
+}
+
+// ---- events descriptor -----------------------------------------------------------
+
+TEST(EventWriterEvents, RequestIdentifierAndEmptyForm) {
+    auto ce = event(kDd, kCe);
+    auto d = events<mcMaxEvents>(7, {&ce});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &d); }),
+                  "E=7 {\ndd/ce}");
+
+    auto all = events<mcMaxEvents>(mcRequestIdAll, {&ce, &ce});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &all); }),
+                  "E=* {\ndd/ce,dd/ce}");
+
+    auto empty = events<mcMaxEvents>(7, {});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &empty); }), "E");
+}
+
+TEST(EventWriterEvents, AuditCapacityUsesTheSameWriter) {
+    auto ce = event(kDd, kCe);
+    auto d = events<mcMaxAuditEvents>(1, {});
+    for (int i = 0; i < 20; ++i) d.events[d.count++] = &ce;
+    auto w = run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &d); });
+    EXPECT_EQ(w.ok, 1);
+    EXPECT_EQ(w.text.rfind("E=1 {\ndd/ce,", 0), 0u);
+
+    // 20 events do not fit a command's descriptor.
+    auto small = events<mcMaxEvents>(1, {});
+    small.count = mcMaxEvents + 1;
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &small); }),
+                  "To Many events");
+}
+
+TEST(EventWriterEvents, EventParameters) {
+    auto ka = eventParm(mcEvParmKeepActive);
+    auto st = eventParm(mcEvParmStream);
+    st.streamId = 2;
+    auto other = eventParm(mcEvParmOther);
+    other.other.parmId = kDs;
+    other.other.value = intValue(12);
+    auto dm = digitMap("dial", "(0x|1x)");  // a named embedded map writes its name only
+    auto dmParm = eventParm(mcEvParmDigitMap);
+    dmParm.digitMap = &dm;
+    auto e = event(kDd, kCe, {&ka, &st, &other, &dmParm});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e); }),
+                  "dd/ce{\nKA,ST=2,ds=12,DM=dial}");
+
+    auto unnamed = digitMap(nullptr, "xx", {{mcTimerShort, 3}});
+    dmParm.digitMap = &unnamed;
+    auto e2 = event(kDd, kCe, {&dmParm});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e2); }),
+                  "dd/ce{\nDM={\nS:3,xx}}");
+}
+
+TEST(EventWriterEvents, EmbeddedDescriptorsHaveNoSpaceBeforeTheirBrace) {
+    auto pt = signal(kTonegen, kPt);
+    auto ce = event(kDd, kCe);
+
+    auto both = eventParm(mcEvParmEmbedSignals);
+    both.embedSignals.signals = signals<mcMaxSignals>({&pt});
+    both.embedSignals.hasEvents = 1;
+    both.embedSignals.events = events<mcMaxEvents>(5, {&ce});
+    auto signalsOnly = both;
+    signalsOnly.embedSignals.hasEvents = 0;
+    auto eventsOnly = eventParm(mcEvParmEmbedEvents);
+    eventsOnly.embedEvents = events<mcMaxEvents>(mcRequestIdAll, {&ce});
+    auto nested = eventParm(mcEvParmEmbedSignalsOnly);
+    nested.embedSignalsOnly = signals<mcMaxSignals>({});
+
+    struct Case {
+        mcTeventParameter* parm;
+        const char* expected;
+    } cases[] = {
+        {&both, "dd/ce{\nEM{\nSG{\ntonegen/pt},E=5{\ndd/ce}}}"},
+        {&signalsOnly, "dd/ce{\nEM{\nSG{\ntonegen/pt}}}"},
+        {&eventsOnly, "dd/ce{\nEM{\nE=*{\ndd/ce}}}"},
+        {&nested, "dd/ce{\nEM{\nSG{\n}}}"},
+    };
+    for (const Case& c : cases) {
+        auto e = event(kDd, kCe, {c.parm});
+        expectWritten(run([&](mcTSynthContext* ctx) { return mcWriteRequestedEvent(ctx, &e); }),
+                      c.expected);
+    }
+}
+
+TEST(EventWriterEvents, Failures) {
+    auto bad = eventParm(7);
+    auto e = event(kDd, kCe, {&bad});
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e); }),
+                  "Illegal event parameter");
+
+    auto unknownParm = eventParm(mcEvParmOther);
+    unknownParm.other.parmId = 200;
+    auto e2 = event(kDd, kCe, {&unknownParm});
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e2); }),
+                  "Illegal item parm");
+
+    // A failure deep inside an embedded descriptor ends the whole call.
+    auto unknownSignal = signal(77, 1);
+    auto embed = eventParm(mcEvParmEmbedSignalsOnly);
+    embed.embedSignalsOnly = signals<mcMaxSignals>({&unknownSignal});
+    auto e3 = event(kDd, kCe, {&embed});
+    auto d = events<mcMaxEvents>(1, {&e3});
+    auto w = run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &d); });
+    expectFailure(w, "Illegal package name");
+    EXPECT_EQ(w.text, "E=1 {\ndd/ce{\nEM{\nSG{\n");
+
+    auto missing = eventParm(mcEvParmDigitMap);
+    auto e4 = event(kDd, kCe, {&missing});
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e4); }),
+                  "Missing record");
+
+    auto many = event(kDd, kCe);
+    many.parameterCount = mcMaxEventParameters + 1;
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &many); }),
+                  "Too many event parameters");
+}
+
+// ---- signals -----------------------------------------------------------------------
+
+TEST(EventWriterSignals, ParametersInRecordOrder) {
+    auto dr = sigParm(mcSigParmDuration, 500);
+    auto sy = sigParm(mcSigParmType, mcSignalBrief);
+    auto st = sigParm(mcSigParmStream, 3);
+    auto ka = sigParm(mcSigParmKeepActive);
+    auto nc = sigParm(mcSigParmNotifyCompletion);
+    nc.notifyCompletion.count = 4;
+    for (uint32_t i = 0; i < 4; ++i) nc.notifyCompletion.reasons[i] = i;
+    auto other = sigParm(mcSigParmOther);
+    other.other.parmId = kInd;
+    other.other.value = intValue(-4);
+    auto pt = signal(kTonegen, kPt, {&dr, &sy, &st, &ka, &nc, &other});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteSignalRequest(c, &pt); }),
+                  "tonegen/pt{\nDR=500,SY=BR,ST=3,KA,NC={\nTO,IBE,IBS,OR},ind=-4}");
+
+    auto to = sigParm(mcSigParmType, mcSignalTimeout);
+    auto oo = sigParm(mcSigParmType, mcSignalOnOff);
+    auto dt = signal(kCg, kDt, {&to, &oo});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteSignalRequest(c, &dt); }),
+                  "cg/dt{\nSY=TO,SY=OO}");
+}
+
+TEST(EventWriterSignals, DescriptorsAndLists) {
+    auto pt = signal(kTonegen, kPt);
+    auto dt = signal(kCg, kDt);
+    auto empty = signals<mcMaxSignals>({});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteSignalsDescriptor(c, &empty); }),
+                  "SG{\n}");
+
+    auto list = blank<mcTsignalList>();
+    list.signalListId = 2;
+    list.count = 2;
+    list.signals[0] = &pt;
+    list.signals[1] = &dt;
+    auto withList = blank<mcTsignalsDescriptor>();
+    withList.count = 1;
+    withList.items[0].signalsItemKind = mcSignalsItemList;
+    withList.items[0].signalList = &list;
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteSignalsDescriptor(c, &withList); }),
+                  "SG{\nSL=2{\ntonegen/pt,cg/dt}}");
+
+    // An audit return holds many items; a command only one.
+    auto audit = signals<mcMaxAuditSignals>({&pt, &dt});
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteSignalsDescriptor(c, &audit); }),
+                  "SG{\ntonegen/pt,cg/dt}");
+    auto two = signals<mcMaxSignals>({&pt});
+    two.count = 2;
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteSignalsDescriptor(c, &two); }),
+                  "Number of signals exceeded limit");
+}
+
+TEST(EventWriterSignals, Failures) {
+    auto pt = signal(kTonegen, kPt);
+    auto unknown = signal(77, 1);
+    auto list = blank<mcTsignalList>();
+    list.count = 2;
+    list.signals[0] = &pt;
+    list.signals[1] = &unknown;
+    auto w = run([&](mcTSynthContext* c) { return mcWriteSignalList(c, &list); });
+    expectFailure(w, "Illegal package name");
+    EXPECT_EQ(w.text, "SL=0{\ntonegen/pt,");
+
+    auto badItem = signals<mcMaxSignals>({&pt});
+    badItem.items[0].signalsItemKind = 2;
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteSignalsDescriptor(c, &badItem); }),
+                  "Illegal signal parm type");
+
+    auto badType = sigParm(mcSigParmType, 3);
+    auto badReason = sigParm(mcSigParmNotifyCompletion);
+    badReason.notifyCompletion.count = 1;
+    badReason.notifyCompletion.reasons[0] = 4;
+    auto badKind = sigParm(6);
+    auto unknownParm = sigParm(mcSigParmOther);
+    unknownParm.other.parmId = 99;
+    struct Case {
+        mcTsigParameter* parm;
+        const char* message;
+    } cases[] = {
+        {&badType, "Illegal Signal type"},
+        {&badReason, "Illegal notification reason"},
+        {&badKind, "Illegal signal parameter type"},
+        {&unknownParm, "Illegal item parm"},
+    };
+    for (const Case& c : cases) {
+        auto s = signal(kTonegen, kPt, {c.parm});
+        expectFailure(run([&](mcTSynthContext* ctx) { return mcWriteSignalRequest(ctx, &s); }),
+                      c.message);
+    }
+}
+
+// ---- digit maps ----------------------------------------------------------------------
+
+TEST(EventWriterDigitMap, NameValueAndTimers) {
+    struct Case {
+        mcTdigitMapDescriptor map;
+        const char* expected;
+    } cases[] = {
+        {digitMap(nullptr, "(0x|1x)", {{mcTimerStart, 4}, {mcTimerLong, 10}}),
+         "DM={\nT:4,L:10,(0x|1x)}"},
+        {digitMap("dialplan0", nullptr), "DM=dialplan0"},
+        {digitMap("dialplan0", "xxx", {{mcTimerShort, 1}}), "DM=dialplan0{\nS:1,xxx}"},
+        // A timer of kind 3 has no text form and is passed over.
+        {digitMap(nullptr, "x", {{mcTimerStart, 9}, {3, 5}, {mcTimerLong, 20}}), "DM={\nT:9,L:20,x}"},
+        // Without name and value the braces are still written.
+        {blank<mcTdigitMapDescriptor>(), "DM={\n}"},
+    };
+    for (const Case& c : cases)
+        expectWritten(run([&](mcTSynthContext* ctx) { return mcWriteDigitMapDescriptor(ctx, &c.map); }),
+                      c.expected);
+}
+
+TEST(EventWriterDigitMap, Failures) {
+    auto map = digitMap(nullptr, "x", {{mcTimerStart, 1}, {4, 2}});
+    auto w = run([&](mcTSynthContext* c) { return mcWriteDigitMapDescriptor(c, &map); });
+    expectFailure(w, "Illegal DMtimer type");
+    EXPECT_EQ(w.text, "DM={\nT:1,");
+
+    map.value.timerCount = mcMaxDigitMapTimers + 1;
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteDigitMapDescriptor(c, &map); }),
+                  "Too many DMtimers");
+}
+
+// ---- observed events and time stamps -------------------------------------------------
+
+TEST(EventWriterObserved, TimeStampsAndParameters) {
+    auto st = eventParm(mcEvParmStream);
+    st.streamId = 1;
+    auto ds = eventParm(mcEvParmOther);
+    ds.other.parmId = kDs;
+    ds.other.value = intValue(3);
+    auto ce = event(kDd, kCe, {&st, &ds});
+    auto plain = event(kDd, kCe);
+
+    auto d = blank<mcTobservedEventsDescriptor>();
+    d.requestId = 9;
+    d.count = 3;
+    d.items[0] = {20011231, 12345678, &ce};
+    d.items[1] = {0, 0, &plain};
+    d.items[2] = {5, 123456789, &plain};  // 8 digits each: leading zeros, first digit lost
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteObservedEventsDescriptor(c, &d); }),
+                  "OE=9{\n20011231T12345678 : dd/ce{\nST=1,ds=3},dd/ce,00000005T23456789 : dd/ce}");
+
+    auto empty = blank<mcTobservedEventsDescriptor>();
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteObservedEventsDescriptor(c, &empty); }),
+                  "OE");
+
+    // A time word alone is a time stamp too.
+    d.count = 1;
+    d.items[0] = {0, 1, &plain};
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteObservedEventsDescriptor(c, &d); }),
+                  "OE=9{\n00000000T00000001 : dd/ce}");
+}
+
+TEST(EventWriterObserved, OnlyStreamAndOtherParametersAreAllowed) {
+    auto ka = eventParm(mcEvParmKeepActive);
+    auto ce = event(kDd, kCe, {&ka});
+    auto d = blank<mcTobservedEventsDescriptor>();
+    d.count = 1;
+    d.items[0] = {0, 0, &ce};
+    auto w = run([&](mcTSynthContext* c) { return mcWriteObservedEventsDescriptor(c, &d); });
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.error, "");  // this failure carries no message
+    EXPECT_EQ(w.code, mcSynthErrorIllegal);
+
+    d.items[0].event = nullptr;
+    expectFailure(run([&](mcTSynthContext* c) { return mcWriteObservedEventsDescriptor(c, &d); }),
+                  "Missing record");
+}
+
+// ---- event buffer ------------------------------------------------------------------------
+
+TEST(EventWriterEventBuffer, EmptyAndFilled) {
+    auto ce = event(kDd, kCe);
+    auto empty = blank<mcTeventBufferDescriptor>();
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteEventBufferDescriptor(c, &empty); }),
+                  "EB");
+
+    auto audit = blank<mcTauditEventBufferDescriptor>();
+    audit.count = 2;
+    audit.events[0] = audit.events[1] = &ce;
+    expectWritten(run([&](mcTSynthContext* c) { return mcWriteEventBufferDescriptor(c, &audit); }),
+                  "EB{\ndd/ce,dd/ce}");
+}
+
+}  // namespace
