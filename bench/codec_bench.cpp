@@ -6,11 +6,12 @@
 // Each benchmark reports time per message and bytes per second of message
 // text. Parsing copies each message into a fresh buffer outside the timed
 // region (the parser needs writable text) and returns the records to the
-// pools after each parse, also outside the timed region.
+// pools after each batch, also outside the timed region.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -71,24 +72,23 @@ void BM_Parse(benchmark::State& state) {
     int seen = 0;
     for (auto _ : state) {
         // Fresh copies and cleared records for the whole batch, untimed.
-        state.PauseTiming();
         for (size_t i = 0; i < count; ++i) {
             std::memcpy(buffers[i].data(), c.texts[i].c_str(), c.texts[i].size() + 1);
             std::memset(&msgs[i], 0, sizeof msgs[i]);
         }
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < count; ++i)
             benchmark::DoNotOptimize(mcParser(&msgs[i], buffers[i].data(), err, &c.config, &seen, ksSDPNetIN));
-        state.PauseTiming();
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         for (size_t i = 0; i < count; ++i) mcCPools::FreeMessage(&msgs[i]);
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.SetBytesProcessed(state.iterations() * c.bytes);
     state.counters["ns/msg"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Parse);
+BENCHMARK(BM_Parse)->UseManualTime();
 
 void BM_Synth(benchmark::State& state) {
     Corpus& c = corpus();

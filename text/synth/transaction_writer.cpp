@@ -2,8 +2,6 @@
 // replies, and the termination-identifier, context-identifier and
 // error-descriptor writers that the other writers share.
 
-#include <cstring>
-
 #include "config/parse_utils.h"
 #include "config/termination_id.h"
 #include "text/synth/descriptor_writers.h"
@@ -25,20 +23,14 @@ int mcWriteTerminationId(mcTSynthContext* ctx, const mcTterminationId* termId,
     } else if (untagged && value == mcTermIdAllNorm) {
         ok = mcPlaceToken(ctx, "*");
     } else {
-        // The name is written straight into the output, within the room left
-        // up to the limit (the terminating NUL included).
+        // The name is made aside and placed like any piece, so a name that
+        // would cross the limit stores nothing in the output.
         if (config == nullptr || config->isBinary != 0)
             return mcSynthFail(ctx, "Failed translating termination id");
-        const size_t room = static_cast<size_t>(ctx->limit - ctx->length) + 1;
-        if (!mcTermIdRecordToText(ctx->writePos, room, termId, config)) {
-            if (room < static_cast<size_t>(mcTermIdTextSize)) return mcSynthFailSize(ctx);
+        char name[mcTermIdTextSize];
+        if (!mcTermIdRecordToText(name, sizeof name, termId, config))
             return mcSynthFail(ctx, "Failed translating termination id");
-        }
-        const int len = static_cast<int>(strnlen(ctx->writePos, room));
-        ctx->writePos += len;
-        ctx->length += len;
-        ctx->lastLength = len;
-        ok = 1;
+        ok = mcPlaceBounded(ctx, name, sizeof name);
     }
     return ok ? mcEndElement(ctx) : 0;
 }

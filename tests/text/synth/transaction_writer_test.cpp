@@ -114,7 +114,13 @@ TEST(TransactionWriter, TranslatedNameIsHeldToTheLimit) {
     EXPECT_EQ(fits.ok, 1);
     EXPECT_EQ(fits.text, "audio/audpool3/17");
 
-    auto over = run(write, mcSynthLimit - 16);
+    auto over = run(
+        [&](mcTSynthContext* ctx) {
+            int refused = write(ctx);
+            EXPECT_EQ(*ctx->writePos, synthtest::kGuardByte) << "a refused name was stored";
+            return refused;
+        },
+        mcSynthLimit - 16);
     EXPECT_EQ(over.ok, 0);
     EXPECT_EQ(over.code, 534);
     EXPECT_EQ(over.error, quoted("Response exceeded maximum transport PDU"));

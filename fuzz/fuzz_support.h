@@ -1,0 +1,146 @@
+#pragma once
+
+// Shared by the fuzz targets: one-time start-up, inputs held in buffers of
+// exactly their size (so AddressSanitizer sees a read past the terminating
+// NUL), and the invariants every target checks after each input. A broken
+// invariant prints what was wrong and aborts, which libFuzzer records as a
+// crash with the input that caused it.
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "api/megaco_codec.h"
+#include "model/pool_stats.h"
+#include "text/parser/scanner.h"
+
+namespace mcfuzz {
+
+[[noreturn]] inline void fault(const char* format, ...) {
+    std::fputs("megacodec fuzz invariant broken: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    std::abort();
+}
+
+// The termination-name templates of the command-line tool.
+inline ksTParseUtilData& configuration() {
+    static ksTParseUtilData config{};
+    return config;
+}
+
+// Scanner tables, configuration and pools, once per process.
+inline void startUp(int poolsN, int poolsL) {
+    mcParseUtilsInit(0, 0);
+    if (mcParseUtilsInitABNFData(&configuration(), "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*",
+                                 "audio/audpool*/*", "tlt/tltpool0/t100????/*") != 0)
+        fault("the termination-name templates were refused");
+    mcCPools::Init(poolsN, poolsL);
+    if (!mcPoolsInitialised()) fault("mcCPools::Init(%d, %d) failed", poolsN, poolsL);
+}
+
+// A NUL-terminated copy of bytes up to their first NUL, in an allocation of
+// exactly that size, with a second copy to compare against afterwards.
+class Text {
+public:
+    Text(const uint8_t* data, size_t size) : size_(strnlen(reinterpret_cast<const char*>(data), size)) {
+        buf_.reset(new char[size_ + 1]);
+        original_.reset(new char[size_ + 1]);
+        std::memcpy(buf_.get(), data, size_);
+        buf_[size_] = '\0';
+        std::memcpy(original_.get(), buf_.get(), size_ + 1);
+    }
+    char* data() { return buf_.get(); }
+    size_t size() const { return size_; }
+    // The text must be as it was handed over.
+    void checkUnchanged(const char* reader) const {
+        if (std::memcmp(buf_.get(), original_.get(), size_ + 1) != 0) {
+            size_t at = 0;
+            while (buf_[at] == original_[at]) ++at;
+            fault("%s changed its input at offset %zu (0x%02x, was 0x%02x)", reader, at,
+                  static_cast<unsigned char>(buf_[at]), static_cast<unsigned char>(original_[at]));
+        }
+    }
+
+private:
+    size_t size_;
+    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char[]> original_;
+};
+
+// Every record of every pool must be free again.
+inline void checkPoolsFull(const char* after) {
+    if (mcPoolsAllFree()) return;
+    for (int pool = 0; pool < mcPoolCount; ++pool) {
+        const int missing = mcPoolRecordCount(pool) - mcPoolFreeCount(pool);
+        if (missing != 0)
+            fault("after %s, %d record(s) of pool %d (%s) are not free", after, missing, pool,
+                  mcPoolDescriptor(pool)->name);
+    }
+    fault("after %s, the pools are not all free", after);
+}
+
+// A parser's error text (exactly mcParseErrorTextSize bytes, cleared before
+// the call): empty after a success, one report after a failure.
+inline void checkParseReport(const char* reader, int result, const char* errorText) {
+    const size_t n = strnlen(errorText, mcParseErrorTextSize);
+    if (n == mcParseErrorTextSize) fault("%s left an unterminated error text", reader);
+    static const char kPrefix[] = "\"ParseErr at L:";
+    if (result == 1 && n != 0) fault("%s succeeded but reported %s", reader, errorText);
+    if (result == 0 && std::strncmp(errorText, kPrefix, sizeof kPrefix - 1) != 0)
+        fault("%s failed without a report (error text \"%s\")", reader, errorText);
+    if (result != 0 && result != 1) fault("%s returned %d", reader, result);
+}
+
+// Heap buffers of exactly the documented sizes, so that writing past them is
+// seen.
+struct ParseBuffers {
+    std::unique_ptr<char[]> errorText{new char[mcParseErrorTextSize]};
+    void clear() { std::memset(errorText.get(), 0, mcParseErrorTextSize); }
+};
+
+constexpr int kSynthErrorTextSize = 42;
+
+struct SynthBuffers {
+    std::unique_ptr<char[]> out{new char[mcSynthLimit + 1]};
+    std::unique_ptr<char[]> errorText{new char[kSynthErrorTextSize]};
+    void clear() {
+        std::memset(out.get(), 0, mcSynthLimit + 1);
+        std::memset(errorText.get(), 0, kSynthErrorTextSize);
+    }
+};
+
+// Writes message; returns the text's length, or -1 after a failure. Checks the writer's result against what it left in out and
+// errorText, and that the message record was only read.
+inline int synthesize(const mcTMegacoMessage& message, SynthBuffers& buffers) {
+    buffers.clear();
+    static mcTMegacoMessage before;
+    std::memcpy(&before, &message, sizeof before);
+    const int32_t result = MegacoSynth(&message, buffers.out.get(), &configuration(), buffers.errorText.get(), 0);
+    if (std::memcmp(&before, &message, sizeof before) != 0) fault("MegacoSynth changed the message record");
+    const char* err = buffers.errorText.get();
+    const size_t errLength = strnlen(err, kSynthErrorTextSize);
+    if (errLength == static_cast<size_t>(kSynthErrorTextSize)) fault("MegacoSynth left an unterminated error text");
+    if (result == 0) {
+        // A few failures carry no message (an observed event with a parameter
+        // that only requested events have); all others are one quoted text.
+        if (errLength != 0 && (errLength < 2 || err[0] != '"' || err[errLength - 1] != '"'))
+            fault("MegacoSynth failed with an unquoted message (%s)", err);
+        return -1;
+    }
+    if (result < 1 || result > mcSynthLimit + 1) fault("MegacoSynth returned %d", static_cast<int>(result));
+    const size_t length = static_cast<size_t>(result - 1);
+    if (buffers.out[length] != '\0' || std::strlen(buffers.out.get()) != length)
+        fault("MegacoSynth returned %d but wrote %zu characters", static_cast<int>(result),
+              std::strlen(buffers.out.get()));
+    if (errLength != 0) fault("MegacoSynth succeeded but reported %s", err);
+    return static_cast<int>(length);
+}
+
+}  // namespace mcfuzz

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/megaco_codec.h"
+#include "model/pool_stats.h"
+#include "tools/record_json.h"
+
+namespace {
+
+// The termination-name configuration of the RFC call flow: A4444-style
+// names through template 0, the four pool templates after it.
+ksTParseUtilData& callFlowConfig() {
+    static ksTParseUtilData config;
+    mcParseUtilsInit(0, 0);
+    mcParseUtilsInitABNFData(&config, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*",
+                             "tlt/tltpool0/t100\?\?\?\?/*");
+    return config;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Parsed {
+    mcTMegacoMessage message;
+    char error[256];
+    int ok;
+};
+
+void parseInto(Parsed& p, const std::string& text, ksTParseUtilData& config) {
+    std::memset(&p.message, 0, sizeof p.message);
+    std::vector<char> buf(text.begin(), text.end());
+    buf.push_back('\0');
+    int seen = 0;
+    p.error[0] = 0;
+    p.ok = mcParser(&p.message, buf.data(), p.error, &config, &seen, ksSDPNetIN);
+}
+
+std::string synth(const mcTMegacoMessage& message, ksTParseUtilData& config) {
+    static char out[mcSynthLimit + 1];
+    char error[128] = "";
+    const int n = MegacoSynth(&message, out, &config, error, 0);
+    EXPECT_GT(n, 0) << error;
+    return n > 0 ? std::string(out, static_cast<size_t>(n - 1)) : std::string();
+}
+
+// Writing a parsed message and reading the text again gives the same record,
+// and writing that gives the same text: the writer's output is a fixpoint.
+TEST(TextRoundTrip, CorpusMessagesAreFixpointsOfWriteAndRead) {
+    ksTParseUtilData& config = callFlowConfig();
+    mcCPools::Init(100, 1);
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(MEGACODEC_EXAMPLES_DIR))
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 14u);
+
+    int roundTrips = 0;
+    static Parsed original, reread;
+    for (const auto& file : files) {
+        const std::string name = file.filename().string();
+        parseInto(original, readFile(file), config);
+        if (original.ok) {
+            const std::string first = synth(original.message, config);
+            parseInto(reread, first, config);
+            ASSERT_TRUE(reread.ok) << name << ": " << reread.error << "\n" << first;
+            EXPECT_EQ(mcjson::recordDifference(original.message, reread.message), "") << name;
+            EXPECT_EQ(synth(reread.message, config), first) << name;
+            mcCPools::FreeMessage(&reread.message);
+            ++roundTrips;
+        }
+        mcCPools::FreeMessage(&original.message);
+        EXPECT_TRUE(mcPoolsAllFree()) << name;
+    }
+    // 03, 07 and 11 are refused by design; the other eleven round-trip.
+    EXPECT_EQ(roundTrips, 11);
+}
+
+}  // namespace
