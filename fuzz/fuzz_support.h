@@ -39,7 +39,7 @@ inline ksTParseUtilData& configuration() {
 inline void startUp(int poolsN, int poolsL) {
     mcParseUtilsInit(0, 0);
     if (mcParseUtilsInitABNFData(&configuration(), "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*",
-                                 "audio/audpool*/*", "tlt/tltpool0/t100????/*") != 0)
+                                 "audio/audpool*/*", "tlt/tltpool0/t100\?\?\?\?/*") != 0)
         fault("the termination-name templates were refused");
     mcCPools::Init(poolsN, poolsL);
     if (!mcPoolsInitialised()) fault("mcCPools::Init(%d, %d) failed", poolsN, poolsL);

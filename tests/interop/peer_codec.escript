@@ -124,22 +124,39 @@ flat(Term) ->
 
 leaves(Term) -> leaves(Term, []).
 
+%% A property (a line of SDP, or a package property) is one leaf, named
+%% without its position in its list, so that a property one side lacks shows
+%% as one missing line rather than as every later line moved.
 leaves(Term, Path) when is_tuple(Term), tuple_size(Term) > 1, is_atom(element(1, Term)) ->
     Name = atom_to_list(element(1, Term)),
     [leaves(element(N, Term), [Name ++ "." ++ integer_to_list(N - 1) | Path])
      || N <- lists:seq(2, tuple_size(Term))];
 leaves(Term, Path) when is_list(Term), Term =/= [] ->
-    case lists:all(fun(C) -> is_integer(C) andalso C >= 32 andalso C =< 126 end, Term) of
+    case ascii(Term) of
         true -> leaf(Term, Path);
         false ->
-            [leaves(E, ["[" ++ integer_to_list(I) ++ "]" | Path])
+            [case is_tuple(E) andalso element(1, E) =:= 'PropertyParm' of
+                 true ->
+                     [_ | Fields] = tuple_to_list(E),
+                     leaf({fields, Fields}, ["PropertyParm" | Path]);
+                 false ->
+                     leaves(E, ["[" ++ integer_to_list(I) ++ "]" | Path])
+             end
              || {I, E} <- lists:zip(lists:seq(1, length(Term)), Term)]
     end;
 leaves(Term, Path) -> leaf(Term, Path).
 
 leaf(Term, Path) ->
-    Value = case is_list(Term) andalso Term =/= [] of
-                true -> io_lib:write_string(Term);
-                false -> io_lib:format("~0p", [Term])
-            end,
-    [lists:join("/", lists:reverse(Path)), " = ", Value, "\n"].
+    [lists:join("/", lists:reverse(Path)), " = ", value(Term), "\n"].
+
+value({fields, Fields}) -> lists:join(" ", [value(F) || F <- Fields]);
+value([]) -> "[]";
+value(Term) when is_list(Term) ->
+    case ascii(Term) of
+        true -> io_lib:write_string(Term);
+        false -> ["[", lists:join(",", [value(E) || E <- Term]), "]"]
+    end;
+value(Term) -> io_lib:format("~0p", [Term]).
+
+ascii(List) ->
+    lists:all(fun(C) -> is_integer(C) andalso C >= 32 andalso C =< 126 end, List).

@@ -60,14 +60,13 @@ int writeEventParameter(mcTSynthContext* ctx, const mcTrequestedEvent* event,
     }
 }
 
-// An observed event carries only stream and other parameters; any other kind
-// fails without a message.
+// An observed event carries only stream and other parameters.
 int writeObservedEventParameter(mcTSynthContext* ctx, const mcTrequestedEvent* event,
                                 const mcTeventParameter* parm) {
     if (!mcCheckRecord(ctx, parm)) return 0;
     if (parm->eventParmKind == mcEvParmStream || parm->eventParmKind == mcEvParmOther)
         return writeEventParameter(ctx, event, parm);
-    return mcSynthFailSilent(ctx);
+    return mcSynthFail(ctx, "Illegal observed event parameter");
 }
 
 // An event's name, then "{" parameters "}" when it has any.

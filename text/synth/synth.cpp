@@ -91,11 +91,6 @@ int mcSynthFail(mcTSynthContext* ctx, const char* message) {
     return mcSynthFailCode(ctx, message, mcSynthErrorIllegal);
 }
 
-int mcSynthFailSilent(mcTSynthContext* ctx) {
-    ctx->errorCode = mcSynthErrorIllegal;
-    return 0;
-}
-
 int mcCheckCount(mcTSynthContext* ctx, uint32_t count, int capacity, const char* message) {
     return count <= static_cast<uint32_t>(capacity) ? 1 : mcSynthFail(ctx, message);
 }

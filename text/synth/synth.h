@@ -100,10 +100,6 @@ int mcSynthFailSize(mcTSynthContext* ctx);
 // As mcSynthFail with the given error code.
 int mcSynthFailCode(mcTSynthContext* ctx, const char* message, int32_t code);
 
-// Fails with errorCode 1 and leaves errorText as it is (for the failures
-// that carry no message).
-int mcSynthFailSilent(mcTSynthContext* ctx);
-
 // Checks a record's count against the capacity of its array: 1 when it fits,
 // otherwise a failure with message.
 int mcCheckCount(mcTSynthContext* ctx, uint32_t count, int capacity, const char* message);

@@ -41,7 +41,8 @@ int mcWriteContextId(mcTSynthContext* ctx, uint32_t contextId) {
         case mcContextAll: ok = mcPlaceToken(ctx, "*"); break;
         case mcContextNull: ok = mcPlaceToken(ctx, "-"); break;
         case mcContextChoose: ok = mcPlaceToken(ctx, "$"); break;
-        default: ok = mcPlaceSigned(ctx, static_cast<int32_t>(contextId)); break;
+        // Unsigned, so identifiers of 2^31 and above read back unchanged.
+        default: ok = mcPlaceUnsigned(ctx, contextId); break;
     }
     return ok ? mcEndElement(ctx) : 0;
 }
@@ -73,7 +74,7 @@ namespace {
 int writeTransactionRequest(mcTSynthContext* ctx, const mcTtransactionRequest* request,
                             ksTParseUtilData* config) {
     if (!mcCheckCount(ctx, request->actionCount, mcMaxActions, "Too many actions")) return 0;
-    return mcPlaceToken(ctx, "T=") && mcPlaceSigned(ctx, static_cast<int32_t>(request->transactionId)) &&
+    return mcPlaceToken(ctx, "T=") && mcPlaceUnsigned(ctx, request->transactionId) &&
            mcPlaceToken(ctx, "{\n") &&
            mcWriteList(ctx, request->actionCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
@@ -95,7 +96,7 @@ int writeActionReplies(mcTSynthContext* ctx, const mcTtransactionReplyActions* r
 
 int writeTransactionReply(mcTSynthContext* ctx, const mcTtransactionReply* reply,
                           ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "P=") || !mcPlaceSigned(ctx, static_cast<int32_t>(reply->transactionId)) ||
+    if (!mcPlaceToken(ctx, "P=") || !mcPlaceUnsigned(ctx, reply->transactionId) ||
         !mcPlaceToken(ctx, "{\n"))
         return 0;
     if (reply->immAckRequired != 0 && !mcPlaceToken(ctx, "IA,")) return 0;
@@ -110,7 +111,7 @@ int writeTransactionReply(mcTSynthContext* ctx, const mcTtransactionReply* reply
 
 int writeTransactionPending(mcTSynthContext* ctx, const mcTtransactionPending* pending) {
     return mcPlaceToken(ctx, "PN = ") &&
-           mcPlaceSigned(ctx, static_cast<int32_t>(pending->transactionId)) &&
+           mcPlaceUnsigned(ctx, pending->transactionId) &&
            mcPlaceToken(ctx, "{}");
 }
 
@@ -120,10 +121,10 @@ int writeResponseAck(mcTSynthContext* ctx, const mcTtransactionResponseAck* ack)
            mcWriteList(ctx, ack->ackCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) -> int {
                            const mcTtransactionAck& entry = ack->acks[i];
-                           if (!mcPlaceSigned(c, static_cast<int32_t>(entry.firstId))) return 0;
+                           if (!mcPlaceUnsigned(c, entry.firstId)) return 0;
                            if (entry.hasLast == 0) return 1;
                            return mcPlaceToken(c, "-") &&
-                                  mcPlaceSigned(c, static_cast<int32_t>(entry.lastId));
+                                  mcPlaceUnsigned(c, entry.lastId);
                        }) &&
            mcPlaceToken(ctx, "}");
 }

@@ -32,15 +32,6 @@ class ParserCorpus : public ParserTest {
 protected:
     int parseExample(const std::string& file) { return parse(readExample(file)); }
 
-    // Parses text and checks that a failure comes with a report and a
-    // success without one (the fixture checks pools and input text).
-    void parseDamaged(const std::string& text) {
-        const int ok = parse(text);
-        if (ok)
-            EXPECT_TRUE(error_.empty()) << text;
-        else
-            EXPECT_EQ(error_.rfind("\"ParseErr at L:", 0), 0u) << text;
-    }
 };
 
 constexpr uint32_t kA4444 = 0x2000115C;
@@ -181,14 +172,7 @@ TEST_F(ParserCorpus, AddsAndTheirReplies) {
 TEST_F(ParserCorpus, TruncatedAndDamagedExamplesFailCleanly) {
     for (const char* file : kExamples) {
         const std::string text = readExample(file);
-        for (size_t n = 0; n < text.size(); ++n) parseDamaged(text.substr(0, n));
-        for (size_t i = 0; i < text.size(); ++i) {
-            for (char c : {'}', '{', ',', '=', '"', ';', '\n', 'E', '$'}) {
-                std::string damaged = text;
-                damaged[i] = c;
-                parseDamaged(damaged);
-            }
-        }
+        parseDamagedVariants(text);
         if (HasFailure()) return;
     }
 }

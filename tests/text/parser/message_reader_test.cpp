@@ -237,7 +237,7 @@ TEST_F(MessageReader, CountLimits) {
                   parseReport(2, 905, "To Many actions", 'C'));
 }
 
-TEST_F(MessageReader, ExhaustedActionPoolIsReported) {
+TEST_F(MessageReader, ExhaustedPoolsAreReported) {
     // The action pool holds 200 records: the 201st action finds none, and
     // every record taken is returned afterwards.
     std::string actions;
@@ -247,6 +247,14 @@ TEST_F(MessageReader, ExhaustedActionPoolIsReported) {
     expectFailure(std::string(kHeader) + t + t + "T=3{C=1{}}",
                   parseReport(4, 5, "Failed allocating ActionRequest", 'C'));
     EXPECT_EQ(msg().transactionCount, 3u);
+
+    // The action-reply pool (100 records) runs out before the 150 a reply
+    // may hold.
+    std::string replies;
+    for (int i = 0; i < 100; ++i) replies += "C=1{N=A1},";
+    expectFailure(std::string(kHeader) + "P=1{" + replies + "C=1{N=A1}}",
+                  parseReport(2, 5 + static_cast<int>(replies.size()), "No available action replies", 'C'));
+    EXPECT_EQ(tr().reply.replies.actionReplyCount, 100u);
 }
 
 TEST_F(MessageReader, ErrorDescriptors) {

@@ -66,6 +66,26 @@ protected:
         EXPECT_EQ(error_, report) << text;
     }
 
+    // Parses every prefix of text and text with each character in turn
+    // replaced by a delimiter: a failure must come with a report and a
+    // success without one (parse() checks the pools and the input text).
+    void parseDamagedVariants(const std::string& text) {
+        auto check = [this](const std::string& t) {
+            if (parse(t))
+                EXPECT_TRUE(error_.empty()) << t;
+            else
+                EXPECT_EQ(error_.rfind("\"ParseErr at L:", 0), 0u) << t;
+        };
+        for (size_t n = 0; n < text.size(); ++n) check(text.substr(0, n));
+        for (size_t i = 0; i < text.size(); ++i) {
+            for (char c : {'}', '{', ',', '=', '"', ';', '\n', 'E', '$', 'x'}) {
+                std::string damaged = text;
+                damaged[i] = c;
+                check(damaged);
+            }
+        }
+    }
+
     void release() {
         if (!parsed_) return;
         parsed_ = false;

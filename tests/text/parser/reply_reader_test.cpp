@@ -376,4 +376,22 @@ TEST_F(ReplyReader, TopologyDescriptor) {
     expectFailure(request("TX{A1,A2,BW}"), parseReport(2, 9, "Unknown token", 'T'));
 }
 
+// Messages that reach every reader of this file, cut short at every
+// position and damaged at every position.
+TEST_F(ReplyReader, TruncatedAndDamagedMessagesFailCleanly) {
+    const std::string messages[] = {
+        reply("TP{A1,$,OW}, PR=2, AV=A4444{Media{Stream=1{O{Mode=SR}}, TS{SI=IV}}, Events=1{al/on{Embed{SG{al/ri},"
+              " E=2{al/of}}}}, Signals{al/ri, SL=1{cg/dt}}, DigitMap=dp{T:1,(1|2x)}, OE=2{19990729T22000000:al/of},"
+              " EB{al/on}, SA{nt/dur=1}, PG{nt-1}, ER=1{\"e\"}, M}, AV=C{A1,A2}, AC=C{ER=2{}},"
+              " SC=ROOT{SV{AD=[1.2.3.4]:5, MG=gw1, PF=p/1, 20011208T10203040}}, N=A1{ER=3{}}, S=A2{M, E}"),
+        request("CT{nt/jit=1}, EG, CA{TP,PR}, O-W-SC=ROOT{SV{MT=X-ab, RE=\"r\", DL=5, X+q=[1:2], MG=MTP{12}}},"
+                " AV=A1{AT{M,DM,SA}}, S=*{AT{PG}}, N=A1{OE=1{al/of}, ER=4{\"n\"}}"),
+    };
+    for (const std::string& m : messages) {
+        ASSERT_EQ(parse(m), 1) << m << error_;
+        parseDamagedVariants(m);
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace

@@ -384,8 +384,7 @@ TEST(EventWriterObserved, OnlyStreamAndOtherParametersAreAllowed) {
     d.count = 1;
     d.items[0] = {0, 0, &ce};
     auto w = run([&](mcTSynthContext* c) { return mcWriteObservedEventsDescriptor(c, &d); });
-    EXPECT_EQ(w.ok, 0);
-    EXPECT_EQ(w.error, "");  // this failure carries no message
+    expectFailure(w, "Illegal observed event parameter");
     EXPECT_EQ(w.code, mcSynthErrorIllegal);
 
     d.items[0].event = nullptr;

@@ -76,7 +76,7 @@ TEST(TransactionWriter, ContextIdentifiers) {
     const struct {
         uint32_t id;
         const char* text;
-    } cases[] = {{0, "-"}, {0x0FFFFFFE, "$"}, {0x0FFFFFFF, "*"}, {17, "17"}, {0xFFFFFFFF, "-1"}};
+    } cases[] = {{0, "-"}, {0x0FFFFFFE, "$"}, {0x0FFFFFFF, "*"}, {17, "17"}, {0xFFFFFFFF, "4294967295"}};
     for (const auto& c : cases) {
         auto out = run([&](mcTSynthContext* ctx) { return mcWriteContextId(ctx, c.id); });
         EXPECT_EQ(out.text, c.text) << c.id;
@@ -182,6 +182,8 @@ TEST(TransactionWriter, EachTransactionKind) {
     auto pending = blank<mcTtransaction>();
     pending.transactionType = mcTransactionPending;
     pending.pending.transactionId = 42;
+    auto bigPending = pending;
+    bigPending.pending.transactionId = 4294967295u;
 
     auto ack = blank<mcTtransaction>();
     ack.transactionType = mcTransactionResponseAck;
@@ -199,6 +201,7 @@ TEST(TransactionWriter, EachTransactionKind) {
         {"reply", writer(reply), "P=5{\nIA,C=1{\n}}"},
         {"error reply", writer(errorReply), "P=5{\nER = 500{\"x\"}}"},
         {"pending", writer(pending), "PN = 42{}"},
+        {"identifier above 2^31", writer(bigPending), "PN = 4294967295{}"},
         {"ack", writer(ack), "K{\n1-3,7}"},
         {"empty ack", writer(emptyAck), "K{\n}"},
     });
