@@ -30,27 +30,9 @@ void mcSynthInit(mcTSynthContext* ctx, char* out, int32_t length, char* errorTex
     ctx->variant = variant;
 }
 
-int mcPlace(mcTSynthContext* ctx, const char* piece, int len) {
-    if (len < 0) len = 0;
-    // Checked before any byte is stored, in 64 bits so no sum can wrap.
-    if (static_cast<int64_t>(ctx->length) + len > ctx->limit)
-        return mcSynthFailSize(ctx);
-    std::memcpy(ctx->writePos, piece, static_cast<size_t>(len));
-    ctx->writePos += len;
-    ctx->length += len;
-    ctx->lastLength = len;
-    return 1;
-}
-
-int mcPlaceText(mcTSynthContext* ctx, const char* text) {
-    return mcPlace(ctx, text, static_cast<int>(std::strlen(text)));
-}
-
 int mcPlaceBounded(mcTSynthContext* ctx, const char* text, int max) {
     return mcPlace(ctx, text, static_cast<int>(strnlen(text, static_cast<size_t>(max))));
 }
-
-int mcPlaceChar(mcTSynthContext* ctx, char c) { return mcPlace(ctx, &c, 1); }
 
 int mcPlaceSigned(mcTSynthContext* ctx, int32_t value) {
     char digits[mcFormatSignedSize];
@@ -66,8 +48,6 @@ int mcPlaceHex(mcTSynthContext* ctx, uint32_t value) {
     char digits[mcFormatUnsignedSize];
     return mcPlace(ctx, digits, mcFormatUnsigned(digits, 'x', value));
 }
-
-void mcTerminate(mcTSynthContext* ctx) { *ctx->writePos = '\0'; }
 
 // ---- failures ------------------------------------------------------------------------
 

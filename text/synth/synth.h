@@ -47,17 +47,58 @@ void mcSynthInit(mcTSynthContext* ctx, char* out, int32_t length, char* errorTex
 // Places len bytes of piece at writePos and advances writePos and length.
 // When length + len would exceed limit nothing is stored and the call fails
 // with "Response exceeded maximum transport PDU" (code 534). No NUL is stored.
-int mcPlace(mcTSynthContext* ctx, const char* piece, int len);
+// Copies a short piece without a library call: most pieces are a few
+// characters. Both sides hold at least len bytes, so the overlapping word
+// copies stay inside them.
+inline void mcCopyPiece(char* to, const char* from, int len) {
+    if (len >= 8 && len <= 16) {
+        uint64_t head, tail;
+        __builtin_memcpy(&head, from, 8);
+        __builtin_memcpy(&tail, from + len - 8, 8);
+        __builtin_memcpy(to, &head, 8);
+        __builtin_memcpy(to + len - 8, &tail, 8);
+    } else if (len >= 4 && len < 8) {
+        uint32_t head, tail;
+        __builtin_memcpy(&head, from, 4);
+        __builtin_memcpy(&tail, from + len - 4, 4);
+        __builtin_memcpy(to, &head, 4);
+        __builtin_memcpy(to + len - 4, &tail, 4);
+    } else if (len < 4) {
+        for (int i = 0; i < len; ++i) to[i] = from[i];
+    } else {
+        __builtin_memcpy(to, from, static_cast<size_t>(len));
+    }
+}
 
-// Places the NUL-terminated text.
-int mcPlaceText(mcTSynthContext* ctx, const char* text);
+// Inline because every writer calls it for every piece; the failure path is
+// out of line.
+int mcSynthFailSize(mcTSynthContext* ctx);
+inline int mcPlace(mcTSynthContext* ctx, const char* piece, int len) {
+    if (len < 0) len = 0;
+    // Checked before any byte is stored, in 64 bits so no sum can wrap.
+    if (static_cast<int64_t>(ctx->length) + len > ctx->limit) [[unlikely]]
+        return mcSynthFailSize(ctx);
+    mcCopyPiece(ctx->writePos, piece, len);
+    ctx->writePos += len;
+    ctx->length += len;
+    ctx->lastLength = len;
+    return 1;
+}
+
+// Places the NUL-terminated text (names and tokens: short, so measured by a
+// plain loop rather than a library call).
+inline int mcPlaceText(mcTSynthContext* ctx, const char* text) {
+    int len = 0;
+    while (text[len] != '\0') ++len;
+    return mcPlace(ctx, text, len);
+}
 
 // Places text up to its NUL or its first max characters, whichever is first
 // (for fixed-size character fields that may be full without a terminator).
 int mcPlaceBounded(mcTSynthContext* ctx, const char* text, int max);
 
 // Places one character.
-int mcPlaceChar(mcTSynthContext* ctx, char c);
+inline int mcPlaceChar(mcTSynthContext* ctx, char c) { return mcPlace(ctx, &c, 1); }
 
 // Places a number: signed decimal, unsigned decimal, lower-case hexadecimal.
 int mcPlaceSigned(mcTSynthContext* ctx, int32_t value);
@@ -71,7 +112,7 @@ inline int mcPlaceToken(mcTSynthContext* ctx, const char (&token)[N]) {
 }
 
 // Stores a NUL at writePos without counting it.
-void mcTerminate(mcTSynthContext* ctx);
+inline void mcTerminate(mcTSynthContext* ctx) { *ctx->writePos = '\0'; }
 
 // Ends an element: stores the NUL and returns 1.
 inline int mcEndElement(mcTSynthContext* ctx) {

@@ -98,6 +98,19 @@ protected:
         return p->digitMap;
     }
 
+    // reader, run with every free record of pool taken, so that the reader's
+    // next allocation from it fails; the records go back afterwards.
+    static std::function<int(mcTParseContext*)> withPoolExhausted(
+        int pool, std::function<int(mcTParseContext*)> reader) {
+        return [pool, reader](mcTParseContext* c) {
+            std::vector<void*> taken;
+            while (void* r = mcCPools::Alloc(pool, 0)) taken.push_back(r);
+            const int ok = reader(c);
+            for (void* r : taken) mcCPools::Release(pool, r, 1);
+            return ok;
+        };
+    }
+
     static void* take(int pool) {
         void* r = mcCPools::Alloc(pool, 1);
         EXPECT_NE(r, nullptr) << "pool " << pool;

@@ -262,6 +262,32 @@ TEST_F(DescriptorReader, FailingStreamParmIsReleasedAtOnce) {
     EXPECT_EQ(statesFree, 1);
 }
 
+TEST_F(DescriptorReader, ExhaustedPoolsAreReported) {
+    struct Case {
+        int pool;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {mcPoolStreamParm, "M{O{MO=SR}}}", "No more streamParm buffers"},
+        {mcPoolStreamParm, "M{ST=1{O{MO=SR}}}}", "No more streamParm buffers"},
+        {mcPoolTerminationState, "M{TS{SI=IV}}}", "No more TerminationState buffers"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.text, withPoolExhausted(c.pool, [&](mcTParseContext* ctx) {
+                          return mcReadMediaDescriptor(ctx, &amm(mcAmmMedia)->media, 0, nullptr);
+                      })),
+                  0)
+            << c.text;
+        EXPECT_EQ(message(), c.message) << c.text;
+    }
+    mcTparmValue v{};
+    EXPECT_EQ(run("=\"x\"", withPoolExhausted(mcPoolLongString,
+                                              [&](mcTParseContext* ctx) { return mcReadParmValue(ctx, &v, 4); })),
+              0);
+    EXPECT_EQ(message(), "No more LongString buffers");
+}
+
 TEST_F(DescriptorReader, EveryTruncationFailsCleanly) {
     const std::string texts[] = {
         std::string("M{ST=1{O{MO=SR,tdmc/gain=[1:2]},L{\n") + kSdpIn + "}},TS{SI=IV,BF=OFF},R{" +

@@ -533,6 +533,39 @@ TEST_F(EventReader, FailingEmbeddedDigitMapIsReleasedAtOnce) {
     EXPECT_EQ(d.counts[mcPoolRequestedEvent], 0);
 }
 
+TEST_F(EventReader, ExhaustedPoolsAreReported) {
+    auto events = [&](mcTParseContext* c) { return mcReadEventsDescriptor(c, &amm(mcAmmEvents)->events, 0); };
+    auto buffer = [&](mcTParseContext* c) {
+        return mcReadEventBufferDescriptor(c, &amm(mcAmmEventBuffer)->eventBuffer, 0);
+    };
+    auto observed = [&](mcTParseContext* c) { return mcReadObservedEventsDescriptor(c, observedEvents(), 0); };
+    auto signals = [&](mcTParseContext* c) { return mcReadSignalsDescriptor(c, &amm(mcAmmSignals)->signals, 0); };
+    struct Case {
+        int pool;
+        const char* text;
+        std::function<int(mcTParseContext*)> reader;
+        const char* message;
+    };
+    const Case cases[] = {
+        {mcPoolRequestedEvent, "E=1{al/on}}", events, "No more RequestedEvent buffers"},
+        {mcPoolRequestedEvent, "EB{al/on}}", buffer, "No more requestedEvent buffers"},
+        {mcPoolRequestedEvent, "OE=1{al/on}}", observed, "No more requested event buffers"},
+        {mcPoolEventParameter, "E=1{al/on{ST=1}}}", events, "No more EventParameter buffers"},
+        {mcPoolEventParameter, "OE=1{al/on{ST=1}}}", observed, "No more EventParameter buffers"},
+        {mcPoolDigitMap, "E=1{al/on{DM=x}}}", events, "No more digitMap buffers"},
+        {mcPoolSignalList, "SG{SL=1{cg/rt}}}", signals, "No more SignalList buffers"},
+        {mcPoolSignalRequest, "SG{cg/rt}}", signals, "No more SignalRequest buffers"},
+        {mcPoolSignalRequest, "SG{SL=1{cg/rt}}}", signals, "No more signalRequest buffers"},
+        {mcPoolSigParameter, "SG{cg/rt}}", signals, "No more sigParameter buffers"},
+        {mcPoolSigParameter, "SG{x/y{KA}}}", signals, "No more sigParameter buffers"},
+        {mcPoolLongString, "SG{aasb/play{an=\"x\"}}}", signals, "No more LongString buffers"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.text, withPoolExhausted(c.pool, c.reader)), 0) << c.text;
+        EXPECT_EQ(message(), c.message) << c.text;
+    }
+}
+
 TEST_F(EventReader, EveryTruncationFailsCleanly) {
     struct Case {
         std::string text;

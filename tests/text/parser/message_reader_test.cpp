@@ -121,6 +121,17 @@ TEST_F(MessageReader, MalformedHeaders) {
     expectFailure("MEGACO/1 ; comment\n[1.2.3.4] Q=1{}", parseReport(2, 11, "Unknown token", 'Q'));
 }
 
+TEST_F(MessageReader, MissingArgumentsAreReported) {
+    char errorText[mcParseErrorTextSize] = {};
+    int seen = -1;
+    EXPECT_EQ(mcParser(&msg(), nullptr, errorText, &config_, &seen, ksSDPNetIN), 0);
+    EXPECT_EQ(std::string(errorText), parseReport(1, 1, "Unexpected EOF", '\0'));
+    EXPECT_EQ(seen, 0);
+    char text[] = "MEGACO/1 [1.2.3.4] T=1{C=-{}}";
+    EXPECT_EQ(mcParser(nullptr, text, errorText, &config_, nullptr, ksSDPNetIN), 0);
+    EXPECT_EQ(std::string(errorText), parseReport(1, 1, "No message record", 'M'));
+}
+
 TEST_F(MessageReader, AuthenticationHeader) {
     const std::string data = kAuthData24 + "0123456789";
     ASSERT_EQ(parse("AU=0x1a2B:0x00ff:0x" + data + " MEGACO/1 [1.2.3.4] T=1{C=-{}}"), 1) << error_;

@@ -1,0 +1,603 @@
+// Interoperation with an independent implementation: the Erlang/OTP megaco
+// application's text codecs, driven as a black box by peer_codec.escript.
+//
+// Both directions over the RFC 3015 call-flow examples, and over corrected
+// copies of the four examples whose printed text has a slip:
+//   - the peer decodes a message and encodes it again in its pretty and its
+//     compact form; our parser reads both, and the records equal the ones it
+//     reads from the message itself;
+//   - our writer writes the message it read; the peer decodes that text, and
+//     the result equals the peer's decode of the message itself.
+// Every difference allowed is listed in kDocumented with its reason (and in
+// docs/interop.md); any other difference fails.
+//
+// Without escript or the megaco application every test skips. The script can
+// be replaced through the environment variable MEGACODEC_PEER_CODEC.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/megaco_codec.h"
+#include "tools/record_json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNotInstalled = "Erlang megaco not installed: apt-get install -y erlang-base erlang-megaco";
+
+// ---------------------------------------------------------------------------
+// The messages.
+
+// A corpus message, or a corrected copy of one (the text `from` replaced by
+// `to`), with what each side is expected to make of it.
+struct Case {
+    const char* name;  // label, and file name of the copy given to the peer
+    const char* file;  // the corpus file
+    const char* from;  // text to replace, or nullptr
+    const char* to;
+    const char* peerRefusal;  // part of the peer's reason, or nullptr when it decodes
+    const char* ourRefusal;  // part of our parser's report, or nullptr when it reads
+};
+
+const Case kCases[] = {
+    {"01", "01-mg1-servicechange-9998.txt", nullptr, nullptr, "missing_required_serviceChangeParm", nullptr},
+    {"02", "02-mgc-servicechange-reply-9998.txt", nullptr, nullptr, nullptr, nullptr},
+    {"03", "03-mgc-modify-idle-9999.txt", nullptr, nullptr, "bad_prop_name", "Illegal PayloadNum value"},
+    {"04", "04-mg1-modify-reply-9999.txt", nullptr, nullptr, nullptr, nullptr},
+    {"05", "05-mg1-notify-offhook-10000.txt", nullptr, nullptr, nullptr, nullptr},
+    {"06", "06-mgc-notify-reply-10000.txt", nullptr, nullptr, nullptr, nullptr},
+    {"07", "07-mgc-modify-digitmap-10001.txt", nullptr, nullptr, nullptr, "Illegal DigitMap Character"},
+    {"08", "08-mg1-modify-reply-10001.txt", nullptr, nullptr, nullptr, nullptr},
+    {"09", "09-mg1-notify-digits-10002.txt", nullptr, nullptr, nullptr, nullptr},
+    {"10", "10-mgc-notify-reply-10002.txt", nullptr, nullptr, nullptr, nullptr},
+    {"11", "11-mgc-add-10003.txt", nullptr, nullptr, "syntax error before", "Missing SLASH in PckgName"},
+    {"12", "12-mg1-add-reply-10003.txt", nullptr, nullptr, nullptr, nullptr},
+    {"13", "13-mgc-add-50003.txt", nullptr, nullptr, nullptr, nullptr},
+    {"14", "14-mg2-add-reply-50003.txt", nullptr, nullptr, nullptr, nullptr},
+    // The slips corrected: a service-change reason, the fmtp line naming its
+    // payload by number (and no ';' inside the SDP), the DTMF letters E and F
+    // of the digit-map grammar for '#' and '*', no comma before '}'.
+    {"01-with-reason", "01-mg1-servicechange-9998.txt", "Method=Restart,", "Method=Restart, Reason=901,", nullptr,
+     nullptr},
+    {"03-fmtp-by-number", "03-mgc-modify-idle-9999.txt",
+     "a=fmtp:PCMU VAD=X-NNVAD ; special voice activity\n                        ; detection algorithm\n",
+     "a=fmtp:0 VAD=X-NNVAD\n", nullptr, nullptr},
+    {"07-dtmf-letters", "07-mgc-modify-digitmap-10001.txt", "#xxxxxxx|*xx", "Exxxxxxx|Fxx", nullptr, nullptr},
+    {"11-no-trailing-comma", "11-mgc-add-10003.txt", "nt/jit=40, ; in ms", "nt/jit=40 ; in ms", nullptr, nullptr},
+};
+
+// ---------------------------------------------------------------------------
+// Differences.
+
+// One difference between a reference and another reading of the same
+// message: a path and the value on each side (nullopt where absent).
+struct Difference {
+    std::string path;
+    std::optional<std::string> reference, other;
+};
+
+std::string show(const Difference& d) {
+    return d.path + ": " + d.reference.value_or("(absent)") + " -> " + d.other.value_or("(absent)");
+}
+
+enum class Direction {
+    OursReadsPeer,  // our records: from the message, and from the peer's re-encoding
+    PeerReadsOurs,  // the peer's terms: from the message, and from our writer's text
+};
+
+enum class Shape {
+    CaseOnly,  // present on both sides, equal ignoring ASCII case
+    Missing,  // only in the reference; `reference` matches the value
+    Changed,  // on both sides; `reference` and `other` match the values
+};
+
+// A documented difference: where it is allowed and why it exists.
+struct Documented {
+    const char* id;
+    Direction direction;
+    const char* path;  // regular expression searched in the path
+    Shape shape;
+    const char* reference;  // regular expressions matching whole values
+    const char* other;
+    std::vector<const char*> cases;  // the cases in which it may occur
+    const char* reason;
+};
+
+const Documented kDocumented[] = {
+    {"profile-lower-case", Direction::OursReadsPeer, R"(\.name$)", Shape::CaseOnly, "", "",
+     {"02", "01-with-reason"},
+     "the peer writes names in lower case (Profile=ResGW/1 becomes resgw/1); names are case-insensitive, and "
+     "our record keeps a service-change profile name as it was written"},
+    {"signal-defaults", Direction::PeerReadsOurs, R"(/signal\.1/Signal\.[34]$)", Shape::Changed, "asn1_NOVALUE",
+     "timeOut|onOff|brief|[0-9]+", {"07-dtmf-letters", "13"},
+     "our parser gives a signal of the package dictionary its default type and duration (al/ri: TO, 6000 ms; "
+     "cg/dt: TO, 18000 ms) and our writer writes them, so the peer sees an explicit type and duration"},
+    {"choose-typed-by-media", Direction::PeerReadsOurs, R"(/megaco_term_id\.2/\[1\]$)", Shape::Changed, R"("\$")",
+     R"("b\$")", {"11-no-trailing-comma", "13"},
+     "an Add of \"$\" whose Local SDP names network type IN gets the termination type of the second name "
+     "template (B*), which our writer writes as B$: choose a termination of that kind"},
+    {"sdp-attribute-not-kept", Direction::PeerReadsOurs, R"(LocalRemoteDescriptor\.1/\[[0-9]+\]/PropertyParm$)",
+     Shape::Missing, R"re("a" \["(recvonly|fmtp:0 VAD=X-NNVAD)"\] asn1_NOVALUE)re", "",
+     {"12", "03-fmtp-by-number"},
+     "our SDP record keeps the attributes it models (ptime, rtpmap, the fmtp of the codecs it knows, ...); "
+     "a=recvonly and an fmtp line for PCMU are read and not kept, so our writer does not write them"},
+};
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool explains(const Documented& doc, const Difference& d) {
+    if (!std::regex_search(d.path, std::regex(doc.path))) return false;
+    switch (doc.shape) {
+    case Shape::CaseOnly:
+        return d.reference && d.other && equalIgnoringCase(*d.reference, *d.other);
+    case Shape::Missing:
+        return d.reference && !d.other && std::regex_match(*d.reference, std::regex(doc.reference));
+    case Shape::Changed:
+        return d.reference && d.other && std::regex_match(*d.reference, std::regex(doc.reference)) &&
+               std::regex_match(*d.other, std::regex(doc.other));
+    }
+    return false;
+}
+
+// Checks every difference against the documented ones for this case and
+// direction: an unexplained difference fails the test. Returns the ids of
+// the documented differences seen, for the summary.
+std::vector<std::string> checkDifferences(const std::vector<Difference>& diffs, const Case& c, Direction direction,
+                                          const std::string& what) {
+    std::vector<std::string> seen;
+    for (const Difference& d : diffs) {
+        const Documented* why = nullptr;
+        for (const Documented& doc : kDocumented) {
+            if (doc.direction != direction) continue;
+            if (std::find_if(doc.cases.begin(), doc.cases.end(), [&](const char* n) { return c.name == std::string(n); }) ==
+                doc.cases.end())
+                continue;
+            if (explains(doc, d)) {
+                why = &doc;
+                break;
+            }
+        }
+        if (!why) {
+            ADD_FAILURE() << c.name << ", " << what << ": unexplained difference " << show(d);
+            continue;
+        }
+        if (std::find(seen.begin(), seen.end(), why->id) == seen.end()) seen.push_back(why->id);
+    }
+    return seen;
+}
+
+// Every leaf where two JSON forms of our records differ.
+void jsonDifferences(const mcjson::Json& a, const mcjson::Json& b, const std::string& path,
+                     std::vector<Difference>& out) {
+    if (a.is_object() && b.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            auto other = b.find(it.key());
+            if (other == b.end()) out.push_back({path + "." + it.key(), mcjson::dump(it.value()), std::nullopt});
+            else jsonDifferences(it.value(), *other, path + "." + it.key(), out);
+        }
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (a.find(it.key()) == a.end()) out.push_back({path + "." + it.key(), std::nullopt, mcjson::dump(it.value())});
+        return;
+    }
+    if (a.is_array() && b.is_array()) {
+        const size_t n = std::max(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const std::string p = path + "[" + std::to_string(i) + "]";
+            if (i >= a.size()) out.push_back({p, std::nullopt, mcjson::dump(b[i])});
+            else if (i >= b.size()) out.push_back({p, mcjson::dump(a[i]), std::nullopt});
+            else jsonDifferences(a[i], b[i], p, out);
+        }
+        return;
+    }
+    if (a != b) out.push_back({path, mcjson::dump(a), mcjson::dump(b)});
+}
+
+// The differences between two of the peer's canonical decodes ("path =
+// value" lines in message order): the lines of a longest common subsequence
+// agree; a removed and an added line with the same path are one change.
+std::vector<Difference> leafDifferences(const std::vector<std::string>& ref, const std::vector<std::string>& other) {
+    const size_t n = ref.size(), m = other.size();
+    std::vector<std::vector<unsigned>> lcs(n + 1, std::vector<unsigned>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            lcs[i][j] = ref[i] == other[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    std::vector<std::string> removed, added;
+    for (size_t i = 0, j = 0; i < n || j < m;) {
+        if (i < n && j < m && ref[i] == other[j]) ++i, ++j;
+        else if (j == m || (i < n && lcs[i + 1][j] >= lcs[i][j + 1])) removed.push_back(ref[i++]);
+        else added.push_back(other[j++]);
+    }
+    auto split = [](const std::string& line) {
+        const size_t eq = line.find(" = ");
+        return eq == std::string::npos ? std::make_pair(line, std::string()) : std::make_pair(line.substr(0, eq), line.substr(eq + 3));
+    };
+    std::vector<Difference> diffs;
+    std::vector<bool> paired(added.size(), false);
+    for (const std::string& r : removed) {
+        auto [path, value] = split(r);
+        Difference d{path, value, std::nullopt};
+        for (size_t k = 0; k < added.size(); ++k) {
+            if (paired[k]) continue;
+            auto [p2, v2] = split(added[k]);
+            if (p2 == path) {
+                d.other = v2;
+                paired[k] = true;
+                break;
+            }
+        }
+        diffs.push_back(d);
+    }
+    for (size_t k = 0; k < added.size(); ++k) {
+        if (paired[k]) continue;
+        auto [p2, v2] = split(added[k]);
+        diffs.push_back({p2, std::nullopt, v2});
+    }
+    return diffs;
+}
+
+// ---------------------------------------------------------------------------
+// The peer.
+
+struct ProcessResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string drain(int fd) {
+    std::string data;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) data.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return data;
+}
+
+// Runs escript with the script and arguments; standard error is kept apart
+// from the output (in a file, so neither pipe can fill while the other is read).
+ProcessResult runEscript(const std::string& script, const std::vector<std::string>& args, const fs::path& errFile) {
+    int out[2];
+    if (pipe(out)) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, 2);
+        std::vector<std::string> copy{"escript", script};
+        copy.insert(copy.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp("escript", argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    ProcessResult r;
+    r.out = drain(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    std::stringstream s;
+    s << in.rdbuf();
+    r.err = s.str();
+    return r;
+}
+
+// One decode by the peer: its canonical leaf lines, or its reason.
+struct PeerDecode {
+    bool ok = false;
+    std::string reason;
+    std::vector<std::string> leaves;
+};
+
+// "== FILE" blocks of `peer_codec.escript decode`, by base name of FILE.
+std::map<std::string, PeerDecode> parseDecodeOutput(const std::string& out) {
+    std::map<std::string, PeerDecode> result;
+    std::istringstream in(out);
+    std::string line;
+    PeerDecode* cur = nullptr;
+    while (std::getline(in, line)) {
+        if (line.rfind("== ", 0) == 0) {
+            cur = &result[fs::path(line.substr(3)).filename().string()];
+        } else if (!cur) {
+            continue;
+        } else if (line == "ok" && cur->leaves.empty() && !cur->ok) {
+            cur->ok = true;
+        } else if (line.rfind("error ", 0) == 0 && !cur->ok) {
+            cur->reason = line.substr(6);
+        } else {
+            cur->leaves.push_back(line);
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Our side.
+
+struct OurRead {
+    bool ok = false;
+    std::string error;
+    mcjson::Json json;  // the record, when ok
+    std::string written;  // our writer's text of the record ("" when writing failed)
+    std::string writeError;
+};
+
+ksTParseUtilData& config() {
+    static ksTParseUtilData c{};
+    return c;
+}
+
+OurRead readAndWrite(const std::string& text) {
+    OurRead r;
+    auto msg = std::make_unique<mcTMegacoMessage>();
+    std::memset(msg.get(), 0, sizeof *msg);
+    std::vector<char> buf(text.begin(), text.end());
+    buf.push_back('\0');
+    char err[256] = {};  // the parser needs at least 128 bytes
+    int seen = 0;
+    r.ok = mcParser(msg.get(), buf.data(), err, &config(), &seen, ksSDPNetIN) == 1;
+    r.error = err;
+    if (r.ok) {
+        r.json = mcjson::toJson(*msg);
+        std::vector<char> out(mcSynthLimit + 1);
+        char werr[64] = {};
+        const int32_t n = MegacoSynth(msg.get(), out.data(), &config(), werr, 0);
+        if (n > 0) r.written.assign(out.data(), static_cast<size_t>(n - 1));
+        else r.writeError = werr;
+    }
+    mcCPools::FreeMessage(msg.get());
+    return r;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// ---------------------------------------------------------------------------
+// Everything both sides make of every case, computed once.
+
+struct CaseResults {
+    std::string text;  // the message as given to both sides
+    PeerDecode peerPretty, peerCompact;  // the peer's decodes of text
+    std::optional<std::string> peerAsPretty, peerAsCompact;  // its re-encodings
+    OurRead ours;  // our read of text, and our writer's text
+    PeerDecode peerOfOursPretty, peerOfOursCompact;  // the peer's decodes of our text
+};
+
+class InteropTest : public ::testing::Test {
+protected:
+    static fs::path script() {
+        if (const char* s = std::getenv("MEGACODEC_PEER_CODEC")) return s;
+        return fs::path(__FILE__).parent_path() / "peer_codec.escript";
+    }
+
+    // Whether the peer answers: the script exists, escript runs it, and the
+    // megaco application loads.
+    static bool peerPresent() {
+        static const bool present = [] {
+            if (!fs::exists(script())) return false;
+            const ProcessResult r = runEscript(script().string(), {"info"}, dir() / "info.err");
+            return r.status == 0 && r.out.rfind("megaco ", 0) == 0;
+        }();
+        return present;
+    }
+
+    static fs::path dir() {
+        static const fs::path d = [] {
+            std::string templ = (fs::temp_directory_path() / "megacodec-interop-XXXXXX").string();
+            const char* made = mkdtemp(templ.data());
+            return made ? fs::path(made) : fs::temp_directory_path();
+        }();
+        return d;
+    }
+
+    static void SetUpTestSuite() {
+        mcParseUtilsInit(0, 0);
+        mcParseUtilsInitABNFData(&config(), "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*",
+                                 "tlt/tltpool0/t100\?\?\?\?/*");
+        mcCPools::Init(100, 1);
+    }
+
+    static void TearDownTestSuite() {
+        if (dir() != fs::temp_directory_path()) fs::remove_all(dir());
+    }
+
+    void SetUp() override {
+        if (!peerPresent()) GTEST_SKIP() << kNotInstalled;
+    }
+
+    static std::map<std::string, PeerDecode> peerDecode(const std::string& codec, const std::vector<fs::path>& files) {
+        std::vector<std::string> args{"decode", codec};
+        for (const fs::path& f : files) args.push_back(f.string());
+        const ProcessResult r = runEscript(script().string(), args, dir() / "decode.err");
+        EXPECT_EQ(r.status, 0) << "peer decode " << codec << ": " << r.err;
+        return parseDecodeOutput(r.out);
+    }
+
+    static void peerEncode(const std::string& encoder, const fs::path& outDir, const std::vector<fs::path>& files) {
+        fs::create_directories(outDir);
+        std::vector<std::string> args{"encode", "pretty", encoder, outDir.string()};
+        for (const fs::path& f : files) args.push_back(f.string());
+        const ProcessResult r = runEscript(script().string(), args, dir() / "encode.err");
+        EXPECT_EQ(r.status, 0) << "peer encode " << encoder << ": " << r.err;
+    }
+
+    static const std::vector<CaseResults>& results() {
+        static const std::vector<CaseResults> all = [] {
+            std::vector<CaseResults> rs(std::size(kCases));
+            const fs::path given = dir() / "given", ours = dir() / "ours";
+            fs::create_directories(given);
+            fs::create_directories(ours);
+            std::vector<fs::path> givenFiles, ourFiles;
+            for (size_t i = 0; i < rs.size(); ++i) {
+                const Case& c = kCases[i];
+                std::string text = readFile(fs::path(MEGACODEC_EXAMPLES_DIR) / c.file);
+                if (c.from) {
+                    const size_t at = text.find(c.from);
+                    EXPECT_NE(at, std::string::npos) << c.name << ": the text to correct is not in " << c.file;
+                    if (at != std::string::npos) text.replace(at, std::strlen(c.from), c.to);
+                }
+                rs[i].text = text;
+                givenFiles.push_back(given / (std::string(c.name) + ".txt"));
+                writeFile(givenFiles.back(), text);
+                rs[i].ours = readAndWrite(text);
+                ourFiles.push_back(ours / (std::string(c.name) + ".txt"));
+                writeFile(ourFiles.back(), rs[i].ours.written);
+            }
+            auto pretty = peerDecode("pretty", givenFiles), compact = peerDecode("compact", givenFiles);
+            peerEncode("pretty", dir() / "as-pretty", givenFiles);
+            peerEncode("compact", dir() / "as-compact", givenFiles);
+            auto oursPretty = peerDecode("pretty", ourFiles), oursCompact = peerDecode("compact", ourFiles);
+            for (size_t i = 0; i < rs.size(); ++i) {
+                const std::string base = std::string(kCases[i].name) + ".txt";
+                rs[i].peerPretty = pretty[base];
+                rs[i].peerCompact = compact[base];
+                for (auto [sub, slot] : {std::pair{"as-pretty", &rs[i].peerAsPretty}, {"as-compact", &rs[i].peerAsCompact}})
+                    if (fs::exists(dir() / sub / base)) *slot = readFile(dir() / sub / base);
+                rs[i].peerOfOursPretty = oursPretty[base];
+                rs[i].peerOfOursCompact = oursCompact[base];
+            }
+            return rs;
+        }();
+        return all;
+    }
+
+    static void summary(const char* what, const Case& c, const std::string& verdict) {
+        std::printf("[ interop  ] %-28s %-21s %s\n", what, c.name, verdict.c_str());
+    }
+};
+
+std::string joinIds(const std::vector<std::string>& ids) {
+    if (ids.empty()) return "agrees";
+    std::string s = "agrees except:";
+    for (const std::string& id : ids) s += " " + id;
+    return s;
+}
+
+// Which side reads which message: the peer's pretty and compact decoders give
+// the same term, and each side refuses exactly the messages listed, for the
+// reason listed.
+TEST_F(InteropTest, EachSideReadsOrRefusesEachMessageAsListed) {
+    const auto& rs = results();
+    for (size_t i = 0; i < rs.size(); ++i) {
+        const Case& c = kCases[i];
+        const CaseResults& r = rs[i];
+        EXPECT_EQ(r.peerPretty.ok, r.peerCompact.ok) << c.name;
+        EXPECT_EQ(r.peerPretty.reason, r.peerCompact.reason) << c.name;
+        EXPECT_EQ(r.peerPretty.leaves, r.peerCompact.leaves) << c.name << ": the peer's two decoders disagree";
+        if (c.peerRefusal) {
+            EXPECT_FALSE(r.peerPretty.ok) << c.name << ": the peer now decodes it";
+            EXPECT_NE(r.peerPretty.reason.find(c.peerRefusal), std::string::npos) << c.name << ": " << r.peerPretty.reason;
+        } else {
+            EXPECT_TRUE(r.peerPretty.ok) << c.name << ": the peer refuses it: " << r.peerPretty.reason;
+        }
+        if (c.ourRefusal) {
+            EXPECT_FALSE(r.ours.ok) << c.name << ": our parser now reads it";
+            EXPECT_NE(r.ours.error.find(c.ourRefusal), std::string::npos) << c.name << ": " << r.ours.error;
+        } else {
+            EXPECT_TRUE(r.ours.ok) << c.name << ": " << r.ours.error;
+            EXPECT_TRUE(r.ours.writeError.empty()) << c.name << ": our writer fails: " << r.ours.writeError;
+        }
+        summary("peer reads / ours reads", c,
+                std::string(r.peerPretty.ok ? "yes" : "no (" + r.peerPretty.reason + ")") + " / " +
+                    (r.ours.ok ? "yes" : "no (" + r.ours.error + ")"));
+    }
+}
+
+// The peer's pretty and compact encodings of every message it decodes, read
+// by our parser: the same records as from the message itself; where our
+// parser refuses the message, it refuses the re-encoding with the same report
+// (the construct it refuses survives the peer's re-encoding).
+TEST_F(InteropTest, OurParserReadsThePeersPrettyAndCompactEncodings) {
+    const auto& rs = results();
+    for (size_t i = 0; i < rs.size(); ++i) {
+        const Case& c = kCases[i];
+        const CaseResults& r = rs[i];
+        if (!r.peerPretty.ok) {
+            EXPECT_FALSE(r.peerAsPretty || r.peerAsCompact) << c.name << ": encoded what it could not decode";
+            continue;
+        }
+        std::vector<std::string> seen;
+        for (auto [form, text] : {std::pair{"pretty", &r.peerAsPretty}, {"compact", &r.peerAsCompact}}) {
+            SCOPED_TRACE(std::string(c.name) + ", the peer's " + form + " text");
+            ASSERT_TRUE(text->has_value()) << "the peer did not encode it";
+            const OurRead again = readAndWrite(**text);
+            if (!r.ours.ok) {
+                EXPECT_FALSE(again.ok) << **text;
+                const std::string message = r.ours.error.substr(r.ours.error.find(' ', r.ours.error.find(" C:") + 1));
+                EXPECT_NE(again.error.find(message), std::string::npos) << again.error << " vs " << r.ours.error;
+                continue;
+            }
+            ASSERT_TRUE(again.ok) << again.error << "\n" << **text;
+            std::vector<Difference> diffs;
+            if (!mcjson::firstDifference(r.ours.json, again.json).empty()) jsonDifferences(r.ours.json, again.json, "", diffs);
+            for (const std::string& id :
+                 checkDifferences(diffs, c, Direction::OursReadsPeer, std::string("our read of the peer's ") + form))
+                if (std::find(seen.begin(), seen.end(), id) == seen.end()) seen.push_back(id);
+        }
+        summary("ours reads peer's encodings", c, r.ours.ok ? joinIds(seen) : "both refused: " + r.ours.error);
+    }
+}
+
+// Our writer's text of every message our parser reads, decoded by the peer's
+// pretty and compact decoders: the same term as the peer's decode of the
+// message itself; where the peer refuses the message, it refuses our text for
+// the same reason.
+TEST_F(InteropTest, ThePeerReadsOurWritingAsItReadsTheMessage) {
+    const auto& rs = results();
+    for (size_t i = 0; i < rs.size(); ++i) {
+        const Case& c = kCases[i];
+        const CaseResults& r = rs[i];
+        if (!r.ours.ok || r.ours.written.empty()) continue;
+        SCOPED_TRACE(std::string(c.name) + ", our text:\n" + r.ours.written);
+        EXPECT_EQ(r.peerOfOursPretty.ok, r.peerOfOursCompact.ok);
+        EXPECT_EQ(r.peerOfOursPretty.leaves, r.peerOfOursCompact.leaves) << "the peer's two decoders disagree";
+        if (!r.peerPretty.ok) {
+            EXPECT_FALSE(r.peerOfOursPretty.ok);
+            EXPECT_EQ(r.peerOfOursPretty.reason, r.peerPretty.reason);
+            summary("peer reads our writing", c, "both refused: " + r.peerPretty.reason);
+            continue;
+        }
+        ASSERT_TRUE(r.peerOfOursPretty.ok) << "the peer refuses our text: " << r.peerOfOursPretty.reason;
+        const std::vector<std::string> seen = checkDifferences(
+            leafDifferences(r.peerPretty.leaves, r.peerOfOursPretty.leaves), c, Direction::PeerReadsOurs,
+            "the peer's read of our text");
+        summary("peer reads our writing", c, joinIds(seen));
+    }
+}
+
+}  // namespace
