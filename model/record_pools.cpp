@@ -88,11 +88,9 @@ uint32_t clampCount(uint32_t count, const T& array) {
     return count < cap ? count : cap;
 }
 
-void walkEvent(mcTrequestedEvent* ev);
-
 template <int N>
 void walkEvents(mcTrequestedEvent* const (&events)[N], uint32_t count) {
-    for (uint32_t i = 0; i < clampCount(count, events); ++i) walkEvent(events[i]);
+    for (uint32_t i = 0; i < clampCount(count, events); ++i) mcReleaseRequestedEvent(events[i]);
 }
 
 void walkSignalRequest(mcTsignalRequest* sig) {
@@ -124,26 +122,6 @@ void walkSignals(const mcTsignalsDescriptorOf<N>& desc) {
     }
 }
 
-void walkEvent(mcTrequestedEvent* ev) {
-    if (!ev) return;
-    for (uint32_t i = 0; i < clampCount(ev->parameterCount, ev->parameters); ++i) {
-        mcTeventParameter* p = ev->parameters[i];
-        if (!p) continue;
-        switch (p->eventParmKind) {
-        case mcEvParmEmbedSignals:
-            walkSignals(p->embedSignals.signals);
-            if (p->embedSignals.hasEvents) walkEvents(p->embedSignals.events.events, p->embedSignals.events.count);
-            break;
-        case mcEvParmEmbedEvents: walkEvents(p->embedEvents.events, p->embedEvents.count); break;
-        case mcEvParmEmbedSignalsOnly: walkSignals(p->embedSignalsOnly); break;
-        case mcEvParmDigitMap: release(mcPoolDigitMap, p->digitMap); break;
-        default: break;
-        }
-        release(mcPoolEventParameter, p);
-    }
-    release(mcPoolRequestedEvent, ev);
-}
-
 void walkMedia(const mcTmediaDescriptor& media) {
     for (uint32_t i = 0; i < clampCount(media.count, media.items); ++i) {
         const mcTmediaParm& mp = media.items[i];
@@ -159,37 +137,8 @@ void walkMedia(const mcTmediaDescriptor& media) {
     }
 }
 
-void walkAmmParameter(mcTammParameter* p) {
-    if (!p) return;
-    switch (p->parameterKind) {
-    case mcAmmMedia: walkMedia(p->media); break;
-    case mcAmmEvents: walkEvents(p->events.events, p->events.count); break;
-    case mcAmmEventBuffer: walkEvents(p->eventBuffer.events, p->eventBuffer.count); break;
-    case mcAmmSignals: walkSignals(p->signals); break;
-    case mcAmmDigitMap: release(mcPoolDigitMap, p->digitMap); break;
-    default: break;
-    }
-    release(mcPoolAmmParameter, p);
-}
-
 void walkAuditReturns(const mcTauditReturnList& list) {
-    for (uint32_t i = 0; i < clampCount(list.count, list.items); ++i) {
-        mcTauditReturnParameter* p = list.items[i];
-        if (!p) continue;
-        switch (p->parameterKind) {
-        case mcArMedia: walkMedia(p->media); break;
-        case mcArEvents: walkEvents(p->events.events, p->events.count); break;
-        case mcArEventBuffer: walkEvents(p->eventBuffer.events, p->eventBuffer.count); break;
-        case mcArObservedEvents:
-            for (uint32_t k = 0; k < clampCount(p->observedEvents.count, p->observedEvents.items); ++k)
-                walkEvent(p->observedEvents.items[k].event);
-            break;
-        case mcArSignals: walkSignals(p->signals); break;
-        case mcArDigitMap: release(mcPoolDigitMap, p->digitMap); break;
-        default: break;
-        }
-        release(mcPoolAuditReturnParameter, p);
-    }
+    for (uint32_t i = 0; i < clampCount(list.count, list.items); ++i) mcReleaseAuditReturnParameter(list.items[i]);
 }
 
 void walkContextProperties(mcTcontextProperties* props) {
@@ -207,10 +156,10 @@ void walkCommand(mcTcommandRequest* cmd) {
     if (!cmd) return;
     if (cmd->commandKind == mcCommandAmm) {
         for (uint32_t i = 0; i < clampCount(cmd->amm.parameterCount, cmd->amm.parameters); ++i)
-            walkAmmParameter(cmd->amm.parameters[i]);
+            mcReleaseAmmParameter(cmd->amm.parameters[i]);
     } else if (cmd->commandKind == mcCommandNotify) {
         const mcTobservedEventsDescriptor& oe = cmd->notify.observedEvents;
-        for (uint32_t i = 0; i < clampCount(oe.count, oe.items); ++i) walkEvent(oe.items[i].event);
+        for (uint32_t i = 0; i < clampCount(oe.count, oe.items); ++i) mcReleaseRequestedEvent(oe.items[i].event);
     }
     release(mcPoolCommandRequest, cmd);
 }
@@ -270,6 +219,56 @@ void destroyPools() {
 }
 
 }  // namespace
+
+void mcReleaseRequestedEvent(mcTrequestedEvent* ev) {
+    if (!ev) return;
+    for (uint32_t i = 0; i < clampCount(ev->parameterCount, ev->parameters); ++i) {
+        mcTeventParameter* p = ev->parameters[i];
+        if (!p) continue;
+        switch (p->eventParmKind) {
+        case mcEvParmEmbedSignals:
+            walkSignals(p->embedSignals.signals);
+            if (p->embedSignals.hasEvents) walkEvents(p->embedSignals.events.events, p->embedSignals.events.count);
+            break;
+        case mcEvParmEmbedEvents: walkEvents(p->embedEvents.events, p->embedEvents.count); break;
+        case mcEvParmEmbedSignalsOnly: walkSignals(p->embedSignalsOnly); break;
+        case mcEvParmDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+        default: break;
+        }
+        release(mcPoolEventParameter, p);
+    }
+    release(mcPoolRequestedEvent, ev);
+}
+
+void mcReleaseAmmParameter(mcTammParameter* p) {
+    if (!p) return;
+    switch (p->parameterKind) {
+    case mcAmmMedia: walkMedia(p->media); break;
+    case mcAmmEvents: walkEvents(p->events.events, p->events.count); break;
+    case mcAmmEventBuffer: walkEvents(p->eventBuffer.events, p->eventBuffer.count); break;
+    case mcAmmSignals: walkSignals(p->signals); break;
+    case mcAmmDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+    default: break;
+    }
+    release(mcPoolAmmParameter, p);
+}
+
+void mcReleaseAuditReturnParameter(mcTauditReturnParameter* p) {
+    if (!p) return;
+    switch (p->parameterKind) {
+    case mcArMedia: walkMedia(p->media); break;
+    case mcArEvents: walkEvents(p->events.events, p->events.count); break;
+    case mcArEventBuffer: walkEvents(p->eventBuffer.events, p->eventBuffer.count); break;
+    case mcArObservedEvents:
+        for (uint32_t k = 0; k < clampCount(p->observedEvents.count, p->observedEvents.items); ++k)
+            mcReleaseRequestedEvent(p->observedEvents.items[k].event);
+        break;
+    case mcArSignals: walkSignals(p->signals); break;
+    case mcArDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+    default: break;
+    }
+    release(mcPoolAuditReturnParameter, p);
+}
 
 void mcCPools::Init(int n, int L) {
     gInitialised = 0;

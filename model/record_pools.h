@@ -67,3 +67,11 @@ public:
     // not in use are ignored.
     static void Release(int pool, void* record, int direct);
 };
+
+// Internal releases of one pooled element and everything below it, in the
+// same depth-first order as FreeMessage. Readers call them when an element
+// they have already linked fails and the Part of the message holding it is
+// given back at once. Null pointers are ignored.
+void mcReleaseRequestedEvent(mcTrequestedEvent* event);
+void mcReleaseAmmParameter(mcTammParameter* parameter);
+void mcReleaseAuditReturnParameter(mcTauditReturnParameter* parameter);

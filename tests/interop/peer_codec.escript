@@ -115,6 +115,7 @@ decode(Module, Config, File) ->
 one_line(Reason) when is_list(Reason) ->
     case lists:keyfind(reason, 1, Reason) of
         {reason, R} -> one_line(R);
+        Tuple when is_tuple(Tuple) -> flat(list_to_tuple(tl(tuple_to_list(Tuple))));
         false -> flat(Reason)
     end;
 one_line(Reason) -> flat(Reason).

@@ -29,98 +29,6 @@ int nextListItem(mcTParseContext* ctx, int* ok) {
     return *ok;
 }
 
-// ---- releasing a failed audit-return list ------------------------------------
-
-template <typename T, int N>
-uint32_t clamp(uint32_t count, T (&)[N]) {
-    return count < static_cast<uint32_t>(N) ? count : static_cast<uint32_t>(N);
-}
-
-void releaseEvent(mcTrequestedEvent* ev);
-
-template <int N>
-void releaseEvents(mcTrequestedEvent* (&events)[N], uint32_t count) {
-    for (uint32_t i = 0; i < clamp(count, events); ++i) releaseEvent(events[i]);
-}
-
-void releaseSignalRequest(mcTsignalRequest* sig) {
-    if (!sig) return;
-    for (uint32_t i = 0; i < clamp(sig->parameterCount, sig->parameters); ++i) {
-        mcTsigParameter* p = sig->parameters[i];
-        if (!p) continue;
-        if (p->sigParmKind == mcSigParmOther && p->other.value.valueType == mcValueLongString)
-            mcCPools::Release(mcPoolLongString, p->other.value.longString, 1);
-        mcCPools::Release(mcPoolSigParameter, p, 1);
-    }
-    mcCPools::Release(mcPoolSignalRequest, sig, 1);
-}
-
-template <int N>
-void releaseSignals(mcTsignalsDescriptorOf<N>& desc) {
-    for (uint32_t i = 0; i < clamp(desc.count, desc.items); ++i) {
-        mcTsignalsItem& item = desc.items[i];
-        if (item.signalsItemKind == mcSignalsItemSignal) {
-            releaseSignalRequest(item.signal);
-        } else if (item.signalList) {
-            mcTsignalList* list = item.signalList;
-            for (uint32_t k = 0; k < clamp(list->count, list->signals); ++k)
-                releaseSignalRequest(list->signals[k]);
-            mcCPools::Release(mcPoolSignalList, list, 1);
-        }
-    }
-}
-
-void releaseEvent(mcTrequestedEvent* ev) {
-    if (!ev) return;
-    for (uint32_t i = 0; i < clamp(ev->parameterCount, ev->parameters); ++i) {
-        mcTeventParameter* p = ev->parameters[i];
-        if (!p) continue;
-        switch (p->eventParmKind) {
-        case mcEvParmEmbedSignals:
-            releaseSignals(p->embedSignals.signals);
-            if (p->embedSignals.hasEvents)
-                releaseEvents(p->embedSignals.events.events, p->embedSignals.events.count);
-            break;
-        case mcEvParmEmbedEvents: releaseEvents(p->embedEvents.events, p->embedEvents.count); break;
-        case mcEvParmEmbedSignalsOnly: releaseSignals(p->embedSignalsOnly); break;
-        case mcEvParmDigitMap: mcCPools::Release(mcPoolDigitMap, p->digitMap, 1); break;
-        default: break;
-        }
-        mcCPools::Release(mcPoolEventParameter, p, 1);
-    }
-    mcCPools::Release(mcPoolRequestedEvent, ev, 1);
-}
-
-void releaseMedia(mcTmediaDescriptor& media) {
-    for (uint32_t i = 0; i < clamp(media.count, media.items); ++i) {
-        mcTmediaParm& mp = media.items[i];
-        if (mp.mediaParmKind == mcMediaStreamParm) {
-            mcCPools::Release(mcPoolStreamParm, mp.streamParm, 1);
-        } else if (mp.mediaParmKind == mcMediaStream) {
-            for (uint32_t k = 0; k < clamp(mp.stream.streamParmCount, mp.stream.streamParms); ++k)
-                mcCPools::Release(mcPoolStreamParm, mp.stream.streamParms[k], 1);
-        } else if (mp.mediaParmKind == mcMediaTerminationState) {
-            mcCPools::Release(mcPoolTerminationState, mp.terminationState, 1);
-        }
-    }
-}
-
-void releaseAuditReturnParameter(mcTauditReturnParameter* p) {
-    switch (p->parameterKind) {
-    case mcArMedia: releaseMedia(p->media); break;
-    case mcArEvents: releaseEvents(p->events.events, p->events.count); break;
-    case mcArEventBuffer: releaseEvents(p->eventBuffer.events, p->eventBuffer.count); break;
-    case mcArObservedEvents:
-        for (uint32_t k = 0; k < clamp(p->observedEvents.count, p->observedEvents.items); ++k)
-            releaseEvent(p->observedEvents.items[k].event);
-        break;
-    case mcArSignals: releaseSignals(p->signals); break;
-    case mcArDigitMap: mcCPools::Release(mcPoolDigitMap, p->digitMap, 1); break;
-    default: break;
-    }
-    mcCPools::Release(mcPoolAuditReturnParameter, p, 1);
-}
-
 // ---- audit items and audit returns -------------------------------------------
 
 const mcTRdKeyword kAuditItemKeywords[] = {
@@ -722,7 +630,7 @@ int mcReadAuditReturnList(mcTParseContext* ctx, mcTauditReturnList* list) {
     }
     if (ok) return 1;
     // A failing list returns all its parameters itself.
-    for (uint32_t i = 0; i < list->count; ++i) releaseAuditReturnParameter(list->items[i]);
+    for (uint32_t i = 0; i < list->count; ++i) mcReleaseAuditReturnParameter(list->items[i]);
     list->count = 0;
     return 0;
 }
