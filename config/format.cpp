@@ -2,32 +2,10 @@
 
 namespace {
 
-// Two-digit groups, so a decimal needs one division per two digits.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // Writes value in decimal, most significant digit first, and a NUL.
 int writeDecimal(char* out, uint32_t value) {
-    char buf[10];
-    char* p = buf + sizeof buf;
-    while (value >= 100) {
-        const uint32_t pair = value % 100;
-        value /= 100;
-        p -= 2;
-        p[0] = kPairs[2 * pair];
-        p[1] = kPairs[2 * pair + 1];
-    }
-    if (value >= 10) {
-        p -= 2;
-        p[0] = kPairs[2 * value];
-        p[1] = kPairs[2 * value + 1];
-    } else {
-        *--p = static_cast<char>('0' + value);
-    }
-    const int n = static_cast<int>(buf + sizeof buf - p);
-    for (int i = 0; i < n; ++i) out[i] = p[i];
+    const int n = mcDecimalLength(value);
+    mcWriteDecimalDigits(out, value, n);
     out[n] = '\0';
     return n;
 }

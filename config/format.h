@@ -17,3 +17,34 @@ int mcFormatSigned(char* out, char format, int32_t value);
 // format 'd': unsigned decimal; 'x': lower-case hex; other: empty text.
 // Returns the number of characters written before the NUL.
 int mcFormatUnsigned(char* out, char format, uint32_t value);
+
+// Decimal digits without a NUL, for writers that place numbers straight
+// into their output: the digit count, then the digits themselves.
+inline int mcDecimalLength(uint32_t value) {
+    int n = 1;
+    for (uint32_t bound = 10; n < 10 && value >= bound; bound *= 10) ++n;
+    return n;
+}
+
+inline constexpr char mcDecimalPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the length digits of value (length from mcDecimalLength) at out.
+inline void mcWriteDecimalDigits(char* out, uint32_t value, int length) {
+    char* p = out + length;
+    while (value >= 100) {
+        const uint32_t pair = value % 100;
+        value /= 100;
+        p -= 2;
+        p[0] = mcDecimalPairs[2 * pair];
+        p[1] = mcDecimalPairs[2 * pair + 1];
+    }
+    if (value >= 10) {
+        p[-2] = mcDecimalPairs[2 * value];
+        p[-1] = mcDecimalPairs[2 * value + 1];
+    } else {
+        p[-1] = static_cast<char>('0' + value);
+    }
+}

@@ -49,7 +49,10 @@ uint32_t strtoip(const char* text) {
 int iptostr(uint32_t address, char* buffer) {
     char* out = buffer;
     for (int shift = 24; shift >= 0; shift -= 8) {
-        out += mcFormatUnsigned(out, 'd', (address >> shift) & 0xFFu);
+        const uint32_t part = (address >> shift) & 0xFFu;
+        const int n = part >= 100 ? 3 : part >= 10 ? 2 : 1;
+        mcWriteDecimalDigits(out, part, n);
+        out += n;
         if (shift != 0) *out++ = '.';
     }
     *out = '\0';

@@ -143,6 +143,8 @@ public:
         p = nullptr;
         if (v.is_null()) return;
         if (!v.is_string()) fail(at(key), "expected a string or null");
+        // mcCPools::FreeMessage returns long strings of signal parameters only.
+        if (!inSignalParameter_) fail(at(key), "only a signal parameter holds a long string");
         const std::string bytes = jsonStringToBytes(v.get_ref<const std::string&>(), at(key));
         if (bytes.size() > sizeof p->text - 1) fail(at(key), "longer than " + std::to_string(sizeof p->text - 1) + " characters");
         p = static_cast<mcTparmValueLongString*>(mcCPools::Alloc(mcPoolLongString, 1));
@@ -186,8 +188,12 @@ public:
             element(v, *x, path);
         } else {
             if (!v.is_object()) fail(path, "expected an object");
+            checkReachable(v, x, path);
             Scope scope(*this, v, path);
+            const bool outerSignalParameter = inSignalParameter_;
+            inSignalParameter_ = std::is_same_v<T, mcTsigParameter>;
             mcschema::describe(*this, x);
+            inSignalParameter_ = outerSignalParameter;
             scope.finish();
         }
     }
@@ -263,9 +269,38 @@ private:
         return -1;
     }
 
+    // mcCPools::FreeMessage follows a few lists only when a flag in front of
+    // them is set. Records that such a list would take from the pools with
+    // its flag 0 could never be returned, so the list must be empty; checked
+    // on the JSON, before any of its records is taken.
+    template <typename T> static void checkReachable(const Json& v, const T&, const std::string& path) {
+        if constexpr (std::is_same_v<T, mcTactionRequest>) {
+            if (flagIsZero(v, "hasContextRequest") && v.contains("contextRequest") && v["contextRequest"].is_object() &&
+                v["contextRequest"].contains("properties") && !v["contextRequest"]["properties"].is_null())
+                fail(path + ".contextRequest.properties", "must be null when hasContextRequest is 0");
+            if (flagIsZero(v, "hasCommands") && holdsEntries(v, "commands"))
+                fail(path + ".commands", "must be empty when hasCommands is 0");
+        } else if constexpr (std::is_same_v<T, mcTactionReply>) {
+            if (flagIsZero(v, "hasCommandReplies") && holdsEntries(v, "commandReplies"))
+                fail(path + ".commandReplies", "must be empty when hasCommandReplies is 0");
+        } else if constexpr (std::is_same_v<T, mcTeventParameter>) {
+            if (v.value("eventParmKind", Json()) == mcEvParmEmbedSignals && flagIsZero(v, "hasEvents") &&
+                v.contains("events") && v["events"].is_object() &&
+                holdsEntries(v["events"], "events"))
+                fail(path + ".events.events", "must be empty when hasEvents is 0");
+        }
+    }
+    static bool flagIsZero(const Json& v, const char* key) {
+        return v.contains(key) && v[key].is_number_integer() && v[key].get<int64_t>() == 0;
+    }
+    static bool holdsEntries(const Json& v, const char* key) {
+        return v.contains(key) && v[key].is_array() && !v[key].empty();
+    }
+
     const Json* cur_;
     std::string path_;
     std::set<std::string> seen_;
+    bool inSignalParameter_ = false;
 };
 
 // Any record as JSON.

@@ -123,10 +123,19 @@ struct Documented {
 };
 
 const Documented kDocumented[] = {
-    {"profile-lower-case", Direction::OursReadsPeer, R"(\.name$)", Shape::CaseOnly, "", "",
-     {"02", "01-with-reason"},
-     "the peer writes names in lower case (Profile=ResGW/1 becomes resgw/1); names are case-insensitive, and "
-     "our record keeps a service-change profile name as it was written"},
+    {"names-lower-case", Direction::OursReadsPeer, R"(\.(name|text)$)", Shape::CaseOnly, "", "",
+     {"02", "01-with-reason", "03-fmtp-by-number", "07-dtmf-letters"},
+     "the peer writes names and unquoted values in lower case (Profile=ResGW/1 becomes resgw/1, "
+     "DigitMap=Dialplan0 dialplan0, tdmc/ec=G165 g165); the protocol's names are case-insensitive, and our "
+     "record keeps a profile name, a digit-map name and a property value as they were written"},
+    {"service-change-order", Direction::OursReadsPeer, R"(\.parms\.items \(order of kinds\)$)", Shape::Changed, ".*",
+     ".*", {"01-with-reason"},
+     "the peer writes service-change parameters in an order of its own (method, address, profile, reason); our "
+     "record keeps them in the order of the text, which the protocol leaves free"},
+    {"reason-quoted", Direction::OursReadsPeer, R"(\.reason$)", Shape::Changed, R"("901")", R"("\\"901\\"")",
+     {"01-with-reason"},
+     "the peer writes a reason as a quoted string (Reason=\"901\"); our record keeps a quoted reason with its "
+     "quotes, so Reason=901 and Reason=\"901\" are different texts in it"},
     {"signal-defaults", Direction::PeerReadsOurs, R"(/signal\.1/Signal\.[34]$)", Shape::Changed, "asn1_NOVALUE",
      "timeOut|onOff|brief|[0-9]+", {"07-dtmf-letters", "13"},
      "our parser gives a signal of the package dictionary its default type and duration (al/ri: TO, 6000 ms; "
@@ -215,6 +224,41 @@ void jsonDifferences(const mcjson::Json& a, const mcjson::Json& b, const std::st
     if (a != b) out.push_back({path, mcjson::dump(a), mcjson::dump(b)});
 }
 
+// Puts the parameters of every service change in the order of their kinds,
+// in both records; where the orders differed, that is one difference, at the
+// path of the parameter list, with the kinds in order as the values.
+void orderServiceChangeParameters(mcjson::Json& a, mcjson::Json& b, const std::string& path,
+                                  std::vector<Difference>& out) {
+    auto kinds = [](const mcjson::Json& items) {
+        std::string s;
+        for (const auto& item : items) s += (s.empty() ? "" : ",") + item["scParmKind"].dump();
+        return s;
+    };
+    auto isParameterList = [](const mcjson::Json& v) {
+        return v.is_array() && !v.empty() &&
+               std::all_of(v.begin(), v.end(), [](const mcjson::Json& e) { return e.is_object() && e.contains("scParmKind"); });
+    };
+    if (a.is_object() && b.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            auto other = b.find(it.key());
+            if (other == b.end()) continue;
+            const std::string p = path + "." + it.key();
+            if (isParameterList(it.value()) && isParameterList(*other) && it.value().size() == other->size()) {
+                const std::string before = kinds(it.value()), after = kinds(*other);
+                auto byKind = [](const mcjson::Json& x, const mcjson::Json& y) { return x["scParmKind"] < y["scParmKind"]; };
+                std::stable_sort(it.value().begin(), it.value().end(), byKind);
+                std::stable_sort(other->begin(), other->end(), byKind);
+                if (before != after) out.push_back({p + " (order of kinds)", before, after});
+            } else {
+                orderServiceChangeParameters(it.value(), *other, p, out);
+            }
+        }
+    } else if (a.is_array() && b.is_array()) {
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            orderServiceChangeParameters(a[i], b[i], path + "[" + std::to_string(i) + "]", out);
+    }
+}
+
 // The differences between two of the peer's canonical decodes ("path =
 // value" lines in message order): the lines of a longest common subsequence
 // agree; a removed and an added line with the same path are one change.
@@ -256,6 +300,12 @@ std::vector<Difference> leafDifferences(const std::vector<std::string>& ref, con
         diffs.push_back({p2, std::nullopt, v2});
     }
     return diffs;
+}
+
+std::string listed(const std::vector<Difference>& diffs) {
+    std::string s;
+    for (const Difference& d : diffs) s += show(d) + "\n";
+    return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -475,6 +525,7 @@ protected:
                 givenFiles.push_back(given / (std::string(c.name) + ".txt"));
                 writeFile(givenFiles.back(), text);
                 rs[i].ours = readAndWrite(text);
+                if (rs[i].ours.written.empty()) continue;
                 ourFiles.push_back(ours / (std::string(c.name) + ".txt"));
                 writeFile(ourFiles.back(), rs[i].ours.written);
             }
@@ -518,7 +569,8 @@ TEST_F(InteropTest, EachSideReadsOrRefusesEachMessageAsListed) {
         const CaseResults& r = rs[i];
         EXPECT_EQ(r.peerPretty.ok, r.peerCompact.ok) << c.name;
         EXPECT_EQ(r.peerPretty.reason, r.peerCompact.reason) << c.name;
-        EXPECT_EQ(r.peerPretty.leaves, r.peerCompact.leaves) << c.name << ": the peer's two decoders disagree";
+        EXPECT_EQ(listed(leafDifferences(r.peerPretty.leaves, r.peerCompact.leaves)), "")
+            << c.name << ": the peer's two decoders disagree";
         if (c.peerRefusal) {
             EXPECT_FALSE(r.peerPretty.ok) << c.name << ": the peer now decodes it";
             EXPECT_NE(r.peerPretty.reason.find(c.peerRefusal), std::string::npos) << c.name << ": " << r.peerPretty.reason;
@@ -564,7 +616,11 @@ TEST_F(InteropTest, OurParserReadsThePeersPrettyAndCompactEncodings) {
             }
             ASSERT_TRUE(again.ok) << again.error << "\n" << **text;
             std::vector<Difference> diffs;
-            if (!mcjson::firstDifference(r.ours.json, again.json).empty()) jsonDifferences(r.ours.json, again.json, "", diffs);
+            if (!mcjson::firstDifference(r.ours.json, again.json).empty()) {
+                mcjson::Json reference = r.ours.json, other = again.json;
+                orderServiceChangeParameters(reference, other, "", diffs);
+                jsonDifferences(reference, other, "", diffs);
+            }
             for (const std::string& id :
                  checkDifferences(diffs, c, Direction::OursReadsPeer, std::string("our read of the peer's ") + form))
                 if (std::find(seen.begin(), seen.end(), id) == seen.end()) seen.push_back(id);
@@ -585,7 +641,8 @@ TEST_F(InteropTest, ThePeerReadsOurWritingAsItReadsTheMessage) {
         if (!r.ours.ok || r.ours.written.empty()) continue;
         SCOPED_TRACE(std::string(c.name) + ", our text:\n" + r.ours.written);
         EXPECT_EQ(r.peerOfOursPretty.ok, r.peerOfOursCompact.ok);
-        EXPECT_EQ(r.peerOfOursPretty.leaves, r.peerOfOursCompact.leaves) << "the peer's two decoders disagree";
+        EXPECT_EQ(listed(leafDifferences(r.peerOfOursPretty.leaves, r.peerOfOursCompact.leaves)), "")
+            << "the peer's two decoders disagree";
         if (!r.peerPretty.ok) {
             EXPECT_FALSE(r.peerOfOursPretty.ok);
             EXPECT_EQ(r.peerOfOursPretty.reason, r.peerPretty.reason);

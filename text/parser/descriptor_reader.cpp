@@ -11,6 +11,10 @@
 
 namespace {
 
+// Letters and digits of an extension name after "X-" or "X+".
+constexpr int kMaxExtensionLetters = 6;
+static_assert(2 + kMaxExtensionLetters < mcExtensionNameSize);
+
 // Package indices that give a media hint.
 constexpr uint16_t kPackageAl = 7;
 constexpr uint16_t kPackageRtp = 10;
@@ -57,7 +61,10 @@ template <typename Accept>
 int copyText(mcTParseContext* ctx, char* text, int* used, Accept accept) {
     int n = *used;
     while (accept(*ctx->pos)) {
-        if (n == mcParmTextSize - 1) return mcRdFail(ctx, "ParmValue longer than 24");
+        if (n == mcParmTextSize - 1) {
+            text[n] = '\0';
+            return mcRdFail(ctx, "ParmValue longer than 24");
+        }
         text[n++] = *ctx->pos;
         mcRdStep(ctx, 1);
     }
@@ -561,12 +568,13 @@ int mcReadExtensionName(mcTParseContext* ctx, char* name) {
     name[1] = p[1];
     mcRdStep(ctx, 2);
     int n = 2;
+    name[n] = '\0';
     while (mcRdIs(*ctx->pos, MC_CC_ALPHA | MC_CC_DIGIT)) {
-        if (n == 8) return mcRdFail(ctx, "ExtensionParameter longer than 6");
+        if (n == 2 + kMaxExtensionLetters) return mcRdFail(ctx, "ExtensionParameter longer than 6");
         name[n++] = *ctx->pos;
+        name[n] = '\0';
         mcRdStep(ctx, 1);
     }
-    name[n] = '\0';
     return 1;
 }
 

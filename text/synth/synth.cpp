@@ -34,15 +34,32 @@ int mcPlaceBounded(mcTSynthContext* ctx, const char* text, int max) {
     return mcPlace(ctx, text, static_cast<int>(strnlen(text, static_cast<size_t>(max))));
 }
 
-int mcPlaceSigned(mcTSynthContext* ctx, int32_t value) {
-    char digits[mcFormatSignedSize];
-    return mcPlace(ctx, digits, mcFormatSigned(digits, 'd', value));
+// Numbers are written straight into the output once their length is known
+// to fit; the same check as every other piece.
+namespace {
+
+int placeDecimal(mcTSynthContext* ctx, uint32_t magnitude, bool negative) {
+    const int digits = mcDecimalLength(magnitude);
+    const int len = digits + (negative ? 1 : 0);
+    if (static_cast<int64_t>(ctx->length) + len > ctx->limit) return mcSynthFailSize(ctx);
+    char* out = ctx->writePos;
+    if (negative) *out++ = '-';
+    mcWriteDecimalDigits(out, magnitude, digits);
+    ctx->writePos += len;
+    ctx->length += len;
+    ctx->lastLength = len;
+    return 1;
 }
 
-int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value) {
-    char digits[mcFormatUnsignedSize];
-    return mcPlace(ctx, digits, mcFormatUnsigned(digits, 'd', value));
+}  // namespace
+
+int mcPlaceSigned(mcTSynthContext* ctx, int32_t value) {
+    // Negated in unsigned arithmetic so the most negative value is exact.
+    return value < 0 ? placeDecimal(ctx, 0u - static_cast<uint32_t>(value), true)
+                     : placeDecimal(ctx, static_cast<uint32_t>(value), false);
 }
+
+int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value) { return placeDecimal(ctx, value, false); }
 
 int mcPlaceHex(mcTSynthContext* ctx, uint32_t value) {
     char digits[mcFormatUnsignedSize];
