@@ -229,6 +229,7 @@ enum : uint16_t {
     mcModemV34 = 6,
     mcModemV90 = 7,
     mcModemV91 = 8,
+    mcModemSynchIsdn = 9,  // "SN", synchronous ISDN: a code of this library's choosing
     mcModemExtension = 100,
 };
 

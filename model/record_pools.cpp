@@ -106,20 +106,7 @@ void walkSignalRequest(mcTsignalRequest* sig) {
 
 template <int N>
 void walkSignals(const mcTsignalsDescriptorOf<N>& desc) {
-    for (uint32_t i = 0; i < clampCount(desc.count, desc.items); ++i) {
-        const mcTsignalsItem& item = desc.items[i];
-        if (item.signalsItemKind == mcSignalsItemSignal) {
-            walkSignalRequest(item.signal);
-            release(mcPoolSignalRequest, item.signal);
-        } else if (item.signalsItemKind == mcSignalsItemList && item.signalList) {
-            mcTsignalList* list = item.signalList;
-            for (uint32_t k = 0; k < clampCount(list->count, list->signals); ++k) {
-                walkSignalRequest(list->signals[k]);
-                release(mcPoolSignalRequest, list->signals[k]);
-            }
-            release(mcPoolSignalList, list);
-        }
-    }
+    mcReleaseSignalsItems(desc.items, clampCount(desc.count, desc.items));
 }
 
 void walkMedia(const mcTmediaDescriptor& media) {
@@ -219,6 +206,23 @@ void destroyPools() {
 }
 
 }  // namespace
+
+void mcReleaseSignalsItems(const mcTsignalsItem* items, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const mcTsignalsItem& item = items[i];
+        if (item.signalsItemKind == mcSignalsItemSignal) {
+            walkSignalRequest(item.signal);
+            release(mcPoolSignalRequest, item.signal);
+        } else if (item.signalsItemKind == mcSignalsItemList && item.signalList) {
+            mcTsignalList* list = item.signalList;
+            for (uint32_t k = 0; k < clampCount(list->count, list->signals); ++k) {
+                walkSignalRequest(list->signals[k]);
+                release(mcPoolSignalRequest, list->signals[k]);
+            }
+            release(mcPoolSignalList, list);
+        }
+    }
+}
 
 void mcReleaseRequestedEvent(mcTrequestedEvent* ev) {
     if (!ev) return;

@@ -73,5 +73,7 @@ public:
 // they have already linked fails and the Part of the message holding it is
 // given back at once. Null pointers are ignored.
 void mcReleaseRequestedEvent(mcTrequestedEvent* event);
+// The first count items of a signals descriptor (count within its capacity).
+void mcReleaseSignalsItems(const mcTsignalsItem* items, uint32_t count);
 void mcReleaseAmmParameter(mcTammParameter* parameter);
 void mcReleaseAuditReturnParameter(mcTauditReturnParameter* parameter);

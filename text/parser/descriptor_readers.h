@@ -65,8 +65,6 @@ int mcReadModemDescriptor(mcTParseContext* ctx, mcTmodemDescriptor* modem, int k
 // Mux descriptor "MUX"/"MX" = type { termination ids }.
 int mcReadMuxDescriptor(mcTParseContext* ctx, mcTmuxDescriptor* mux, int keywordRead);
 
-// Code stored for the synchronous-ISDN modem type ("SN", "SYNCHISDN").
-constexpr uint16_t mcModemSynchIsdn = 9;
 
 // ---- events, signals and digit maps ---------------------------------------
 

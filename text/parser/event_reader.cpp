@@ -61,57 +61,6 @@ int lookUpParameter(mcTParseContext* ctx, uint16_t ownerPackage, uint16_t ownerI
     return found;
 }
 
-// ---- releasing records whose element failed -------------------------------------
-
-void releaseEvent(mcTrequestedEvent* event);
-
-void releaseEvents(mcTrequestedEvent* const* events, uint32_t count) {
-    for (uint32_t i = 0; i < count && i < mcMaxEvents; ++i) releaseEvent(events[i]);
-}
-
-void releaseSignalRequest(mcTsignalRequest* signal) {
-    for (uint32_t i = 0; i < signal->parameterCount && i < mcMaxSignalParameters; ++i) {
-        mcTsigParameter* p = signal->parameters[i];
-        if (p->sigParmKind == mcSigParmOther && p->other.value.valueType == mcValueLongString)
-            mcCPools::Release(mcPoolLongString, p->other.value.longString, 1);
-        mcCPools::Release(mcPoolSigParameter, p, 1);
-    }
-    mcCPools::Release(mcPoolSignalRequest, signal, 1);
-}
-
-void releaseSignalsItems(mcTsignalsItem* items, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
-        if (items[i].signalsItemKind == mcSignalsItemSignal) {
-            releaseSignalRequest(items[i].signal);
-        } else {
-            mcTsignalList* list = items[i].signalList;
-            for (uint32_t k = 0; k < list->count && k < mcMaxSignalListSignals; ++k)
-                releaseSignalRequest(list->signals[k]);
-            mcCPools::Release(mcPoolSignalList, list, 1);
-        }
-    }
-}
-
-void releaseEvent(mcTrequestedEvent* event) {
-    for (uint32_t i = 0; i < event->parameterCount && i < mcMaxEventParameters; ++i) {
-        mcTeventParameter* p = event->parameters[i];
-        switch (p->eventParmKind) {
-        case mcEvParmEmbedSignals:
-            releaseSignalsItems(p->embedSignals.signals.items, p->embedSignals.signals.count);
-            if (p->embedSignals.hasEvents)
-                releaseEvents(p->embedSignals.events.events, p->embedSignals.events.count);
-            break;
-        case mcEvParmEmbedEvents: releaseEvents(p->embedEvents.events, p->embedEvents.count); break;
-        case mcEvParmEmbedSignalsOnly:
-            releaseSignalsItems(p->embedSignalsOnly.items, p->embedSignalsOnly.count);
-            break;
-        case mcEvParmDigitMap: mcCPools::Release(mcPoolDigitMap, p->digitMap, 1); break;
-        default: break;
-        }
-        mcCPools::Release(mcPoolEventParameter, p, 1);
-    }
-    mcCPools::Release(mcPoolRequestedEvent, event, 1);
-}
 
 // ---- event parameters ----------------------------------------------------------
 
@@ -254,7 +203,7 @@ int readEventList(mcTParseContext* ctx, uint32_t* count, mcTrequestedEvent** eve
         auto* event = static_cast<mcTrequestedEvent*>(mcCPools::Alloc(mcPoolRequestedEvent, 0));
         if (!event) return mcRdFail(ctx, noBuffer);
         if (!mcReadRequestedEvent(ctx, event, level)) {
-            releaseEvent(event);
+            mcReleaseRequestedEvent(event);
             return 0;
         }
         events[(*count)++] = event;
@@ -557,7 +506,7 @@ int mcReadObservedEventsDescriptor(mcTParseContext* ctx, mcTobservedEventsDescri
         auto* event = static_cast<mcTrequestedEvent*>(mcCPools::Alloc(mcPoolRequestedEvent, 0));
         if (!event) return mcRdFail(ctx, "No more requested event buffers");
         if (!readObservedEvent(ctx, event)) {
-            releaseEvent(event);
+            mcReleaseRequestedEvent(event);
             return 0;
         }
         item->event = event;
@@ -670,7 +619,7 @@ int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsigna
     *count = 0;
     if (!keywordRead && !stepKeyword(ctx, "SIGNALS", "SG")) return 0;
     if (readSignalsBody(ctx, count, items, capacity)) return 1;
-    releaseSignalsItems(items, *count);
+    mcReleaseSignalsItems(items, *count);
     *count = 0;
     return 0;
 }

@@ -37,7 +37,7 @@ constexpr CodeToken kModes[] = {
 constexpr CodeToken kModemTypes[] = {
     {mcModemV32bis, "V32b"}, {mcModemV22bis, "V22b"}, {mcModemV18, "V18"},
     {mcModemV22, "V22"},     {mcModemV32, "V32"},     {mcModemV34, "V34"},
-    {mcModemV90, "V90"},     {mcModemV91, "V91"},     {9, "SN"},
+    {mcModemV90, "V90"},     {mcModemV91, "V91"},     {mcModemSynchIsdn, "SN"},
     {mcModemExtension, "X-UNDEF"},
 };
 
