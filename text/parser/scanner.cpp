@@ -49,14 +49,6 @@ void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* error
     ctx->end = end;
 }
 
-int mcMatchToken(const char* text, const char* token, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (text[i] == '\0' || token[i] == '\0') return 1;
-        if (mcFold(text[i]) != mcFold(token[i])) return 1;
-    }
-    return 0;
-}
-
 int mcEqualTokens(const char* a, const char* b) {
     for (;; ++a, ++b) {
         if (mcFold(*a) != mcFold(*b)) return 1;
@@ -84,7 +76,7 @@ void mcReportError(mcTParseContext* ctx, const char* message) {
                   ctx->line, ctx->column, message, current);
 }
 
-int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
+int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
     char* p = ctx->pos;
     int line = ctx->line;
     int column = ctx->column;
@@ -131,7 +123,7 @@ int mcRequireSeparator(mcTParseContext* ctx) {
     return 1;
 }
 
-int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
+int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
     if (!mcSkipSeparators(ctx, 0)) return 0;
     if (*ctx->pos != ch) {
         mcReportError(ctx, "unexpected input");

@@ -54,7 +54,13 @@ void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* error
 
 // 0 when the first n characters of text and token agree after folding; 1
 // otherwise, also when either ends before n characters.
-int mcMatchToken(const char* text, const char* token, int n);
+inline int mcMatchToken(const char* text, const char* token, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (text[i] == '\0' || token[i] == '\0') return 1;
+        if (mcFold(text[i]) != mcFold(token[i])) return 1;
+    }
+    return 0;
+}
 
 // 0 when the NUL-terminated a and b are equal after folding; 1 otherwise.
 int mcEqualTokens(const char* a, const char* b);
@@ -70,7 +76,14 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 
 // Skips blanks, line breaks and ';' comments. At the end of the text returns 1
 // when allowEof is 1, else reports "Unexpected EOF" and returns 0.
-int mcSkipSeparators(mcTParseContext* ctx, int allowEof);
+// Inline because it runs around every token: the common case, no separator
+// and not the end, is one table lookup.
+int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof);
+inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
+    const char c = *ctx->pos;
+    if (c != '\0' && !(mcClassOf(c) & MC_CC_SEPARATOR)) return 1;
+    return mcSkipSeparatorsRun(ctx, allowEof);
+}
 
 // Skips separators (end of text not allowed); reports "No seperator found"
 // when there were none. 1 on success, 0 on failure.
@@ -79,4 +92,10 @@ int mcRequireSeparator(mcTParseContext* ctx);
 // Skips separators, steps over ch and skips separators after it (end of text
 // allowed there when allowEofAfter is 1). Reports "unexpected input" when the
 // character is not ch. 1 on success, 0 on failure.
-int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter);
+int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter);
+inline int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
+    if (*ctx->pos != ch || ch == '\0') return mcExpectCharRun(ctx, ch, allowEofAfter);
+    ++ctx->pos;
+    ++ctx->column;
+    return mcSkipSeparators(ctx, allowEofAfter);
+}
