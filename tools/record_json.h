@@ -191,7 +191,8 @@ public:
             checkReachable(v, x, path);
             Scope scope(*this, v, path);
             const bool outerSignalParameter = inSignalParameter_;
-            inSignalParameter_ = std::is_same_v<T, mcTsigParameter>;
+            // A signal parameter's value is the one place for a long string.
+            if constexpr (!std::is_same_v<T, mcTparmValue>) inSignalParameter_ = std::is_same_v<T, mcTsigParameter>;
             mcschema::describe(*this, x);
             inSignalParameter_ = outerSignalParameter;
             scope.finish();

@@ -20,8 +20,10 @@ export PKG_CONFIG_PATH=$libdir
 g++ -std=c++20 $flags "$source/tests/install/consumer/main.cpp" -o "$work/pc-consumer" \
   $(pkg-config --cflags --libs megacodec)
 LD_LIBRARY_PATH=$(dirname "$libdir") "$work/pc-consumer"
-# The shared library exports only the library's entry points.
-if nm -D --defined-only "$(dirname "$libdir")"/libmegacodec.so | grep -E ' T ' | grep -v -E 'mc|Qu|qu|MegacoSynth|strtoip|iptostr|bstrstr|fngetBoardVersion' ; then
-  echo "unexpected exports" >&2
+# The shared library exports exactly the library's entry points.
+exports=$(nm -D --defined-only "$(dirname "$libdir")"/libmegacodec.so | awk '$2 == "T" {print $3}' | c++filt | sed "s/(.*//" | LC_ALL=C sort | tr '\n' ' ')
+expected="MegacoSynth QuInitQueue bstrstr fngetBoardVersion iptostr mcCPools::Alloc mcCPools::FreeMessage mcCPools::Init mcGetItemInd mcParseUtilsInit mcParseUtilsInitABNFData mcParseUtilsInitASN1Data mcParseUtilsInitData mcParser quAllocBuf quFreeBuf quFreeFromList quPut strtoip "
+if [ "$exports" != "$expected" ]; then
+  echo "exports differ: $exports" >&2
   exit 1
 fi

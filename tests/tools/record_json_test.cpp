@@ -139,4 +139,50 @@ TEST_F(RecordJson, PartlyReadMessagesReturnEveryRecord) {
     EXPECT_TRUE(mcPoolsAllFree());
 }
 
+// mcCPools::FreeMessage skips a few lists when the flag in front of them is
+// 0 and returns long strings of signal parameters only; JSON that would put
+// records there is refused before they are taken, so none is lost.
+TEST_F(RecordJson, RecordsThatFreeMessageCannotReachAreRefused) {
+    sample::fillMessage(b_);
+    const Json base = mcjson::toJson(b_);
+    mcCPools::FreeMessage(&b_);
+    std::memset(&b_, 0, sizeof b_);
+    const std::string action = "/transactions/0/actions/0";
+    const std::string embedding = action + "/commands/0/parameters/1/events/0/parameters/0";
+    const Json longStringValue = {{"relation", 0}, {"valueType", mcValueLongString}, {"longString", "\"x\""}};
+    const Json eventParm = {{"eventParmKind", mcEvParmOther}, {"parmId", 1}, {"value", longStringValue}};
+
+    struct Case {
+        std::string pointer;
+        Json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {action + "/hasContextRequest", 0,
+         "$.transactions[0].actions[0].contextRequest.properties: must be null when hasContextRequest is 0"},
+        {action + "/hasCommands", 0, "$.transactions[0].actions[0].commands: must be empty when hasCommands is 0"},
+        {"/transactions/1/actionReplies/0/hasCommandReplies", 0,
+         "$.transactions[1].actionReplies[0].commandReplies: must be empty when hasCommandReplies is 0"},
+        {embedding + "/hasEvents", 0,
+         "$.transactions[0].actions[0].commands[0].parameters[1].events[0].parameters[0].events.events: must be "
+         "empty when hasEvents is 0"},
+        {embedding, eventParm,
+         "$.transactions[0].actions[0].commands[0].parameters[1].events[0].parameters[0].value.longString: only a "
+         "signal parameter holds a long string"},
+    };
+    for (const Case& c : cases) {
+        Json doc = base;
+        const Json::json_pointer ptr(c.pointer);
+        ASSERT_TRUE(doc.contains(ptr)) << c.pointer;
+        doc[ptr] = c.value;
+        const std::string error = mcjson::messageFromJsonText(doc.dump(), &a_);
+        EXPECT_EQ(error, c.expected) << c.pointer;
+        mcCPools::FreeMessage(&a_);
+        std::memset(&a_, 0, sizeof a_);
+        EXPECT_TRUE(mcPoolsAllFree()) << c.pointer;
+    }
+    // The same lists with their flags set are read.
+    ASSERT_EQ(mcjson::messageFromJsonText(base.dump(), &a_), "");
+}
+
 }  // namespace

@@ -1,0 +1,181 @@
+// Reading and writing time of the text codec over a given set of message
+// files, for bench/peer-compare, which times the Erlang/OTP megaco codecs
+// over the same files in the same run.
+//
+//   codec_timing check FILE...
+//       "ok FILE" for each file that mcParser reads and MegacoSynth writes
+//       again, "refused FILE REPORT" for the others.
+//   codec_timing time SECONDS FILE...
+//       Every file must be read. Prints three lines:
+//         read  MESSAGES MEAN-BYTES NS-PER-MESSAGE
+//         parse MESSAGES MEAN-BYTES NS-PER-MESSAGE
+//         write MESSAGES MEAN-BYTES NS-PER-MESSAGE
+//       MEAN-BYTES is the mean size of the text read, or of the text written.
+//
+// A read is what an application does per message: clear the record,
+// mcParser, mcCPools::FreeMessage; all three are timed. A parse is the
+// mcParser call alone, as the library's own benchmark times it. A write is one
+// MegacoSynth call from the record read before the timing starts. Each figure
+// is the best of five rounds, each round repeating the whole set until it has
+// run for SECONDS / 5.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/megaco_codec.h"
+
+namespace {
+
+ksTParseUtilData config{};
+
+std::string readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Message {
+    std::string name;
+    std::vector<char> text;  // NUL-terminated; mcParser needs it writable
+    std::unique_ptr<mcTMegacoMessage> record;  // read once, for the writes
+    std::string error;
+};
+
+// Reads the file into a message; returns false (with the report) when the
+// parser refuses it or the writer cannot write it again.
+bool load(const char* path, Message& m) {
+    m.name = path;
+    const std::string text = readFile(path);
+    m.text.assign(text.begin(), text.end());
+    m.text.push_back('\0');
+    m.record = std::make_unique<mcTMegacoMessage>();
+    std::memset(m.record.get(), 0, sizeof *m.record);
+    char err[256] = {};
+    int seen = 0;
+    if (!mcParser(m.record.get(), m.text.data(), err, &config, &seen, ksSDPNetIN)) {
+        m.error = err;
+        return false;
+    }
+    static char out[mcSynthLimit + 1];
+    if (MegacoSynth(m.record.get(), out, &config, err, 0) <= 0) {
+        m.error = err;
+        return false;
+    }
+    return true;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Best, over five rounds, of the mean time of one call of `once` (which
+// handles one message, by index), rounds repeating the whole set.
+template <typename F> double bestNanoseconds(double seconds, size_t count, F once) {
+    const auto roundLength = std::chrono::duration<double>(seconds / 5);
+    double best = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        size_t calls = 0;
+        const auto start = Clock::now();
+        auto now = start;
+        do {
+            for (size_t i = 0; i < count; ++i) once(i);
+            calls += count;
+            now = Clock::now();
+        } while (now - start < roundLength);
+        const double ns = std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(calls);
+        if (ns < best) best = ns;
+    }
+    return best;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: codec_timing check FILE... | codec_timing time SECONDS FILE...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    mcParseUtilsInit(0, 0);
+    mcParseUtilsInitABNFData(&config, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*",
+                             "tlt/tltpool0/t100\?\?\?\?/*");
+    mcCPools::Init(100, 1);
+
+    const std::string mode = argv[1];
+    if (mode == "check") {
+        for (int i = 2; i < argc; ++i) {
+            Message m;
+            if (load(argv[i], m)) std::printf("ok %s\n", argv[i]);
+            else std::printf("refused %s %s\n", argv[i], m.error.c_str());
+            mcCPools::FreeMessage(m.record.get());
+        }
+        return 0;
+    }
+    if (mode != "time" || argc < 4) return usage();
+    const double seconds = std::atof(argv[2]);
+    std::vector<Message> messages(static_cast<size_t>(argc - 3));
+    size_t readBytes = 0;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (!load(argv[i + 3], messages[i])) {
+            std::fprintf(stderr, "codec_timing: %s: %s\n", argv[i + 3], messages[i].error.c_str());
+            return 1;
+        }
+        readBytes += messages[i].text.size() - 1;
+    }
+    const size_t n = messages.size();
+
+    static char out[mcSynthLimit + 1];
+    char err[256];
+    size_t writtenBytes = 0;
+    for (const Message& m : messages) writtenBytes += static_cast<size_t>(MegacoSynth(m.record.get(), out, &config, err, 0) - 1);
+
+    auto scratch = std::make_unique<mcTMegacoMessage>();
+    int failures = 0;
+    const double readNs = bestNanoseconds(seconds, n, [&](size_t i) {
+        int seen = 0;
+        std::memset(scratch.get(), 0, sizeof *scratch);
+        failures += mcParser(scratch.get(), messages[i].text.data(), err, &config, &seen, ksSDPNetIN) != 1;
+        mcCPools::FreeMessage(scratch.get());
+    });
+    // The parse step alone, as the library's own benchmark times it: the
+    // records are cleared and returned outside the timed region, per batch.
+    std::vector<std::unique_ptr<mcTMegacoMessage>> batch;
+    for (size_t i = 0; i < n; ++i) batch.push_back(std::make_unique<mcTMegacoMessage>());
+    double parseNs = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        double spent = 0;
+        size_t calls = 0;
+        while (spent < seconds / 5 * 1e9) {
+            for (auto& m : batch) std::memset(m.get(), 0, sizeof *m);
+            const auto start = Clock::now();
+            for (size_t i = 0; i < n; ++i) {
+                int seen = 0;
+                failures += mcParser(batch[i].get(), messages[i].text.data(), err, &config, &seen, ksSDPNetIN) != 1;
+            }
+            spent += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+            calls += n;
+            for (auto& m : batch) mcCPools::FreeMessage(m.get());
+        }
+        parseNs = std::min(parseNs, spent / static_cast<double>(calls));
+    }
+    const double writeNs = bestNanoseconds(seconds, n, [&](size_t i) {
+        failures += MegacoSynth(messages[i].record.get(), out, &config, err, 0) <= 0;
+    });
+    for (Message& m : messages) mcCPools::FreeMessage(m.record.get());
+    if (failures) {
+        std::fprintf(stderr, "codec_timing: %d calls failed while timing\n", failures);
+        return 1;
+    }
+    std::printf("read %zu %.1f %.1f\n", n, static_cast<double>(readBytes) / static_cast<double>(n), readNs);
+    std::printf("parse %zu %.1f %.1f\n", n, static_cast<double>(readBytes) / static_cast<double>(n), parseNs);
+    std::printf("write %zu %.1f %.1f\n", n, static_cast<double>(writtenBytes) / static_cast<double>(n), writeNs);
+    return 0;
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env escript
+%% -*- erlang -*-
+%%! -noshell
+%%
+%% Decoding and encoding time of the Erlang/OTP megaco text codecs over a set
+%% of message files, for bench/peer-compare. The codecs are used as a black
+%% box through their documented encoder modules (megaco_pretty_text_encoder,
+%% megaco_compact_text_encoder) and the flex scanner (megaco_flex_scanner).
+%%
+%%   peer_timing.escript SECONDS FILE...
+%%
+%% Every file must decode. Prints one line per configuration:
+%%   decode CODEC SCANNER VERSION MESSAGES MEAN-BYTES NS-PER-MESSAGE
+%%   encode CODEC - - MESSAGES MEAN-BYTES NS-PER-MESSAGE
+%% CODEC is pretty or compact, SCANNER plain or flex, VERSION 1 or dynamic;
+%% MEAN-BYTES is the mean size of the text decoded, or of the text encoded.
+%% A configuration whose decode differs from the plain scanner's, or fails,
+%% prints "unusable" instead of the figures. Each figure is the best of five
+%% rounds, each round repeating the whole set until it has run for SECONDS / 5.
+
+-mode(compile).
+
+main([Seconds | Files]) when Files =/= [] ->
+    ok = application:load(megaco),
+    RoundNs = round(number(Seconds) * 1.0e9 / 5),
+    Texts = [begin {ok, B} = file:read_file(F), B end || F <- Files],
+    Flex = case catch megaco_flex_scanner:start() of
+               {ok, Port} -> [{flex, Port}];
+               _ -> unavailable
+           end,
+    Codecs = [{"pretty", megaco_pretty_text_encoder}, {"compact", megaco_compact_text_encoder}],
+    %% The reference term of each message: the plain pretty decoder's.
+    Reference = [decode(megaco_pretty_text_encoder, [], dynamic, T) || T <- Texts],
+    [begin io:format(standard_error, "~s does not decode~n", [F]), halt(1) end
+     || {F, error} <- lists:zip(Files, Reference)],
+    Mean = fun(Bins) -> lists:sum([byte_size(B) || B <- Bins]) / length(Bins) end,
+    lists:foreach(
+      fun({Name, Module}) ->
+              lists:foreach(
+                fun({Scanner, Config}) ->
+                        lists:foreach(
+                          fun(Version) ->
+                                  Decodes = [decode(Module, Config, Version, T) || T <- Texts],
+                                  Label = io_lib:format("decode ~s ~s ~w", [Name, Scanner, Version]),
+                                  case Config =/= unavailable andalso Decodes =:= Reference of
+                                      true ->
+                                          Ns = best(RoundNs, fun() ->
+                                                  [decode(Module, Config, Version, T) || T <- Texts]
+                                              end, length(Texts)),
+                                          io:format("~s ~w ~.1f ~.1f~n", [Label, length(Texts), Mean(Texts), Ns]);
+                                      false ->
+                                          io:format("~s unusable~n", [Label])
+                                  end
+                          end, [1, dynamic])
+                end, [{"plain", []}, {"flex", Flex}])
+      end, Codecs),
+    lists:foreach(
+      fun({Name, Module}) ->
+              Encoded = [begin {ok, B} = Module:encode_message([], 1, M), B end || M <- Reference],
+              Ns = best(RoundNs, fun() ->
+                      [Module:encode_message([], 1, M) || M <- Reference]
+                  end, length(Reference)),
+              io:format("encode ~s - - ~w ~.1f ~.1f~n", [Name, length(Reference), Mean(Encoded), Ns])
+      end, Codecs);
+main(_) ->
+    io:format(standard_error, "usage: peer_timing.escript SECONDS FILE...~n", []),
+    halt(2).
+
+number(Text) ->
+    case string:to_float(Text) of
+        {F, ""} -> F;
+        _ -> list_to_integer(Text)
+    end.
+
+decode(Module, Config, Version, Text) ->
+    case catch Module:decode_message(Config, Version, Text) of
+        {ok, Message} -> Message;
+        _ -> error
+    end.
+
+%% Best, over five rounds, of the mean time of one message.
+best(RoundNs, Batch, PerBatch) ->
+    lists:min([round_ns(RoundNs, Batch, PerBatch) || _ <- lists:seq(1, 5)]).
+
+round_ns(RoundNs, Batch, PerBatch) ->
+    erlang:garbage_collect(),
+    Start = erlang:monotonic_time(nanosecond),
+    round_ns(RoundNs, Batch, PerBatch, Start, 0).
+
+round_ns(RoundNs, Batch, PerBatch, Start, Calls) ->
+    Batch(),
+    Now = erlang:monotonic_time(nanosecond),
+    case Now - Start >= RoundNs of
+        true -> (Now - Start) / (Calls + PerBatch);
+        false -> round_ns(RoundNs, Batch, PerBatch, Start, Calls + PerBatch)
+    end.
