@@ -16,8 +16,9 @@
 // mcParser, mcCPools::FreeMessage; all three are timed. A parse is the
 // mcParser call alone, as the library's own benchmark times it. A write is one
 // MegacoSynth call from the record read before the timing starts. Each figure
-// is the best of five rounds, each round repeating the whole set until it has
-// run for SECONDS / 5.
+// is the best of kRounds rounds, each round repeating the whole set until it
+// has run for SECONDS / kRounds: the best round is the one least disturbed by
+// the rest of the machine.
 
 #include <algorithm>
 #include <chrono>
@@ -74,13 +75,14 @@ bool load(const char* path, Message& m) {
 }
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 15;
 
-// Best, over five rounds, of the mean time of one call of `once` (which
+// Best, over kRounds rounds, of the mean time of one call of `once` (which
 // handles one message, by index), rounds repeating the whole set.
 template <typename F> double bestNanoseconds(double seconds, size_t count, F once) {
-    const auto roundLength = std::chrono::duration<double>(seconds / 5);
+    const auto roundLength = std::chrono::duration<double>(seconds / kRounds);
     double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         size_t calls = 0;
         const auto start = Clock::now();
         auto now = start;
@@ -150,10 +152,10 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<mcTMegacoMessage>> batch;
     for (size_t i = 0; i < n; ++i) batch.push_back(std::make_unique<mcTMegacoMessage>());
     double parseNs = 1e300;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         double spent = 0;
         size_t calls = 0;
-        while (spent < seconds / 5 * 1e9) {
+        while (spent < seconds / kRounds * 1e9) {
             for (auto& m : batch) std::memset(m.get(), 0, sizeof *m);
             const auto start = Clock::now();
             for (size_t i = 0; i < n; ++i) {

@@ -15,14 +15,16 @@
 %% CODEC is pretty or compact, SCANNER plain or flex, VERSION 1 or dynamic;
 %% MEAN-BYTES is the mean size of the text decoded, or of the text encoded.
 %% A configuration whose decode differs from the plain scanner's, or fails,
-%% prints "unusable" instead of the figures. Each figure is the best of five
-%% rounds, each round repeating the whole set until it has run for SECONDS / 5.
+%% prints "unusable" instead of the figures. Each figure is the best of 15
+%% rounds, each round repeating the whole set until it has run for SECONDS / 15:
+%% the best round is the one least disturbed by the rest of the machine.
 
 -mode(compile).
+-define(ROUNDS, 15).
 
 main([Seconds | Files]) when Files =/= [] ->
     ok = application:load(megaco),
-    RoundNs = round(number(Seconds) * 1.0e9 / 5),
+    RoundNs = round(number(Seconds) * 1.0e9 / ?ROUNDS),
     Texts = [begin {ok, B} = file:read_file(F), B end || F <- Files],
     Flex = case catch megaco_flex_scanner:start() of
                {ok, Port} -> [{flex, Port}];
@@ -78,9 +80,9 @@ decode(Module, Config, Version, Text) ->
         _ -> error
     end.
 
-%% Best, over five rounds, of the mean time of one message.
+%% Best, over the rounds, of the mean time of one message.
 best(RoundNs, Batch, PerBatch) ->
-    lists:min([round_ns(RoundNs, Batch, PerBatch) || _ <- lists:seq(1, 5)]).
+    lists:min([round_ns(RoundNs, Batch, PerBatch) || _ <- lists:seq(1, ?ROUNDS)]).
 
 round_ns(RoundNs, Batch, PerBatch) ->
     erlang:garbage_collect(),

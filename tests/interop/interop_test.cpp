@@ -74,14 +74,15 @@ const Case kCases[] = {
     {"13", "13-mgc-add-50003.txt", nullptr, nullptr, nullptr, nullptr},
     {"14", "14-mg2-add-reply-50003.txt", nullptr, nullptr, nullptr, nullptr},
     // The slips corrected: a service-change reason, the fmtp line naming its
-    // payload by number (and no ';' inside the SDP), the DTMF letters E and F
-    // of the digit-map grammar for '#' and '*', no comma before '}'.
+    // payload by number (and no ';' inside the SDP), the digit-map letters of
+    // the dd package for '#' (F, event do) and '*' (E, event ds), no comma
+    // before '}'.
     {"01-with-reason", "01-mg1-servicechange-9998.txt", "Method=Restart,", "Method=Restart, Reason=901,", nullptr,
      nullptr},
     {"03-fmtp-by-number", "03-mgc-modify-idle-9999.txt",
      "a=fmtp:PCMU VAD=X-NNVAD ; special voice activity\n                        ; detection algorithm\n",
      "a=fmtp:0 VAD=X-NNVAD\n", nullptr, nullptr},
-    {"07-dtmf-letters", "07-mgc-modify-digitmap-10001.txt", "#xxxxxxx|*xx", "Exxxxxxx|Fxx", nullptr, nullptr},
+    {"07-dtmf-letters", "07-mgc-modify-digitmap-10001.txt", "#xxxxxxx|*xx", "Fxxxxxxx|Exx", nullptr, nullptr},
     {"11-no-trailing-comma", "11-mgc-add-10003.txt", "nt/jit=40, ; in ms", "nt/jit=40 ; in ms", nullptr, nullptr},
 };
 
@@ -552,6 +553,18 @@ protected:
     }
 };
 
+// Prints the reason of each documented difference seen, once.
+void printReasons(const std::vector<std::string>& ids) {
+    for (const Documented& doc : kDocumented)
+        if (std::find(ids.begin(), ids.end(), doc.id) != ids.end())
+            std::printf("[ interop  ] %s: %s\n", doc.id, doc.reason);
+}
+
+void addIds(std::vector<std::string>& all, const std::vector<std::string>& ids) {
+    for (const std::string& id : ids)
+        if (std::find(all.begin(), all.end(), id) == all.end()) all.push_back(id);
+}
+
 std::string joinIds(const std::vector<std::string>& ids) {
     if (ids.empty()) return "agrees";
     std::string s = "agrees except:";
@@ -596,6 +609,7 @@ TEST_F(InteropTest, EachSideReadsOrRefusesEachMessageAsListed) {
 // (the construct it refuses survives the peer's re-encoding).
 TEST_F(InteropTest, OurParserReadsThePeersPrettyAndCompactEncodings) {
     const auto& rs = results();
+    std::vector<std::string> allSeen;
     for (size_t i = 0; i < rs.size(); ++i) {
         const Case& c = kCases[i];
         const CaseResults& r = rs[i];
@@ -621,12 +635,12 @@ TEST_F(InteropTest, OurParserReadsThePeersPrettyAndCompactEncodings) {
                 orderServiceChangeParameters(reference, other, "", diffs);
                 jsonDifferences(reference, other, "", diffs);
             }
-            for (const std::string& id :
-                 checkDifferences(diffs, c, Direction::OursReadsPeer, std::string("our read of the peer's ") + form))
-                if (std::find(seen.begin(), seen.end(), id) == seen.end()) seen.push_back(id);
+            addIds(seen, checkDifferences(diffs, c, Direction::OursReadsPeer, std::string("our read of the peer's ") + form));
         }
         summary("ours reads peer's encodings", c, r.ours.ok ? joinIds(seen) : "both refused: " + r.ours.error);
+        addIds(allSeen, seen);
     }
+    printReasons(allSeen);
 }
 
 // Our writer's text of every message our parser reads, decoded by the peer's
@@ -635,6 +649,7 @@ TEST_F(InteropTest, OurParserReadsThePeersPrettyAndCompactEncodings) {
 // the same reason.
 TEST_F(InteropTest, ThePeerReadsOurWritingAsItReadsTheMessage) {
     const auto& rs = results();
+    std::vector<std::string> allSeen;
     for (size_t i = 0; i < rs.size(); ++i) {
         const Case& c = kCases[i];
         const CaseResults& r = rs[i];
@@ -654,7 +669,9 @@ TEST_F(InteropTest, ThePeerReadsOurWritingAsItReadsTheMessage) {
             leafDifferences(r.peerPretty.leaves, r.peerOfOursPretty.leaves), c, Direction::PeerReadsOurs,
             "the peer's read of our text");
         summary("peer reads our writing", c, joinIds(seen));
+        addIds(allSeen, seen);
     }
+    printReasons(allSeen);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 %%! -noshell
 %%
 %% Drives the Erlang/OTP megaco text codecs as a black box, through their
-%% documented encoder modules only (megaco_pretty_text_encoder and
-%% megaco_compact_text_encoder: decode_message/3 and encode_message/3).
+%% documented interfaces only: the encoder modules megaco_pretty_text_encoder
+%% and megaco_compact_text_encoder (decode_message/3, encode_message/3) and
+%% megaco_flex_scanner (is_enabled/0, start/0).
 %%
 %%   peer_codec.escript info
 %%       "megaco VSN flex yes|no"; exit 0 when the application loads.
@@ -22,7 +23,8 @@
 %% lines. A path names, from the top, each record with the position of the
 %% field taken (Record.N, N from 1) and each list element ([I], I from 1);
 %% a leaf value is an Erlang term, a list of printable ASCII characters in
-%% double quotes (so the output is ASCII).
+%% double quotes (so the output is ASCII). A property (PropertyParm: an SDP
+%% line or a package property) is one leaf without its list position.
 
 -mode(compile).
 
