@@ -118,8 +118,13 @@ TEST(MegacodecTool, TextToTextIsExactlyTheWritersOutput) {
 }
 
 TEST(MegacodecTool, JsonRoundTripGivesTheWritersText) {
-    for (const char* name : {"01-mg1-servicechange-9998.txt", "05-mg1-notify-offhook-10000.txt",
-                             "12-mg1-add-reply-10003.txt"}) {
+    // Every call-flow message that the parser reads (03, 07 and 11 are
+    // refused by design).
+    for (const char* name :
+         {"01-mg1-servicechange-9998.txt", "02-mgc-servicechange-reply-9998.txt", "04-mg1-modify-reply-9999.txt",
+          "05-mg1-notify-offhook-10000.txt", "06-mgc-notify-reply-10000.txt", "08-mg1-modify-reply-10001.txt",
+          "09-mg1-notify-digits-10002.txt", "10-mgc-notify-reply-10002.txt", "12-mg1-add-reply-10003.txt",
+          "13-mgc-add-50003.txt", "14-mg2-add-reply-50003.txt"}) {
         const std::string msg = example(name);
         const Result json = runTool({"--to", "json"}, msg);
         ASSERT_EQ(json.status, 0) << name << ": " << json.err;

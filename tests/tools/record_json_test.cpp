@@ -124,7 +124,10 @@ TEST_F(RecordJson, MalformedInputIsRefusedWithItsPath) {
         mcCPools::FreeMessage(&a_);
         EXPECT_EQ(mcjson::messageFromJsonText(doc.dump(), &a_), c.expected) << c.pointer;
     }
-    EXPECT_NE(mcjson::messageFromJsonText("{\"version\":", &a_).find("not valid JSON"), std::string::npos);
+    // Text that is no JSON, including numbers beyond every JSON number type,
+    // is refused without an exception.
+    for (const char* text : {"{\"version\":", "{\"version\":16771e961}", "[-1e99999]"})
+        EXPECT_EQ(mcjson::messageFromJsonText(text, &a_).rfind("not valid JSON", 0), 0u) << text;
 }
 
 TEST_F(RecordJson, PartlyReadMessagesReturnEveryRecord) {
@@ -183,6 +186,94 @@ TEST_F(RecordJson, RecordsThatFreeMessageCannotReachAreRefused) {
     }
     // The same lists with their flags set are read.
     ASSERT_EQ(mcjson::messageFromJsonText(base.dump(), &a_), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the record with every kind its selector can take, reads the JSON
+// back into a fresh record and writes that again: the two texts agree, so
+// every variant of every union is described the same way in both
+// directions.
+template <typename T, typename Set>
+void expectEveryKindSurvives(const char* name, uint32_t kinds, Set setKind) {
+    for (uint32_t kind = 0; kind <= kinds; ++kind) {
+        T record;
+        std::memset(&record, 0, sizeof record);
+        setKind(record, kind);
+        const mcjson::Json first = mcjson::toJson(record);
+        T back;
+        std::memset(&back, 0, sizeof back);
+        try {
+            mcjson::Reader reader(first, "$");
+            reader.element(first, back, "$");
+        } catch (const mcjson::JsonError& e) {
+            ADD_FAILURE() << name << " kind " << kind << ": " << e.what();
+            continue;
+        }
+        EXPECT_EQ(mcjson::toJson(back), first) << name << " kind " << kind;
+    }
+}
+
+TEST_F(RecordJson, EveryVariantOfEveryUnionReadsBack) {
+    expectEveryKindSurvives<mcTtransaction>("transaction", 3, [](auto& r, uint32_t k) { r.transactionType = k; });
+    expectEveryKindSurvives<mcTtransaction>("reply", 1, [](auto& r, uint32_t k) {
+        r.transactionType = mcTransactionReply;
+        r.reply.replyKind = k;
+    });
+    expectEveryKindSurvives<mcTactionReply>("action reply", 1, [](auto& r, uint32_t k) { r.replyKind = k; });
+    expectEveryKindSurvives<mcTmId>("mId", 3, [](auto& r, uint32_t k) { r.addressKind = k; });
+    expectEveryKindSurvives<mcTcommandRequest>("command", 4, [](auto& r, uint32_t k) { r.commandKind = k; });
+    expectEveryKindSurvives<mcTcommandReplys>("command reply", 3, [](auto& r, uint32_t k) { r.replyKind = k; });
+    expectEveryKindSurvives<mcTcommandReplys>("service change reply", 2, [](auto& r, uint32_t k) {
+        r.replyKind = mcCmdReplyServiceChange;
+        r.serviceChange.resultKind = k;
+    });
+    expectEveryKindSurvives<mcTcommandReplys>("audit reply", 3, [](auto& r, uint32_t k) {
+        r.replyKind = mcCmdReplyAudit;
+        r.audit.resultKind = k / 2;
+        r.audit.contextResult.contextResultKind = k % 2;
+    });
+    expectEveryKindSurvives<mcTcontextProperty>("context property", 3, [](auto& r, uint32_t k) { r.propertyKind = k; });
+    expectEveryKindSurvives<mcTammParameter>("AMM parameter", 7, [](auto& r, uint32_t k) { r.parameterKind = k; });
+    expectEveryKindSurvives<mcTauditReturnParameter>("audit return", 13, [](auto& r, uint32_t k) {
+        r.parameterKind = k;
+        if (k == mcArSignalsText || k == mcArEventsText) std::strcpy(r.rawText, "al/of");
+    });
+    expectEveryKindSurvives<mcTmediaParm>("media parm", 2, [](auto& r, uint32_t k) { r.mediaParmKind = k; });
+    expectEveryKindSurvives<mcTstreamParm>("stream parm", 2, [](auto& r, uint32_t k) {
+        r.streamParmKind = k;
+        if (k != mcStreamLocalControl) {
+            r.sdp.sessionCount = 2;
+            r.sdp.sessions[0].connection.networkType = mcSdpNetATM;
+            r.sdp.sessions[0].media.atm.cid = 7;
+            r.sdp.sessions[1].media.port = 5004;
+            r.sdp.sessions[1].attributeCount = 1;
+            r.sdp.sessions[1].t38AttributeCount = 1;
+            r.sdp.sessions[1].imagePayloadCount = 1;
+        }
+    });
+    expectEveryKindSurvives<mcTlocalControlParm>("local control", 3, [](auto& r, uint32_t k) { r.localParmKind = k; });
+    expectEveryKindSurvives<mcTterminationStateParm>("termination state", 2, [](auto& r, uint32_t k) { r.stateParmKind = k; });
+    expectEveryKindSurvives<mcTstatisticsParm>("statistic", 3, [](auto& r, uint32_t k) {
+        r.valueKind = k;
+        r.value.floatValue = -2.5f;
+    });
+    expectEveryKindSurvives<mcTserviceChangeParm>("service change parm", 8, [](auto& r, uint32_t k) { r.scParmKind = k; });
+    expectEveryKindSurvives<mcTserviceChangeResultParm>("result parm", 6, [](auto& r, uint32_t k) { r.scParmKind = k; });
+    expectEveryKindSurvives<mcTeventParameter>("event parameter", 6, [](auto& r, uint32_t k) { r.eventParmKind = k; });
+    expectEveryKindSurvives<mcTsigParameter>("signal parameter", 5, [](auto& r, uint32_t k) { r.sigParmKind = k; });
+    expectEveryKindSurvives<mcTsignalsItem>("signals item", 1, [](auto& r, uint32_t k) { r.signalsItemKind = k; });
+    expectEveryKindSurvives<mcTparmValue>("parameter value", 4, [](auto& r, uint32_t k) {
+        r.valueType = k;
+        if (k == mcValueOctets) r.octets[0] = 0xAB;
+    });
+    expectEveryKindSurvives<mcTmodemDescriptor>("modem", 0, [](auto& r, uint32_t) {
+        r.modemTypeCount = 2;
+        r.modemTypes[1] = mcModemV34;
+        r.parameterCount = 1;
+    });
 }
 
 }  // namespace
