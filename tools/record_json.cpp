@@ -77,7 +77,8 @@ std::string messageFromJsonText(const std::string& text, mcTMegacoMessage* messa
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers too large for any JSON number type.
         return std::string("not valid JSON: ") + e.what();
     }
     try {
