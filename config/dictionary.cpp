@@ -86,6 +86,12 @@ PackageQuery makeQuery(uint16_t package) {
     return {package, row != nullptr ? row->extends : uint16_t{0}};
 }
 
+// True when the name equals the NUL-terminated key after folding; the first
+// characters are compared before the whole names.
+bool sameName(const char* name, const char* key) {
+    return mcFold(name[0]) == mcFold(key[0]) && mcEqualTokens(name, key) == 0;
+}
+
 const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const char* key,
                                  bool text) {
     const mcTdictItem* rows = mcDictItems[kind];
@@ -93,7 +99,7 @@ const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const 
     for (size_t i = 0; i < mcDictItemCounts[kind]; ++i) {
         const mcTdictItem& row = rows[i];
         if (!query.matches(itemPackage(kind, row))) continue;
-        if (text ? mcEqualTokens(itemName(kind, row), key) == 0 : row.binaryId == id) return &row;
+        if (text ? sameName(itemName(kind, row), key) : row.binaryId == id) return &row;
     }
     return nullptr;
 }
@@ -126,7 +132,7 @@ const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, 
     for (size_t i = 0; i < count; ++i) {
         const mcTdictParm& row = rows[i];
         if (row.ownerItem != ownerItem || !owner.matches(parmPackage(kind, row))) continue;
-        if (text ? mcEqualTokens(parmName(kind, row), key) == 0 : row.binaryId == id) return &row;
+        if (text ? sameName(parmName(kind, row), key) : row.binaryId == id) return &row;
     }
     return nullptr;
 }
@@ -161,7 +167,7 @@ int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode) {
             return 1;
         }
         for (size_t i = 0; i < mcDictPackageCount; ++i) {
-            if (mcEqualTokens(packageName(mcDictPackages[i]), key) == 0) {
+            if (sameName(packageName(mcDictPackages[i]), key)) {
                 *packageId = mcDictPackages[i].index;
                 return 1;
             }

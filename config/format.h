@@ -3,6 +3,7 @@
 // Integer formatters used by every writer: decimal or lower-case hexadecimal
 // text, NUL-terminated, written straight into the output.
 
+#include <bit>
 #include <cstdint>
 
 // Bytes the formatters write at most, NUL included.
@@ -20,10 +21,16 @@ int mcFormatUnsigned(char* out, char format, uint32_t value);
 
 // Decimal digits without a NUL, for writers that place numbers straight
 // into their output: the digit count, then the digits themselves.
+
+// The count comes from the value's bit width (a decimal digit per 3.32 bits)
+// and one comparison, without a loop.
 inline int mcDecimalLength(uint32_t value) {
-    int n = 1;
-    for (uint32_t bound = 10; n < 10 && value >= bound; bound *= 10) ++n;
-    return n;
+    // kBounds[k] is the smallest value with k + 1 digits (0 for one digit).
+    static constexpr uint32_t kBounds[] = {0,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+    const int bits = 32 - std::countl_zero(value | 1);
+    const int guess = (bits * 1233) >> 12;  // floor(bits * log10(2)): the count or one less
+    return guess + (value >= kBounds[guess] ? 1 : 0);
 }
 
 inline constexpr char mcDecimalPairs[] =

@@ -1,5 +1,7 @@
 #include "config/termination_id.h"
 
+#include <bit>
+
 #include "config/format.h"
 #include "text/parser/scanner.h"
 
@@ -40,13 +42,15 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // --- text to record ---------------------------------------------------------
 
-// Progress of the single pass over a name against all seven templates.
+// Progress of the single pass over a name against all seven templates. Only
+// the per-template positions and counts need a start value: level values and
+// marks are written before they are read.
 struct NameMatch {
     const ksTParseUtilData* config;
-    bool alive[ksTemplateCount];
-    int tpos[ksTemplateCount];  // next template character
+    unsigned alive;  // bit t set while template t may still match
+    uint8_t tpos[ksTemplateCount];  // next template character (at most ksTemplateSize)
+    uint8_t markCount[ksTemplateCount];
     uint8_t marks[ksTemplateCount][4];  // characters taken by '?' positions
-    int markCount[ksTemplateCount];
     int selected;  // -1 until one template is left
     int level;  // fields read so far
     uint8_t levelValues[ksMaxStarsFirst];
@@ -56,11 +60,7 @@ struct NameMatch {
         return tpos[t] < ksTemplateSize ? config->text.templates[t][tpos[t]] : '\0';
     }
     int fieldCount() const { return selected >= 0 ? config->starCount[selected] : ksMaxStarsFirst; }
-    int aliveCount() const {
-        int n = 0;
-        for (bool a : alive) n += a ? 1 : 0;
-        return n;
-    }
+    void drop(int t) { alive &= ~(1u << t); }
 
     // Ends the translation with the last-field value, template t's '?'
     // characters and the level values of the fields before the last of n.
@@ -74,6 +74,8 @@ struct NameMatch {
     }
 };
 
+constexpr unsigned kAllTemplates = (1u << ksTemplateCount) - 1;
+
 }  // namespace
 
 int mcTermIdKindIndex(uint32_t id) { return kKindIndexOfTag[mcTermIdTag(id)]; }
@@ -83,17 +85,22 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
     termId->id = withTag(kTagNone, mcTermIdNotTranslated);
     clearWildcard(termId);
 
-    NameMatch m{};
+    NameMatch m;
     m.config = config;
+    m.alive = kAllTemplates;
+    for (int t = 0; t < ksTemplateCount; ++t) m.tpos[t] = m.markCount[t] = 0;
     m.selected = -1;
-    for (bool& a : m.alive) a = true;
+    m.level = 0;
+    m.lastRead = 0;
 
     const char* p = name;
     for (;;) {
         bool fieldRead = false;
-        for (int t = 0; t < ksTemplateCount; ++t) {
-            if (!m.alive[t]) continue;
-            const int n = m.fieldCount();
+        // The selection changes only between rounds, and a template can only
+        // drop itself, so the round walks the templates alive at its start.
+        const int n = m.fieldCount();
+        for (unsigned round = m.alive; round != 0; round &= round - 1) {
+            const int t = std::countr_zero(round);
             const char tc = m.templateChar(t);
             const char c = *p;
             if (tc == '\0') {
@@ -104,7 +111,7 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
                     m.finish(termId, t, kTemplateTags[t], m.level, m.lastRead);
                     return 1;
                 }
-                m.alive[t] = false;
+                m.drop(t);
             } else if (tc == '*') {
                 ++m.tpos[t];
                 if (fieldRead) continue;
@@ -129,7 +136,7 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
                     m.lastRead = value;
                     fieldRead = true;
                 } else {
-                    m.alive[t] = false;
+                    m.drop(t);
                 }
             } else if ((c == '*' || c == '$') && p[1] == '\0' && m.level < n) {
                 const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
@@ -142,15 +149,13 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
             } else if (tc != '?' && c != '\0' && mcFold(tc) == mcFold(c)) {
                 ++m.tpos[t];
             } else {
-                m.alive[t] = false;
+                m.drop(t);
             }
-            if (m.aliveCount() == 0) return 1;  // no template left: not translated
+            if (m.alive == 0) return 1;  // no template left: not translated
         }
-        if (m.aliveCount() == 0) return 1;
+        if (m.alive == 0) return 1;
         if (!fieldRead) ++p;
-        if (m.selected < 0 && m.aliveCount() == 1)
-            for (int t = 0; t < ksTemplateCount && m.selected < 0; ++t)
-                if (m.alive[t]) m.selected = t;
+        if (m.selected < 0 && (m.alive & (m.alive - 1)) == 0) m.selected = std::countr_zero(m.alive);
     }
 }
 
@@ -173,9 +178,22 @@ struct TextOut {
         while (*s != '\0') put(*s++);
     }
     void putNumber(int32_t value) {
-        char digits[mcFormatSignedSize];
-        mcFormatSigned(digits, 'd', value);
-        puts(digits);
+        // Negated in unsigned arithmetic so the most negative value is exact.
+        const bool negative = value < 0;
+        const uint32_t magnitude =
+            negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        const int digits = mcDecimalLength(magnitude);
+        const size_t n = static_cast<size_t>(digits) + (negative ? 1 : 0);
+        if (len + n < size) {
+            // Room for all of it and the NUL: the digits go straight in.
+            if (negative) out[len] = '-';
+            mcWriteDecimalDigits(out + len + (negative ? 1 : 0), magnitude, digits);
+            len += n;
+            return;
+        }
+        char text[mcFormatSignedSize];
+        mcFormatSigned(text, 'd', value);
+        puts(text);
     }
     void putField(uint32_t value, uint32_t all, uint32_t choose) {
         if (value == all) put('*');

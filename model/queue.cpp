@@ -23,65 +23,15 @@ void QuInitQueue(int elementCount, int userLists, quTListHeaderEntry* headers,
 }
 
 int quAllocBuf(quTListHeaderEntry* headers, quTElementHead* elements, int* index) {
-    quTListHeaderEntry& free = headers[0];
-    if (free.count == 0 || free.head == quNone) {
-        *index = -1;
-        return 2;
-    }
-    const int taken = free.head;
-    *index = taken;
-    const uint16_t next = elements[taken].next;
-    if (next != quNone) {
-        free.head = next;
-        elements[next].prev = quNone;
-    } else {
-        free.head = quNone;
-        free.tail = quNone;
-    }
-    elements[taken].next = quNone;
-    elements[taken].prev = quNone;
-    --free.count;
-    return 0;
+    return quTakeFreeHead(headers, elements, index);
 }
 
 int quPut(quTListHeaderEntry* headers, quTElementHead* elements, int index, int list) {
-    quTListHeaderEntry& h = headers[list];
-    quTElementHead& e = elements[index];
-    e.list = static_cast<uint16_t>(list);
-    if (h.count == 0) {
-        e.next = quNone;
-        e.prev = quNone;
-        h.head = h.tail = static_cast<uint16_t>(index);
-        h.count = 1;
-        return 0;
-    }
-    if (h.head == quNone) return 2;
-    elements[h.tail].next = static_cast<uint16_t>(index);
-    e.prev = h.tail;
-    e.next = quNone;
-    h.tail = static_cast<uint16_t>(index);
-    ++h.count;
-    return 0;
+    return quAppendToList(headers, elements, index, list);
 }
 
 void quFreeFromList(quTListHeaderEntry* headers, quTElementHead* elements, int index) {
-    quTElementHead& e = elements[index];
-    quTListHeaderEntry& h = headers[e.list];
-    // A neighbour of 0xFFFF means the element is at that end of the list:
-    // there is no element to relink on that side.
-    if (h.head == index) {
-        h.head = e.next;
-        if (e.next != quNone) elements[e.next].prev = quNone;
-    } else if (e.prev != quNone) {
-        elements[e.prev].next = e.next;
-    }
-    if (h.tail == index) {
-        h.tail = e.prev;
-        if (e.prev != quNone) elements[e.prev].next = quNone;
-    } else if (e.next != quNone) {
-        elements[e.next].prev = e.prev;
-    }
-    --h.count;
+    quUnlinkFromList(headers, elements, index);
 }
 
 void quFreeBuf(quTListHeaderEntry* headers, quTElementHead* elements, int index) {

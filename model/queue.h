@@ -37,3 +37,70 @@ MC_EXPORT int quPut(quTListHeaderEntry* headers, quTElementHead* elements, int i
 MC_EXPORT void quFreeFromList(quTListHeaderEntry* headers, quTElementHead* elements, int index);
 // Appends the element to the free list (without unlinking it elsewhere).
 MC_EXPORT void quFreeBuf(quTListHeaderEntry* headers, quTElementHead* elements, int index);
+
+// Inline forms of quAllocBuf, quPut and quFreeFromList, for the record pools,
+// which take and return a record for almost every element a parser reads.
+// The exported functions are these same steps.
+
+inline int quTakeFreeHead(quTListHeaderEntry* headers, quTElementHead* elements, int* index) {
+    quTListHeaderEntry& free = headers[0];
+    if (free.count == 0 || free.head == quNone) {
+        *index = -1;
+        return 2;
+    }
+    const int taken = free.head;
+    *index = taken;
+    const uint16_t next = elements[taken].next;
+    if (next != quNone) {
+        free.head = next;
+        elements[next].prev = quNone;
+    } else {
+        free.head = quNone;
+        free.tail = quNone;
+    }
+    elements[taken].next = quNone;
+    elements[taken].prev = quNone;
+    --free.count;
+    return 0;
+}
+
+inline int quAppendToList(quTListHeaderEntry* headers, quTElementHead* elements, int index,
+                          int list) {
+    quTListHeaderEntry& h = headers[list];
+    quTElementHead& e = elements[index];
+    e.list = static_cast<uint16_t>(list);
+    if (h.count == 0) {
+        e.next = quNone;
+        e.prev = quNone;
+        h.head = h.tail = static_cast<uint16_t>(index);
+        h.count = 1;
+        return 0;
+    }
+    if (h.head == quNone) return 2;
+    elements[h.tail].next = static_cast<uint16_t>(index);
+    e.prev = h.tail;
+    e.next = quNone;
+    h.tail = static_cast<uint16_t>(index);
+    ++h.count;
+    return 0;
+}
+
+inline void quUnlinkFromList(quTListHeaderEntry* headers, quTElementHead* elements, int index) {
+    quTElementHead& e = elements[index];
+    quTListHeaderEntry& h = headers[e.list];
+    // A neighbour of 0xFFFF means the element is at that end of the list:
+    // there is no element to relink on that side.
+    if (h.head == index) {
+        h.head = e.next;
+        if (e.next != quNone) elements[e.next].prev = quNone;
+    } else if (e.prev != quNone) {
+        elements[e.prev].next = e.next;
+    }
+    if (h.tail == index) {
+        h.tail = e.prev;
+        if (e.prev != quNone) elements[e.prev].next = quNone;
+    } else if (e.next != quNone) {
+        elements[e.next].prev = e.prev;
+    }
+    --h.count;
+}

@@ -186,8 +186,8 @@ void sweepReleased() {
         if (!d.listHeaders) continue;
         while (d.listHeaders[mcPoolListReleased].count > 0) {
             const int index = d.listHeaders[mcPoolListReleased].head;
-            quFreeFromList(d.listHeaders, d.elementHeads, index);
-            quPut(d.listHeaders, d.elementHeads, index, mcPoolListFree);
+            quUnlinkFromList(d.listHeaders, d.elementHeads, index);
+            quAppendToList(d.listHeaders, d.elementHeads, index, mcPoolListFree);
         }
     }
 }
@@ -291,8 +291,8 @@ void* mcCPools::Alloc(int pool, int zeroFill) {
     if (!gInitialised || pool < 0 || pool >= mcPoolCount) return nullptr;
     mcTpoolDescriptor& d = gPools[pool];
     int index = -1;
-    if (quAllocBuf(d.listHeaders, d.elementHeads, &index) != 0) return nullptr;
-    quPut(d.listHeaders, d.elementHeads, index, mcPoolListInUse);
+    if (quTakeFreeHead(d.listHeaders, d.elementHeads, &index) != 0) return nullptr;
+    quAppendToList(d.listHeaders, d.elementHeads, index, mcPoolListInUse);
     char* record = static_cast<char*>(d.records) + static_cast<size_t>(index) * d.recordSize;
     if (zeroFill) std::memset(record, 0, d.recordSize);
     d.refCounts[index] = 1;
@@ -313,9 +313,9 @@ void mcCPools::Release(int pool, void* record, int direct) {
     if (index >= static_cast<uintptr_t>(d.recordCount)) return;
     if (d.elementHeads[index].list != mcPoolListInUse) return;
     if (--d.refCounts[index] < 1) {
-        quFreeFromList(d.listHeaders, d.elementHeads, static_cast<int>(index));
-        quPut(d.listHeaders, d.elementHeads, static_cast<int>(index),
-              direct ? mcPoolListFree : mcPoolListReleased);
+        quUnlinkFromList(d.listHeaders, d.elementHeads, static_cast<int>(index));
+        quAppendToList(d.listHeaders, d.elementHeads, static_cast<int>(index),
+                       direct ? mcPoolListFree : mcPoolListReleased);
     }
 }
 

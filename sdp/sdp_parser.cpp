@@ -635,9 +635,14 @@ int mcSdpReadConnection(mcTParseContext* ctx, mcTsdpConnection* connection, int 
         return 0;
     }
     if (!mcSdpRequireBlank(ctx)) return 0;
+    // The line replaces the whole connection: a form that names no address
+    // type or address leaves none, not the values of an earlier line or of
+    // an earlier use of the record.
     switch (connection->networkType) {
         case mcSdpNetNone:
         case mcSdpNetChoose:
+            connection->addressType = mcSdpAddrNone;
+            connection->address = 0;
             mcSdpSkipLine(ctx);
             return 1;
         case mcSdpNetIN:
@@ -646,10 +651,12 @@ int mcSdpReadConnection(mcTParseContext* ctx, mcTsdpConnection* connection, int 
             return readAtmConnection(ctx, connection);
         case mcSdpNetTDM:
             connection->addressType = mcSdpAddrNULL;
+            connection->address = 0;
             mcSdpSkipLine(ctx);
             return 1;
         case mcSdpNetLOCAL:
             connection->addressType = mcSdpAddrEPN;
+            connection->address = 0;
             mcSdpSkipLine(ctx);
             return 1;
         default:  // TN

@@ -3,7 +3,6 @@
 
 #include <iterator>
 
-#include "config/utils.h"
 #include "text/synth/synth.h"
 
 namespace {
@@ -442,9 +441,7 @@ int mcWriteSdpConnection(mcTSynthContext* ctx, const mcTsdpConnection* connectio
     } else if (connection->addressType == mcSdpAddrNULL) {
         address = mcPlaceToken(ctx, "xxxx ");
     } else {
-        char dotted[16];
-        iptostr(connection->address, dotted);
-        address = mcPlaceText(ctx, dotted);
+        address = mcPlaceIp4(ctx, connection->address);
     }
     return address && lineEnd(ctx, withLine);
 }

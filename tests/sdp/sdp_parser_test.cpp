@@ -1,6 +1,7 @@
 // SDP line readers: session structure, version, origin, time, connection and
 // media lines.
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -126,6 +127,38 @@ TEST_F(SdpParserTest, ReadsConnectionForms) {
             EXPECT_EQ(k.addressType, c.addrType) << c.line;
             EXPECT_EQ(k.address, c.address) << c.line;
         }
+    }
+}
+
+// The record of a Local or Remote descriptor comes from a pool and still holds
+// what an earlier message left in it; a c= line whose form names no address
+// must not let those values through to the writer.
+TEST_F(SdpParserTest, ConnectionLineLeavesNoValuesOfAnEarlierUse) {
+    struct Case {
+        const char* lines;
+        uint32_t net, addrType;
+    } cases[] = {
+        {"c=$ whatever", mcSdpNetChoose, mcSdpAddrNone},
+        {"c=- -", mcSdpNetNone, mcSdpAddrNone},
+        {"c=TDM anything", mcSdpNetTDM, mcSdpAddrNULL},
+        {"c=LOCAL x", mcSdpNetLOCAL, mcSdpAddrEPN},
+        {"c=ATM NSAP 47.0091", mcSdpNetATM, mcSdpAddrNSAP},
+        {"c=IN IP4 1.2.3.4\r\nc=$ x", mcSdpNetChoose, mcSdpAddrNone},  // a later line replaces it
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("v=0\r\n") + c.lines + "\r\n";
+        std::vector<char> buf(text.begin(), text.end());
+        buf.push_back('\0');
+        auto content = std::make_unique<mcTsdpContent>();
+        std::memset(content.get(), 0xA5, sizeof *content);
+        char errorText[mcParseErrorTextSize] = {};
+        mcTParseContext ctx;
+        mcInitParseContext(&ctx, buf.data(), nullptr, errorText, ksSDPNetIN, nullptr, 0);
+        ASSERT_EQ(mcSdpReadDescriptorContent(&ctx, content.get()), 1) << c.lines << errorText;
+        const mcTsdpConnection& k = content->sessions[0].connection;
+        EXPECT_EQ(k.networkType, c.net) << c.lines;
+        EXPECT_EQ(k.addressType, c.addrType) << c.lines;
+        EXPECT_EQ(k.address, 0u) << c.lines;
     }
 }
 

@@ -17,6 +17,10 @@ protected:
         mcCPools::FreeMessage(&a_);
         mcCPools::FreeMessage(&b_);
         EXPECT_TRUE(mcPoolsAllFree());
+        // The next SetUp creates new pools; a test that leaves one of the
+        // messages alone must not release records of the old set.
+        std::memset(&a_, 0, sizeof a_);
+        std::memset(&b_, 0, sizeof b_);
     }
     static mcTMegacoMessage a_, b_;
 };

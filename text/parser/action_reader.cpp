@@ -73,7 +73,7 @@ int readContextProperties(mcTParseContext* ctx, mcTcontextProperties** slot) {
     return 1;
 }
 
-const mcTRdKeyword kContextAuditItems[] = {
+constexpr mcTRdKeyword kContextAuditItems[] = {
     {nullptr, "EG", mcCtxAuditEmergency},
     {"PRIORITY", "PR", mcCtxAuditPriority},
     {nullptr, "TP", mcCtxAuditTopology},
@@ -255,7 +255,7 @@ int readAmmParameter(mcTParseContext* ctx, mcTammParameter* p, int* mediaHint) {
     }
 }
 
-const mcTRdKeyword kAmmKeywords[] = {
+constexpr mcTRdKeyword kAmmKeywords[] = {
     {"ADD", "A", mcAmmAdd},
     {"MODIFY", "MF", mcAmmModify},
     {"MOVE", "MV", mcAmmMove},
@@ -303,7 +303,7 @@ int readSubtractRequest(mcTParseContext* ctx, mcTsubtractRequest* sub) {
     return readOptionalAudit(ctx, &sub->audit, &sub->hasAudit);
 }
 
-const mcTRdKeyword kAuditKeywords[] = {
+constexpr mcTRdKeyword kAuditKeywords[] = {
     {"AUDITVALUE", "AV", mcAuditValue},
     {"AUDITCAPABILITY", "AC", mcAuditCapability},
 };

@@ -229,18 +229,18 @@ int readEqualValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode) {
 
 // ---- media descriptor --------------------------------------------------------
 
-const mcTRdKeyword kStreamModes[] = {
+constexpr mcTRdKeyword kStreamModes[] = {
     {"INACTIVE", "IN", mcModeInactive},      {"LOOPBACK", "LB", mcModeLoopback},
     {"RECEIVEONLY", "RC", mcModeRecvOnly},   {"SENDRECEIVE", "SR", mcModeSendRecv},
     {"SENDONLY", "SO", mcModeSendOnly},
 };
 
-const mcTRdKeyword kReserveKinds[] = {
+constexpr mcTRdKeyword kReserveKinds[] = {
     {"RESERVEDGROUP", "RG", mcLocalReserveGroup},
     {"RESERVEDVALUE", "RV", mcLocalReserveValue},
 };
 
-const mcTRdKeyword kOnOff[] = {
+constexpr mcTRdKeyword kOnOff[] = {
     {nullptr, "ON", 1},
     {nullptr, "OFF", 0},
 };
@@ -354,13 +354,13 @@ int readStreamDescriptor(mcTParseContext* ctx, mcTstreamDescriptor* stream, int*
     return mcExpectChar(ctx, '}', 0);
 }
 
-const mcTRdKeyword kBufferControls[] = {
+constexpr mcTRdKeyword kBufferControls[] = {
     {"LOCKSTEP", nullptr, mcBufferLockstep},
     {"OFF", nullptr, mcBufferOff},
     {nullptr, "SP", mcBufferLockstep},
 };
 
-const mcTRdKeyword kServiceStates[] = {
+constexpr mcTRdKeyword kServiceStates[] = {
     {"INSERVICE", "IV", mcServiceInService},
     {"OUTOFSERVICE", "OS", mcServiceOutOfService},
     {"TEST", "TE", mcServiceTest},
@@ -470,7 +470,7 @@ int readModemType(mcTParseContext* ctx, uint16_t* type) {
     return mcSkipSeparators(ctx, 0);
 }
 
-const mcTRdKeyword kMuxTypes[] = {
+constexpr mcTRdKeyword kMuxTypes[] = {
     {"H221", nullptr, mcMuxH221},
     {"H223", nullptr, mcMuxH223},
     {"H226", nullptr, mcMuxH226},

@@ -253,13 +253,13 @@ int readObservedEvent(mcTParseContext* ctx, mcTrequestedEvent* event) {
 
 // ---- signals ------------------------------------------------------------------------
 
-const mcTRdKeyword kSignalTypes[] = {
+constexpr mcTRdKeyword kSignalTypes[] = {
     {"TIMEOUT", "TO", mcSignalTimeout},
     {"ONOFF", "OO", mcSignalOnOff},
     {"BRIEF", "BR", mcSignalBrief},
 };
 
-const mcTRdKeyword kNotifyReasons[] = {
+constexpr mcTRdKeyword kNotifyReasons[] = {
     {"TIMEOUT", "TO", mcNotifyTimeout},
     {"INTBYEVENT", "IBE", mcNotifyInterruptedByEvent},
     {"INTBYSIGDESCR", "IBS", mcNotifyInterruptedByNewSignals},

@@ -109,10 +109,39 @@ int readIp4(mcTParseContext* ctx, uint32_t* ip4) {
     return 1;
 }
 
+// The usual address, dotted decimal with at least one dot and valid parts up
+// to the "]", read in a single pass and stepped over with its bracket. Any
+// other content returns false with nothing stepped over; the full check
+// below then decides, with the same result for this kind of address.
+bool readPlainIp4(mcTParseContext* ctx, uint32_t* ip4) {
+    const char* p = ctx->pos;
+    uint32_t value = 0;
+    uint32_t part = 0;
+    int dots = 0;
+    for (;; ++p) {
+        const char c = *p;
+        if (isDigit(c)) {
+            part = part * 10 + static_cast<uint32_t>(c - '0');
+            if (part > 255) return false;
+        } else if (c == '.') {
+            if (++dots == 4) return false;
+            value = (value << 8) + part;
+            part = 0;
+        } else {
+            break;
+        }
+    }
+    if (*p != ']' || dots == 0) return false;
+    *ip4 = (value << 8) + part;
+    mcRdStep(ctx, static_cast<int>(p - ctx->pos) + 1);
+    return true;
+}
+
 // "[" address "]": IPv4 read into ip4; IPv6 accepted and stored as 0.
 int readBracketedAddress(mcTParseContext* ctx, mcTmId* mid) {
     mid->addressKind = mcMidIp4;
     mcRdStep(ctx, 1);
+    if (readPlainIp4(ctx, &mid->ip4)) return 1;
     bool hasColon = false;
     bool hasDot = false;
     int len = 0;

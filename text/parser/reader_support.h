@@ -20,18 +20,32 @@ inline int mcRdFail(mcTParseContext* ctx, const char* message) {
 
 inline bool mcRdIs(char c, uint8_t classBits) { return (mcClassOf(c) & classBits) != 0; }
 
-// A keyword with its long and short form (the short form may be null).
-struct mcTRdKeyword {
-    const char* longForm;
-    const char* shortForm;
-    uint32_t code;
-};
-
-inline int mcRdLength(const char* s) {
+// Length of a NUL-terminated text, usable at compile time.
+constexpr int mcRdLength(const char* s) {
     int n = 0;
     while (s[n]) ++n;
     return n;
 }
+
+// A keyword with its long and short form (the short form may be null). The
+// lengths and folded first characters are worked out when the table is
+// built, so a lookup compares only the forms whose first character fits.
+struct mcTRdKeyword {
+    const char* longForm;
+    const char* shortForm;
+    uint32_t code;
+    int longLength;
+    int shortLength;
+    char longFirst;  // folded first character, NUL for an absent form
+    char shortFirst;
+
+    constexpr mcTRdKeyword(const char* longText, const char* shortText, uint32_t keywordCode)
+        : longForm(longText), shortForm(shortText), code(keywordCode),
+          longLength(longText ? mcRdLength(longText) : 0),
+          shortLength(shortText ? mcRdLength(shortText) : 0),
+          longFirst(longText ? mcFoldKeywordChar(longText[0]) : '\0'),
+          shortFirst(shortText ? mcFoldKeywordChar(shortText[0]) : '\0') {}
+};
 
 // Steps over the first long form the text continues with, or else the first
 // short form, and stores its code. Long forms are tried first because many
@@ -39,16 +53,20 @@ inline int mcRdLength(const char* s) {
 // steps over nothing, when no form matches.
 template <int N>
 int mcRdKeyword(mcTParseContext* ctx, const mcTRdKeyword (&table)[N], uint32_t* code) {
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const mcTRdKeyword& k : table) {
-            const char* form = pass == 0 ? k.longForm : k.shortForm;
-            if (!form) continue;
-            const int n = mcRdLength(form);
-            if (mcMatchToken(ctx->pos, form, n) == 0) {
-                mcRdStep(ctx, n);
-                *code = k.code;
-                return 1;
-            }
+    const char first = mcFold(*ctx->pos);
+    if (first == '\0') return 0;
+    for (const mcTRdKeyword& k : table) {
+        if (k.longFirst == first && mcMatchToken(ctx->pos, k.longForm, k.longLength) == 0) {
+            mcRdStep(ctx, k.longLength);
+            *code = k.code;
+            return 1;
+        }
+    }
+    for (const mcTRdKeyword& k : table) {
+        if (k.shortFirst == first && mcMatchToken(ctx->pos, k.shortForm, k.shortLength) == 0) {
+            mcRdStep(ctx, k.shortLength);
+            *code = k.code;
+            return 1;
         }
     }
     return 0;

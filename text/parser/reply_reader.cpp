@@ -31,7 +31,7 @@ int nextListItem(mcTParseContext* ctx, int* ok) {
 
 // ---- audit items and audit returns -------------------------------------------
 
-const mcTRdKeyword kAuditItemKeywords[] = {
+constexpr mcTRdKeyword kAuditItemKeywords[] = {
     {"DIGITMAP", "DM", mcAuditItemDigitMap},
     {"EVENTBUFFER", "EB", mcAuditItemEventBuffer},
     {"EVENTS", "E", mcAuditItemEvents},
@@ -142,7 +142,7 @@ int readOptionalAuditReturns(mcTParseContext* ctx, mcTauditReturnList* list) {
 
 // ---- command replies ---------------------------------------------------------
 
-const mcTRdKeyword kAmmReplyKeywords[] = {
+constexpr mcTRdKeyword kAmmReplyKeywords[] = {
     {"ADD", "A", mcAmmAdd},
     {"SUBTRACT", "S", mcAmmSubtract},
     {nullptr, "MF", mcAmmModify},
@@ -175,7 +175,7 @@ int readAmmReply(mcTParseContext* ctx, mcTammReply* amm) {
     return readOptionalAuditReturns(ctx, &amm->auditReturn);
 }
 
-const mcTRdKeyword kAuditReplyKeywords[] = {
+constexpr mcTRdKeyword kAuditReplyKeywords[] = {
     {"AUDITVALUE", "AV", mcAuditValue},
     {"AUDITCAPABILITY", "AC", mcAuditCapability},
 };
@@ -375,7 +375,7 @@ int readMgcId(mcTParseContext* ctx, mcTmId* mid) {
     return mcExpectChar(ctx, '=', 0) && mcReadMId(ctx, mid);
 }
 
-const mcTRdKeyword kMethodKeywords[] = {
+constexpr mcTRdKeyword kMethodKeywords[] = {
     {"DISCONNECTED", "DC", mcMethodDisconnected},
     {"FORCED", "FO", mcMethodForced},
     {"FAILOVER", "FL", mcMethodFailover},
@@ -535,7 +535,7 @@ int readServiceChangeResultParms(mcTParseContext* ctx, mcTserviceChangeResultPar
     return ok && mcExpectChar(ctx, '}', 0);
 }
 
-const mcTRdKeyword kTopologyDirections[] = {
+constexpr mcTRdKeyword kTopologyDirections[] = {
     {"BOTHWAY", "BW", mcTopologyBothway},
     {"ISOLATE", "IS", mcTopologyIsolate},
     {"ONEWAY", "OW", mcTopologyOneway},

@@ -78,34 +78,41 @@ void mcReportError(mcTParseContext* ctx, const char* message) {
 
 int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
     char* p = ctx->pos;
+    // Most runs are one blank between two tokens.
+    if (p[0] == ' ' && p[1] != '\0' && !(mcClassOf(p[1]) & MC_CC_SEPARATOR)) {
+        ctx->pos = p + 1;
+        ++ctx->column;
+        return 1;
+    }
+    // The column is kept as an offset from the start of the current line
+    // piece, so a run of blanks or comment text only moves the pointer.
+    char* pieceStart = p;
+    int pieceColumn = ctx->column;
     int line = ctx->line;
-    int column = ctx->column;
     for (;;) {
-        char c = *p;
-        if (c == ' ' || c == '\t') {
+        const char c = *p;
+        if (c == ' ') {
+            do ++p;
+            while (*p == ' ');
+            continue;
+        }
+        if (!(mcClassOf(c) & MC_CC_SEPARATOR)) break;
+        if (c == '\n' || c == '\r') {
             ++p;
-            ++column;
-        } else if (c == '\n') {
-            ++p;
+            if (c == '\r' && *p == '\n') ++p;
             ++line;
-            column = 1;
-        } else if (c == '\r') {
-            ++p;
-            if (*p == '\n') ++p;
-            ++line;
-            column = 1;
+            pieceStart = p;
+            pieceColumn = 1;
         } else if (c == ';') {
-            do {
-                ++p;
-                ++column;
-            } while (*p != '\0' && *p != '\r' && *p != '\n');
+            do ++p;
+            while (*p != '\0' && *p != '\r' && *p != '\n');
         } else {
-            break;
+            ++p;  // tab
         }
     }
     ctx->pos = p;
     ctx->line = line;
-    ctx->column = column;
+    ctx->column = pieceColumn + static_cast<int>(p - pieceStart);
     if (*p == '\0' && !allowEof) {
         mcReportError(ctx, "Unexpected EOF");
         return 0;
@@ -124,6 +131,13 @@ int mcRequireSeparator(mcTParseContext* ctx) {
 }
 
 int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
+    // The usual spelling has one blank before the character (" = ", " {").
+    char* p = ctx->pos;
+    if (p[0] == ' ' && p[1] == ch && ch != '\0' && !(mcClassOf(ch) & MC_CC_SEPARATOR)) {
+        ctx->pos = p + 2;
+        ctx->column += 2;
+        return mcSkipSeparators(ctx, allowEofAfter);
+    }
     if (!mcSkipSeparators(ctx, 0)) return 0;
     if (*ctx->pos != ch) {
         mcReportError(ctx, "unexpected input");

@@ -52,12 +52,20 @@ void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* error
                         ksSDPNetworkType networkType, const ksTParseUtilData* config,
                         int variant);
 
+// Upper-case fold of a keyword character. Keywords are ASCII literals, so
+// this gives what mcFoldUpper gives and lets a literal keyword be folded at
+// compile time.
+constexpr char mcFoldKeywordChar(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // 0 when the first n characters of text and token agree after folding; 1
-// otherwise, also when either ends before n characters.
+// otherwise, also when either ends before n characters. The text's NUL never
+// equals a token character, so the comparison stops there.
 inline int mcMatchToken(const char* text, const char* token, int n) {
     for (int i = 0; i < n; ++i) {
-        if (text[i] == '\0' || token[i] == '\0') return 1;
-        if (mcFold(text[i]) != mcFold(token[i])) return 1;
+        const char t = token[i];
+        if (t == '\0' || mcFold(text[i]) != mcFoldKeywordChar(t)) return 1;
     }
     return 0;
 }

@@ -2,7 +2,6 @@
 // replies, audit replies and audit return parameters.
 
 #include "config/dictionary.h"
-#include "config/utils.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
 #include "text/synth/writers.h"
@@ -137,12 +136,9 @@ int writeAddress(mcTSynthContext* ctx, const mcTserviceChangeAddress* address) {
     if (address->ip4 == 0 && address->portPresent == 0)
         return mcSynthFail(ctx, "Illegal serviceChange address");
     if (!mcPlaceToken(ctx, "AD = ")) return 0;
-    if (address->ip4 != 0) {
-        char text[16];
-        iptostr(address->ip4, text);
-        if (!mcPlaceToken(ctx, "[") || !mcPlaceText(ctx, text) || !mcPlaceToken(ctx, "]"))
-            return 0;
-    }
+    if (address->ip4 != 0 &&
+        (!mcPlaceToken(ctx, "[") || !mcPlaceIp4(ctx, address->ip4) || !mcPlaceToken(ctx, "]")))
+        return 0;
     if (address->portPresent == 0) return 1;
     if (address->ip4 != 0 && !mcPlaceToken(ctx, ":")) return 0;
     return mcPlaceUnsigned(ctx, address->port);

@@ -1,9 +1,9 @@
 #include "text/synth/synth.h"
 
+#include <array>
 #include <cstring>
 
 #include "config/format.h"
-#include "config/utils.h"
 #include "text/synth/writers.h"
 
 namespace {
@@ -28,10 +28,6 @@ void mcSynthInit(mcTSynthContext* ctx, char* out, int32_t length, char* errorTex
     ctx->limit = mcSynthLimit;
     ctx->config = config;
     ctx->variant = variant;
-}
-
-int mcPlaceBounded(mcTSynthContext* ctx, const char* text, int max) {
-    return mcPlace(ctx, text, static_cast<int>(strnlen(text, static_cast<size_t>(max))));
 }
 
 // Numbers are written straight into the output once their length is known
@@ -61,6 +57,50 @@ int mcPlaceSigned(mcTSynthContext* ctx, int32_t value) {
 
 int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value) { return placeDecimal(ctx, value, false); }
 
+namespace {
+
+// Decimal text of every address part 0 to 255.
+struct PartText {
+    char digits[3];
+    uint8_t length;
+};
+
+constexpr std::array<PartText, 256> kPartTexts = [] {
+    std::array<PartText, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+        PartText& t = table[v];
+        t.length = static_cast<uint8_t>(v >= 100 ? 3 : v >= 10 ? 2 : 1);
+        int rest = v;
+        for (int i = t.length - 1; i >= 0; --i, rest /= 10) t.digits[i] = static_cast<char>('0' + rest % 10);
+    }
+    return table;
+}();
+
+}  // namespace
+
+int mcPlaceIp4(mcTSynthContext* ctx, uint32_t address) {
+    const PartText& a = kPartTexts[address >> 24];
+    const PartText& b = kPartTexts[(address >> 16) & 0xFFu];
+    const PartText& c = kPartTexts[(address >> 8) & 0xFFu];
+    const PartText& d = kPartTexts[address & 0xFFu];
+    const int len = a.length + b.length + c.length + d.length + 3;
+    if (static_cast<int64_t>(ctx->length) + len > ctx->limit) return mcSynthFailSize(ctx);
+    // The first three parts are copied three digits at a time: what lies past
+    // a shorter part is overwritten by the dot and the part after it, all
+    // inside this piece. The last part is copied exactly.
+    char* out = ctx->writePos;
+    for (const PartText* part : {&a, &b, &c}) {
+        __builtin_memcpy(out, part->digits, 3);
+        out += part->length;
+        *out++ = '.';
+    }
+    for (int i = 0; i < d.length; ++i) out[i] = d.digits[i];
+    ctx->writePos += len;
+    ctx->length += len;
+    ctx->lastLength = len;
+    return 1;
+}
+
 int mcPlaceHex(mcTSynthContext* ctx, uint32_t value) {
     char digits[mcFormatUnsignedSize];
     return mcPlace(ctx, digits, mcFormatUnsigned(digits, 'x', value));
@@ -88,13 +128,7 @@ int mcSynthFail(mcTSynthContext* ctx, const char* message) {
     return mcSynthFailCode(ctx, message, mcSynthErrorIllegal);
 }
 
-int mcCheckCount(mcTSynthContext* ctx, uint32_t count, int capacity, const char* message) {
-    return count <= static_cast<uint32_t>(capacity) ? 1 : mcSynthFail(ctx, message);
-}
-
-int mcCheckRecord(mcTSynthContext* ctx, const void* record) {
-    return record != nullptr ? 1 : mcSynthFail(ctx, kMissingRecord);
-}
+int mcSynthFailMissingRecord(mcTSynthContext* ctx) { return mcSynthFail(ctx, kMissingRecord); }
 
 // ---- header ----------------------------------------------------------------------------
 
@@ -125,13 +159,10 @@ int writePort(mcTSynthContext* ctx, const mcTmId* mid) {
 int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
     int ok = 0;
     switch (mid->addressKind) {
-        case mcMidIp4: {
-            char address[16];
-            iptostr(mid->ip4, address);
-            ok = mcPlaceToken(ctx, "[") && mcPlaceText(ctx, address) && mcPlaceToken(ctx, "]") &&
+        case mcMidIp4:
+            ok = mcPlaceToken(ctx, "[") && mcPlaceIp4(ctx, mid->ip4) && mcPlaceToken(ctx, "]") &&
                  writePort(ctx, mid);
             break;
-        }
         case mcMidDomainName:
             ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text) && writePort(ctx, mid);
             break;

@@ -95,7 +95,25 @@ inline int mcPlaceText(mcTSynthContext* ctx, const char* text) {
 
 // Places text up to its NUL or its first max characters, whichever is first
 // (for fixed-size character fields that may be full without a terminator).
-int mcPlaceBounded(mcTSynthContext* ctx, const char* text, int max);
+// The fields are short, so a plain loop measures them.
+inline int mcPlaceBounded(mcTSynthContext* ctx, const char* text, int max) {
+    int len = 0;
+    while (len < max && text[len] != '\0') ++len;
+    return mcPlace(ctx, text, len);
+}
+
+// A token of a table with its length, worked out when the table is built.
+struct mcTSynthToken {
+    const char* text;
+    int length;
+
+    template <int N>
+    constexpr mcTSynthToken(const char (&token)[N]) : text(token), length(N - 1) {}
+};
+
+inline int mcPlaceToken(mcTSynthContext* ctx, const mcTSynthToken& token) {
+    return mcPlace(ctx, token.text, token.length);
+}
 
 // Places one character.
 inline int mcPlaceChar(mcTSynthContext* ctx, char c) { return mcPlace(ctx, &c, 1); }
@@ -104,6 +122,10 @@ inline int mcPlaceChar(mcTSynthContext* ctx, char c) { return mcPlace(ctx, &c, 1
 int mcPlaceSigned(mcTSynthContext* ctx, int32_t value);
 int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value);
 int mcPlaceHex(mcTSynthContext* ctx, uint32_t value);
+
+// Places an IPv4 address in dotted decimal, first part from the top byte (the
+// text iptostr gives), formatted straight into the output.
+int mcPlaceIp4(mcTSynthContext* ctx, uint32_t address);
 
 // Places a string literal; its length is known at compile time.
 template <int N>
@@ -142,12 +164,17 @@ int mcSynthFailSize(mcTSynthContext* ctx);
 int mcSynthFailCode(mcTSynthContext* ctx, const char* message, int32_t code);
 
 // Checks a record's count against the capacity of its array: 1 when it fits,
-// otherwise a failure with message.
-int mcCheckCount(mcTSynthContext* ctx, uint32_t count, int capacity, const char* message);
+// otherwise a failure with message. Inline like mcPlace: every list is checked.
+inline int mcCheckCount(mcTSynthContext* ctx, uint32_t count, int capacity, const char* message) {
+    return count <= static_cast<uint32_t>(capacity) ? 1 : mcSynthFail(ctx, message);
+}
 
 // Checks that a record pointer the output needs is not null: 1, or a failure
 // with "Missing record".
-int mcCheckRecord(mcTSynthContext* ctx, const void* record);
+int mcSynthFailMissingRecord(mcTSynthContext* ctx);
+inline int mcCheckRecord(mcTSynthContext* ctx, const void* record) {
+    return record != nullptr ? 1 : mcSynthFailMissingRecord(ctx);
+}
 
 // Writes message as text into out: the whole message (with appendBody 0), or
 // only its body appended after the NUL-terminated text already in out. out
