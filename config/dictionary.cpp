@@ -65,10 +65,78 @@ const char* parmName(int32_t kind, const mcTdictParm& row) {
 
 // --- matching ---------------------------------------------------------------
 
+// --- row indexes ------------------------------------------------------------
+//
+// The tables are searched for the first matching row. To visit fewer rows,
+// each table's rows are grouped by the package they are listed under, each
+// group in table order; a lookup walks only the groups of the packages that
+// can match and takes the earliest match among them, which is the row a scan
+// from the top would find. The groups are built once, on first use, from the
+// constant tables. A table that does not fit the index is scanned as a whole.
+
+constexpr int kPackageSlots = pkHighestIndex + 1;
+constexpr size_t kMaxIndexedRows = 256;
+
+struct RowGroups {
+    bool usable;
+    uint16_t begin[kPackageSlots + 1];  // group p is rows[begin[p]] .. rows[begin[p + 1] - 1]
+    uint16_t rows[kMaxIndexedRows];
+};
+
+template <typename Row, typename PackageOf>
+RowGroups groupRows(const Row* table, size_t count, PackageOf packageOf) {
+    RowGroups groups{};
+    if (count > kMaxIndexedRows) return groups;
+    uint16_t sizes[kPackageSlots] = {};
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t package = packageOf(table[i]);
+        if (package >= kPackageSlots) return RowGroups{};
+        ++sizes[package];
+    }
+    for (int p = 0; p < kPackageSlots; ++p)
+        groups.begin[p + 1] = static_cast<uint16_t>(groups.begin[p] + sizes[p]);
+    uint16_t next[kPackageSlots];
+    for (int p = 0; p < kPackageSlots; ++p) next[p] = groups.begin[p];
+    for (size_t i = 0; i < count; ++i) groups.rows[next[packageOf(table[i])]++] = static_cast<uint16_t>(i);
+    groups.usable = true;
+    return groups;
+}
+
+struct Indexes {
+    int16_t packageRow[kPackageSlots];  // first package row of each index, -1 for none
+    RowGroups items[4];  // by kind
+    RowGroups eventParms;
+    RowGroups signalParms;
+};
+
+const Indexes& indexes() {
+    static const Indexes built = [] {
+        Indexes x{};
+        for (int16_t& row : x.packageRow) row = -1;
+        for (size_t i = mcDictPackageCount; i-- > 0;)
+            if (mcDictPackages[i].index < kPackageSlots)
+                x.packageRow[mcDictPackages[i].index] = static_cast<int16_t>(i);
+        const auto itemPackageOf = [](const mcTdictItem& row) { return row.package; };
+        const auto parmPackageOf = [](const mcTdictParm& row) { return row.ownerPackage; };
+        for (int kind = 0; kind < 4; ++kind)
+            x.items[kind] = groupRows(mcDictItems[kind], mcDictItemCounts[kind], itemPackageOf);
+        x.eventParms = groupRows(mcDictEventParms, mcDictEventParmCount, parmPackageOf);
+        x.signalParms = groupRows(mcDictSignalParms, mcDictSignalParmCount, parmPackageOf);
+        return x;
+    }();
+    return built;
+}
+
 const mcTdictPackage* findPackage(uint16_t index) {
-    for (size_t i = 0; i < mcDictPackageCount; ++i)
-        if (mcDictPackages[i].index == index) return &mcDictPackages[i];
-    return nullptr;
+    // Every listed index is below kPackageSlots (see pkHighestIndex), so
+    // another number has no row.
+    if (index >= kPackageSlots) {
+        for (size_t i = 0; i < mcDictPackageCount; ++i)
+            if (mcDictPackages[i].index == index) return &mcDictPackages[i];
+        return nullptr;
+    }
+    const int16_t row = indexes().packageRow[index];
+    return row >= 0 ? &mcDictPackages[row] : nullptr;
 }
 
 // A query package and the package it extends (0 for none): a row belongs to
@@ -86,6 +154,43 @@ PackageQuery makeQuery(uint16_t package) {
     return {package, row != nullptr ? row->extends : uint16_t{0}};
 }
 
+// First row of the table, in table order, for which matches(row) holds. Only
+// rows whose own package is the query's package or base can match, and with
+// the advanced-audio-server merge (movesToAasb) also rows of the two packages
+// merged into aasb; matches(row) is the whole condition of the row scan.
+template <typename Row, typename Matches>
+const Row* firstRow(const Row* table, size_t count, const RowGroups& groups,
+                    const PackageQuery& query, bool movesToAasb, Matches matches) {
+    if (!groups.usable) {
+        for (size_t i = 0; i < count; ++i)
+            if (matches(table[i])) return &table[i];
+        return nullptr;
+    }
+    uint16_t packages[4];
+    int n = 0;
+    packages[n++] = query.package;
+    if (query.base != 0) packages[n++] = query.base;
+    if (movesToAasb && (query.package == pkAasb || query.base == pkAasb)) {
+        packages[n++] = pkAasdc;
+        packages[n++] = pkAasrec;
+    }
+    size_t best = count;
+    for (int k = 0; k < n; ++k) {
+        if (packages[k] >= kPackageSlots) continue;
+        for (int g = groups.begin[packages[k]]; g < groups.begin[packages[k] + 1]; ++g) {
+            const uint16_t i = groups.rows[g];
+            if (i >= best) break;
+            if (matches(table[i])) {
+                best = i;
+                break;
+            }
+        }
+    }
+    return best < count ? &table[best] : nullptr;
+}
+
+bool itemsMoveToAasb(int32_t kind) { return gState.merged && kind == mcItemSignal; }
+
 // True when the name equals the NUL-terminated key after folding; the first
 // characters are compared before the whole names.
 bool sameName(const char* name, const char* key) {
@@ -94,63 +199,50 @@ bool sameName(const char* name, const char* key) {
 
 const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const char* key,
                                  bool text) {
-    const mcTdictItem* rows = mcDictItems[kind];
     uint16_t id = text ? 0 : binaryKey(key);
-    for (size_t i = 0; i < mcDictItemCounts[kind]; ++i) {
-        const mcTdictItem& row = rows[i];
-        if (!query.matches(itemPackage(kind, row))) continue;
-        if (text ? sameName(itemName(kind, row), key) : row.binaryId == id) return &row;
-    }
-    return nullptr;
+    return firstRow(mcDictItems[kind], mcDictItemCounts[kind], indexes().items[kind], query,
+                    itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
+                        if (!query.matches(itemPackage(kind, row))) return false;
+                        return text ? sameName(itemName(kind, row), key) : row.binaryId == id;
+                    });
 }
 
 const mcTdictItem* findItem(uint16_t package, uint16_t item, int32_t kind) {
     if (kind < 0 || kind > mcItemProperty) return nullptr;
     PackageQuery query = makeQuery(package);
-    const mcTdictItem* rows = mcDictItems[kind];
-    for (size_t i = 0; i < mcDictItemCounts[kind]; ++i)
-        if (rows[i].item == item && query.matches(itemPackage(kind, rows[i]))) return &rows[i];
-    return nullptr;
+    return firstRow(mcDictItems[kind], mcDictItemCounts[kind], indexes().items[kind], query,
+                    itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
+                        return row.item == item && query.matches(itemPackage(kind, row));
+                    });
 }
 
-void parmTable(int32_t kind, const mcTdictParm** rows, size_t* count) {
-    if (kind == mcItemEvent) {
-        *rows = mcDictEventParms;
-        *count = mcDictEventParmCount;
-    } else {
-        *rows = mcDictSignalParms;
-        *count = mcDictSignalParmCount;
-    }
+// The parameter table of a kind (events or signals) and its row groups.
+template <typename Matches>
+const mcTdictParm* firstParm(int32_t kind, const PackageQuery& owner, Matches matches) {
+    const bool events = kind == mcItemEvent;
+    return firstRow(events ? mcDictEventParms : mcDictSignalParms,
+                    events ? mcDictEventParmCount : mcDictSignalParmCount,
+                    events ? indexes().eventParms : indexes().signalParms, owner,
+                    gState.merged && kind == mcItemSignal, matches);
 }
 
 const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
                                  const char* key, bool text) {
-    const mcTdictParm* rows;
-    size_t count;
-    parmTable(kind, &rows, &count);
     uint16_t id = text ? 0 : binaryKey(key);
-    for (size_t i = 0; i < count; ++i) {
-        const mcTdictParm& row = rows[i];
-        if (row.ownerItem != ownerItem || !owner.matches(parmPackage(kind, row))) continue;
-        if (text ? sameName(parmName(kind, row), key) : row.binaryId == id) return &row;
-    }
-    return nullptr;
+    return firstParm(kind, owner, [&](const mcTdictParm& row) {
+        if (row.ownerItem != ownerItem || !owner.matches(parmPackage(kind, row))) return false;
+        return text ? sameName(parmName(kind, row), key) : row.binaryId == id;
+    });
 }
 
 const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t number,
                             int32_t kind) {
     if (kind != mcItemEvent && kind != mcItemSignal) return nullptr;
     PackageQuery owner = makeQuery(ownerPackage);
-    const mcTdictParm* rows;
-    size_t count;
-    parmTable(kind, &rows, &count);
-    for (size_t i = 0; i < count; ++i) {
-        const mcTdictParm& row = rows[i];
-        if (row.number == number && row.ownerItem == ownerItem &&
-            owner.matches(parmPackage(kind, row)))
-            return &row;
-    }
-    return nullptr;
+    return firstParm(kind, owner, [&](const mcTdictParm& row) {
+        return row.number == number && row.ownerItem == ownerItem &&
+               owner.matches(parmPackage(kind, row));
+    });
 }
 
 }  // namespace

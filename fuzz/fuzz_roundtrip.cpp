@@ -4,8 +4,9 @@
 // text. Inputs the writer cannot reproduce by design are skipped: those
 // whose record it refuses (isExpectedWriterRefusal), those with a
 // termination name that the configuration does not know, with a version
-// above 127, with an ATM circuit that lacks a part (hasPartialAtmCircuit) or
-// with a payload type above 32767 (hasNegativePayloadType).
+// above 127 (hasNegativeVersion), with an ATM circuit that lacks a part
+// (hasPartialAtmCircuit) or with a payload type above 32767
+// (hasNegativePayloadType).
 
 #include <cstring>
 
@@ -87,11 +88,67 @@ bool hasPartialAtmCircuit(const char* text) {
 // written with its sign ("m=audio 4000 RTP/AVP -7282"), which no payload
 // list, rtpmap or fmtp line allows.
 bool hasNegativePayloadType(const char* text) {
-    for (const char* line = text; line; line = std::strchr(line, '\n') ? std::strchr(line, '\n') + 1 : nullptr) {
-        if ((line[0] != 'm' && line[0] != 'a') || line[1] != '=') continue;
-        for (const char* c = line + 2; *c && *c != '\r' && *c != '\n'; ++c)
-            if (c[0] == '-' && c[1] >= '0' && c[1] <= '9' && (c[-1] == ' ' || c[-1] == ':' || c[-1] == '/'))
-                return true;
+    for (const char* line = text;; ++line) {
+        if ((line[0] == 'm' || line[0] == 'a') && line[1] == '=') {
+            for (const char* c = line + 2; *c && *c != '\r' && *c != '\n'; ++c)
+                if (c[0] == '-' && c[1] >= '0' && c[1] <= '9' && (c[-1] == ' ' || c[-1] == ':' || c[-1] == '/'))
+                    return true;
+        }
+        line = std::strchr(line, '\n');
+        if (!line) return false;
+    }
+}
+
+// The first count entries of an array, never more than it holds.
+template <typename T, size_t N>
+uint32_t counted(uint32_t count, T (&)[N]) {
+    return count < N ? count : static_cast<uint32_t>(N);
+}
+
+bool isNegative(const mcTserviceChangeParm& p) {
+    return (p.scParmKind == mcScProfile && p.profile.version < 0) || (p.scParmKind == mcScVersion && p.version < 0);
+}
+bool isNegative(const mcTserviceChangeResultParm& p) {
+    return (p.scParmKind == mcScrProfile && p.profile.version < 0) || (p.scParmKind == mcScrVersion && p.version < 0);
+}
+
+// A message, profile or service-change version above 127 wraps to a negative
+// number when read, which is written with a sign that no version allows
+// ("MEGACO/-14", "PF=ResGW/-116", "V=-96").
+bool hasNegativeVersion(const mcTMegacoMessage& m) {
+    if (m.version < 0) return true;
+    if (m.bodyKind != mcBodyTransactions) return false;
+    for (uint32_t t = 0; t < counted(m.transactionCount, m.transactions); ++t) {
+        const mcTtransaction& tr = m.transactions[t];
+        if (tr.transactionType == mcTransactionRequest) {
+            for (uint32_t a = 0; a < counted(tr.request.actionCount, tr.request.actions); ++a) {
+                const mcTactionRequest* action = tr.request.actions[a];
+                if (!action || !action->hasCommands) continue;
+                for (uint32_t c = 0; c < counted(action->commandCount, action->commands); ++c) {
+                    const mcTcommandRequest* cmd = action->commands[c];
+                    if (!cmd || cmd->commandKind != mcCommandServiceChange) continue;
+                    const mcTserviceChangeParms& parms = cmd->serviceChange.parms;
+                    for (uint32_t i = 0; i < counted(parms.count, parms.items); ++i)
+                        if (isNegative(parms.items[i])) return true;
+                }
+            }
+        } else if (tr.transactionType == mcTransactionReply && tr.reply.replyKind == mcReplyNormal) {
+            const mcTtransactionReplyActions& replies = tr.reply.replies;
+            for (uint32_t a = 0; a < counted(replies.actionReplyCount, replies.actionReplies); ++a) {
+                const mcTactionReply* reply = replies.actionReplies[a];
+                if (!reply || reply->replyKind != mcReplyNormal || !reply->normal.hasCommandReplies) continue;
+                const mcTactionReplyBody& body = reply->normal;
+                for (uint32_t c = 0; c < counted(body.commandReplyCount, body.commandReplies); ++c) {
+                    const mcTcommandReplys* cr = body.commandReplies[c];
+                    if (!cr || cr->replyKind != mcCmdReplyServiceChange ||
+                        cr->serviceChange.resultKind != mcScResultParms)
+                        continue;
+                    const mcTserviceChangeResultParms& parms = cr->serviceChange.resultParms;
+                    for (uint32_t i = 0; i < counted(parms.count, parms.items); ++i)
+                        if (isNegative(parms.items[i])) return true;
+                }
+            }
+        }
     }
     return false;
 }
@@ -129,11 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int length = mcfuzz::synthesize(first.message, first.synth);
         if (length < 0 && !isExpectedWriterRefusal(first.synth.errorText.get()))
             mcfuzz::fault("a parsed message could not be written: %s", first.synth.errorText.get());
-        // A version above 127 wraps to a negative number when read, which is
-        // written with a sign that the header does not allow.
-        const bool negativeVersion = first.message.version < 0;
-        if (length >= 0 && !gUntranslatedNameWritten && !negativeVersion &&
-            !hasPartialAtmCircuit(first.synth.out.get()) && !hasNegativePayloadType(first.synth.out.get())) {
+        const char* text = first.synth.out.get();
+        if (length >= 0 && !gUntranslatedNameWritten && !hasNegativeVersion(first.message) &&
+            !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text)) {
             mcfuzz::Text written(reinterpret_cast<const uint8_t*>(first.synth.out.get()),
                                  static_cast<size_t>(length));
             if (parse(second, written, "second mcParser") != 1)

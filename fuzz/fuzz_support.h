@@ -116,8 +116,9 @@ struct SynthBuffers {
     }
 };
 
-// Writes message; returns the text's length, or -1 after a failure. Checks the writer's result against what it left in out and
-// errorText, and that the message record was only read.
+// Writes message; returns the text's length, or -1 after a failure. Checks
+// the writer's result against what it left in out and errorText, and that
+// the message record was only read.
 inline int synthesize(const mcTMegacoMessage& message, SynthBuffers& buffers) {
     buffers.clear();
     static mcTMegacoMessage before;
@@ -128,8 +129,8 @@ inline int synthesize(const mcTMegacoMessage& message, SynthBuffers& buffers) {
     const size_t errLength = strnlen(err, kSynthErrorTextSize);
     if (errLength == static_cast<size_t>(kSynthErrorTextSize)) fault("MegacoSynth left an unterminated error text");
     if (result == 0) {
-        // A few failures carry no message (an observed event with a parameter
-        // that only requested events have); all others are one quoted text.
+        // Two failures of the writer carry no message and leave the error
+        // text empty; all others leave one quoted text.
         if (errLength != 0 && (errLength < 2 || err[0] != '"' || err[errLength - 1] != '"'))
             fault("MegacoSynth failed with an unquoted message (%s)", err);
         return -1;

@@ -15,11 +15,12 @@ constexpr int16_t kG723PayloadType = 4;  // always gets its rtpmap line
 constexpr uint32_t kCodecTableSize = 50;  // codecs 0..49 have names
 
 // Texts with their trailing blank, indexed by the record's enumeration value.
-constexpr const char* kNetworkTypes[] = {"- ", "$ ", "IN ", "ATM ", "TN ", "TDM ", "LOCAL "};
-constexpr const char* kAddressTypes[] = {"- ",     "$ ",     "IP4 ",  "IP6 ",  "NSAP ",
-                                         "E164 ",  "GWID ",  "NULL ", "GRP ",  "EPN "};
-constexpr const char* kMediaTypes[] = {"audio ",   "video ", "data ", "application ",
-                                       "control ", nullptr,  "image "};
+constexpr mcTSynthToken kNetworkTypes[] = {"- ", "$ ", "IN ", "ATM ", "TN ", "TDM ", "LOCAL "};
+constexpr mcTSynthToken kAddressTypes[] = {"- ",     "$ ",     "IP4 ",  "IP6 ",  "NSAP ",
+                                           "E164 ",  "GWID ",  "NULL ", "GRP ",  "EPN "};
+// Type 5 has no text (an empty token).
+constexpr mcTSynthToken kMediaTypes[] = {"audio ",   "video ", "data ", "application ",
+                                         "control ", "",       "image "};
 
 // What the fmtp line of a codec says.
 enum FmtpKind : uint8_t {
@@ -34,7 +35,7 @@ enum FmtpKind : uint8_t {
 };
 
 struct CodecEntry {
-    const char* name;
+    mcTSynthToken name;
     FmtpKind fmtp;
     bool oneChannel;  // rtpmap ends with "/1"
 };
@@ -96,7 +97,7 @@ constexpr CodecEntry kCodecs[kCodecTableSize] = {
 // their own, every other type is written as its number.
 struct NamedAttribute {
     uint32_t type;
-    const char* name;  // with its colon
+    mcTSynthToken name;  // with its colon
 };
 constexpr NamedAttribute kNamedAttributes[] = {
     {mcSdpAttrMaxConfUsers, "maxconfusers:"},
@@ -104,6 +105,12 @@ constexpr NamedAttribute kNamedAttributes[] = {
     {mcSdpAttrPtime, "ptime:"},
     {mcSdpAttrMaxPtime, "maxptime:"},
 };
+
+const NamedAttribute* namedAttribute(uint32_t type) {
+    for (const NamedAttribute& named : kNamedAttributes)
+        if (named.type == type) return &named;
+    return nullptr;
+}
 
 // T.38 attributes written as name and value.
 constexpr NamedAttribute kT38NamedAttributes[] = {
@@ -130,16 +137,41 @@ int lineStart(mcTSynthContext* ctx, int withLine, const char (&prefix)[3]) {
 
 int lineEnd(mcTSynthContext* ctx, int withLine) { return !withLine || placeCrLf(ctx); }
 
+// A payload type or port as a piece (see mcPlacePieces): "$" for its choose
+// value, otherwise signed decimal.
+struct ChoosablePiece {
+    bool choose;
+    mcTDecimalPiece number;
+};
+
+ChoosablePiece payloadTypePiece(int16_t payloadType) {
+    return {payloadType == mcSdpChoosePayload, mcSignedPiece(payloadType)};
+}
+ChoosablePiece portPiece(int32_t port) { return {port == mcSdpChoosePort, mcSignedPiece(port)}; }
+
+int mcPieceLength(const ChoosablePiece& piece) {
+    return piece.choose ? 1 : ::mcPieceLength(piece.number);
+}
+char* mcPieceWrite(char* out, const ChoosablePiece& piece) {
+    return piece.choose ? ::mcPieceWrite(out, '$') : ::mcPieceWrite(out, piece.number);
+}
+int mcPlacePiece(mcTSynthContext* ctx, const ChoosablePiece& piece) {
+    return piece.choose ? mcPlaceChar(ctx, '$') : ::mcPlacePiece(ctx, piece.number);
+}
+
 // A payload type: "$" for -2, otherwise signed decimal.
 int placePayloadType(mcTSynthContext* ctx, int16_t payloadType) {
-    if (payloadType == mcSdpChoosePayload) return mcPlaceChar(ctx, '$');
-    return mcPlaceSigned(ctx, payloadType);
+    return mcPlacePiece(ctx, payloadTypePiece(payloadType));
 }
 
 // A port: "$" for -2, otherwise decimal.
-int placePort(mcTSynthContext* ctx, int32_t port) {
-    if (port == mcSdpChoosePort) return mcPlaceChar(ctx, '$');
-    return mcPlaceSigned(ctx, port);
+int placePort(mcTSynthContext* ctx, int32_t port) { return mcPlacePiece(ctx, portPiece(port)); }
+
+// A line's value, with its prefix and CR LF when withLine is 1.
+template <typename... Pieces>
+int placeLine(mcTSynthContext* ctx, int withLine, const char (&prefix)[3],
+              const Pieces&... value) {
+    return withLine ? mcPlacePieces(ctx, prefix, value..., "\r\n") : mcPlacePieces(ctx, value...);
 }
 
 int checkPayloadCount(mcTSynthContext* ctx, uint32_t count) {
@@ -202,18 +234,16 @@ int writePayloadLines(mcTSynthContext* ctx, const mcTsdpPayload* payload, uint8_
     const CodecEntry& codec = kCodecs[payload->codec];
 
     if (!staticType || type == kG723PayloadType) {
-        const int prefixed = networkType == mcSdpNetATM ? mcPlaceToken(ctx, "a=atmmap:")
-                                                        : mcPlaceToken(ctx, "a=rtpmap:");
-        if (!prefixed || !placePayloadType(ctx, type) || !mcPlaceChar(ctx, ' ') ||
-            !mcPlaceText(ctx, codec.name) || !mcPlaceToken(ctx, "/8000")) {
-            return 0;
-        }
-        if (codec.oneChannel && !mcPlaceToken(ctx, "/1")) return 0;
-        if (!placeCrLf(ctx)) return 0;
+        const mcTSynthToken prefix = networkType == mcSdpNetATM ? "a=atmmap:" : "a=rtpmap:";
+        const int line = codec.oneChannel ? mcPlacePieces(ctx, prefix, payloadTypePiece(type), ' ',
+                                                          codec.name, "/8000", "/1", "\r\n")
+                                          : mcPlacePieces(ctx, prefix, payloadTypePiece(type), ' ',
+                                                          codec.name, "/8000", "\r\n");
+        if (!line) return 0;
     }
 
     if (codec.fmtp == kFmtpNone) return 1;
-    return mcPlaceToken(ctx, "a=fmtp:") && placePayloadType(ctx, type) && mcPlaceChar(ctx, ' ') &&
+    return mcPlacePieces(ctx, "a=fmtp:", payloadTypePiece(type), ' ') &&
            writeFmtpValue(ctx, payload, codec.fmtp, anyRate, list) && placeCrLf(ctx);
 }
 
@@ -233,7 +263,7 @@ int writePayloadLineList(mcTSynthContext* ctx, PayloadList list, uint8_t anyRate
 int writeAtmCircuit(mcTSynthContext* ctx, const mcTsdpAtmCircuit* atm) {
     struct Part {
         uint8_t flag;
-        const char* name;
+        mcTSynthToken name;
         uint32_t value;
         char after;
     };
@@ -245,7 +275,7 @@ int writeAtmCircuit(mcTSynthContext* ctx, const mcTsdpAtmCircuit* atm) {
     if (!mcPlaceToken(ctx, "PORT-0/")) return 0;
     for (const Part& part : parts) {
         if (atm->atmFlags & part.flag) {
-            if (!mcPlaceText(ctx, part.name) || !mcPlaceUnsigned(ctx, part.value)) return 0;
+            if (!mcPlaceToken(ctx, part.name) || !mcPlaceUnsigned(ctx, part.value)) return 0;
         } else if (!mcPlaceChar(ctx, '-')) {
             return 0;
         }
@@ -272,19 +302,14 @@ int writeAttributeValue(mcTSynthContext* ctx, const mcTsdpAttribute* attribute) 
     default:
         break;
     }
-    for (const NamedAttribute& named : kNamedAttributes) {
-        if (named.type == attribute->attrType) {
-            return mcPlaceText(ctx, named.name) && mcPlaceUnsigned(ctx, value);
-        }
-    }
-    return mcPlaceUnsigned(ctx, attribute->attrType) && mcPlaceChar(ctx, ':') &&
-           mcPlaceUnsigned(ctx, value);
+    if (const NamedAttribute* named = namedAttribute(attribute->attrType))
+        return mcPlacePieces(ctx, named->name, mcUnsignedPiece(value));
+    return mcPlacePieces(ctx, mcUnsignedPiece(attribute->attrType), ':', mcUnsignedPiece(value));
 }
 
 int writeOrigin(mcTSynthContext* ctx, const mcTsdpSession* session) {
-    if (!mcPlaceToken(ctx, "o=- ") || !mcPlaceUnsigned(ctx, session->sessionId) ||
-        !mcPlaceChar(ctx, ' ') || !mcPlaceUnsigned(ctx, session->sessionVersion) ||
-        !mcPlaceChar(ctx, ' ')) {
+    if (!mcPlacePieces(ctx, "o=- ", mcUnsignedPiece(session->sessionId), ' ',
+                       mcUnsignedPiece(session->sessionVersion), ' ')) {
         return 0;
     }
     const int address = (session->presence & mcSdpHasConnection)
@@ -294,8 +319,7 @@ int writeOrigin(mcTSynthContext* ctx, const mcTsdpSession* session) {
 }
 
 int writeImageMedia(mcTSynthContext* ctx, const mcTsdpSession* session) {
-    return mcPlaceToken(ctx, "m=image ") && placePort(ctx, session->imagePort) &&
-           mcPlaceToken(ctx, " udptl t38") && placeCrLf(ctx);
+    return mcPlacePieces(ctx, "m=image ", portPiece(session->imagePort), " udptl t38", "\r\n");
 }
 
 int writeCapability(mcTSynthContext* ctx, const mcTsdpT38Attribute* attribute,
@@ -334,7 +358,7 @@ int writeT38AttributeValue(mcTSynthContext* ctx, const mcTsdpT38Attribute* attri
     }
     for (const NamedAttribute& named : kT38NamedAttributes) {
         if (named.type == attribute->attrType) {
-            return mcPlaceText(ctx, named.name) && mcPlaceUnsigned(ctx, attribute->attrValue);
+            return mcPlaceToken(ctx, named.name) && mcPlaceUnsigned(ctx, attribute->attrValue);
         }
     }
     return 1;  // unknown type: an empty attribute line
@@ -414,47 +438,41 @@ int writeAttributes(mcTSynthContext* ctx, const mcTsdpSession* session) {
 }  // namespace
 
 int mcWriteSdpVersion(mcTSynthContext* ctx, const mcTsdpSession* session, int withLine) {
-    if (!lineStart(ctx, withLine, "v=")) return 0;
-    const int value = ctx->variant == mcVariantCompact
-                          ? mcPlaceChar(ctx, static_cast<char>(session->sdpVersion & 0xFF))
-                          : mcPlaceSigned(ctx, session->sdpVersion);
-    return value && lineEnd(ctx, withLine);
+    if (ctx->variant == mcVariantCompact)
+        return placeLine(ctx, withLine, "v=", static_cast<char>(session->sdpVersion & 0xFF));
+    return placeLine(ctx, withLine, "v=", mcSignedPiece(session->sdpVersion));
 }
 
 int mcWriteSdpConnection(mcTSynthContext* ctx, const mcTsdpConnection* connection,
                          int withLine) {
-    if (!lineStart(ctx, withLine, "c=")) return 0;
+    // An unknown type fails after the text before it has been placed.
     if (connection->networkType >= std::size(kNetworkTypes)) {
-        return mcSynthFail(ctx, "Illegal network type");
+        return lineStart(ctx, withLine, "c=") && mcSynthFail(ctx, "Illegal network type");
     }
-    if (!mcPlaceText(ctx, kNetworkTypes[connection->networkType])) return 0;
+    const mcTSynthToken& network = kNetworkTypes[connection->networkType];
     if (connection->addressType >= std::size(kAddressTypes)) {
-        return mcSynthFail(ctx, "Illegal address type");
+        return lineStart(ctx, withLine, "c=") && mcPlaceToken(ctx, network) &&
+               mcSynthFail(ctx, "Illegal address type");
     }
-    if (!mcPlaceText(ctx, kAddressTypes[connection->addressType])) return 0;
-
-    int address;
-    if (connection->address == 0) {
-        address = mcPlaceChar(ctx, '-');
-    } else if (connection->address == mcSdpChooseAddress) {
-        address = mcPlaceChar(ctx, '$');
-    } else if (connection->addressType == mcSdpAddrNULL) {
-        address = mcPlaceToken(ctx, "xxxx ");
-    } else {
-        address = mcPlaceIp4(ctx, connection->address);
-    }
-    return address && lineEnd(ctx, withLine);
+    const mcTSynthToken& type = kAddressTypes[connection->addressType];
+    if (connection->address == 0) return placeLine(ctx, withLine, "c=", network, type, '-');
+    if (connection->address == mcSdpChooseAddress)
+        return placeLine(ctx, withLine, "c=", network, type, '$');
+    // The NULL address type stands with a placeholder address.
+    if (connection->addressType == mcSdpAddrNULL)
+        return placeLine(ctx, withLine, "c=", network, "NULL ", "xxxx ");
+    return placeLine(ctx, withLine, "c=", network, type, mcIp4Piece(connection->address));
 }
 
 int mcWriteSdpMedia(mcTSynthContext* ctx, const mcTsdpSession* session, int withLine) {
     const mcTsdpMedia* media = &session->media;
     const mcTsdpNetType networkType = session->connection.networkType;
     if (!checkPayloadCount(ctx, media->payloadCount)) return 0;
-    if (!lineStart(ctx, withLine, "m=")) return 0;
-    if (media->mediaType >= std::size(kMediaTypes) || !kMediaTypes[media->mediaType]) {
-        return mcSynthFail(ctx, "Illegal media type");
+    // A failure after the line has begun comes after the text before it.
+    if (media->mediaType >= std::size(kMediaTypes) || kMediaTypes[media->mediaType].length == 0) {
+        return lineStart(ctx, withLine, "m=") && mcSynthFail(ctx, "Illegal media type");
     }
-    if (!mcPlaceText(ctx, kMediaTypes[media->mediaType])) return 0;
+    const mcTSynthToken& type = kMediaTypes[media->mediaType];
 
     // Whether the transport text ends in a blank that already separates it
     // from the first payload type.
@@ -462,33 +480,43 @@ int mcWriteSdpMedia(mcTSynthContext* ctx, const mcTsdpSession* session, int with
     if (networkType == mcSdpNetIN) {
         const int32_t port = media->port;
         if (port != mcSdpChoosePort && port != 0 && (port < 1024 || port > 65535)) {
-            return mcSynthFail(ctx, "Illegal port number");
+            return lineStart(ctx, withLine, "m=") && mcPlaceToken(ctx, type) &&
+                   mcSynthFail(ctx, "Illegal port number");
         }
-        if (!placePort(ctx, port)) return 0;
-        int transport;
+        const auto open = [&](const auto& transport) {
+            return withLine ? mcPlacePieces(ctx, "m=", type, portPiece(port), transport)
+                            : mcPlacePieces(ctx, type, portPiece(port), transport);
+        };
+        int opened;
         switch (media->protocol) {
-        case mcSdpProtoRtpAvp: transport = mcPlaceToken(ctx, " RTP/AVP "); break;
-        case mcSdpProtoUdp: transport = mcPlaceToken(ctx, " UDP "); break;
+        case mcSdpProtoRtpAvp: opened = open(" RTP/AVP "); break;
+        case mcSdpProtoUdp: opened = open(" UDP "); break;
         case mcSdpProtoUdptlT38:
-            transport = mcPlaceToken(ctx, " udptl t38");
+            opened = open(" udptl t38");
             blankBeforeFirst = true;
             break;
-        default: return mcSynthFail(ctx, "Unsupported protocol");
+        default:
+            return lineStart(ctx, withLine, "m=") && mcPlaceToken(ctx, type) &&
+                   placePort(ctx, port) && mcSynthFail(ctx, "Unsupported protocol");
         }
-        if (!transport) return 0;
+        if (!opened) return 0;
     } else if (networkType == mcSdpNetATM) {
+        if (!lineStart(ctx, withLine, "m=") || !mcPlaceToken(ctx, type)) return 0;
         if (!writeAtmCircuit(ctx, &media->atm)) return 0;
         const int transport = media->protocol == mcSdpProtoAal2Itu
                                   ? mcPlaceToken(ctx, "AAL2/ITU ")
                                   : mcPlaceToken(ctx, "- ");
         if (!transport) return 0;
     } else {
-        return mcSynthFail(ctx, "Unknown network");
+        return lineStart(ctx, withLine, "m=") && mcPlaceToken(ctx, type) &&
+               mcSynthFail(ctx, "Unknown network");
     }
 
     for (uint32_t i = 0; i < media->payloadCount; ++i) {
-        if ((i > 0 || blankBeforeFirst) && !mcPlaceChar(ctx, ' ')) return 0;
-        if (!placePayloadType(ctx, media->payloads[i].payloadType)) return 0;
+        const ChoosablePiece payloadType = payloadTypePiece(media->payloads[i].payloadType);
+        const int placed = (i > 0 || blankBeforeFirst) ? mcPlacePieces(ctx, ' ', payloadType)
+                                                       : mcPlacePiece(ctx, payloadType);
+        if (!placed) return 0;
     }
     if (!withLine) return 1;
     if (!placeCrLf(ctx)) return 0;
@@ -497,6 +525,8 @@ int mcWriteSdpMedia(mcTSynthContext* ctx, const mcTsdpSession* session, int with
 }
 
 int mcWriteSdpAttribute(mcTSynthContext* ctx, const mcTsdpAttribute* attribute, int withLine) {
+    if (const NamedAttribute* named = namedAttribute(attribute->attrType))
+        return placeLine(ctx, withLine, "a=", named->name, mcUnsignedPiece(attribute->attrValue));
     return lineStart(ctx, withLine, "a=") && writeAttributeValue(ctx, attribute) &&
            lineEnd(ctx, withLine);
 }

@@ -15,13 +15,13 @@ namespace {
 // A token for a code: the tables below are searched linearly, they are short.
 struct CodeToken {
     uint32_t code;
-    const char* token;
+    mcTSynthToken token;
 };
 
 template <int N>
-const char* findToken(const CodeToken (&table)[N], uint32_t code) {
+const mcTSynthToken* findToken(const CodeToken (&table)[N], uint32_t code) {
     for (const CodeToken& entry : table)
-        if (entry.code == code) return entry.token;
+        if (entry.code == code) return &entry.token;
     return nullptr;
 }
 
@@ -46,7 +46,7 @@ constexpr CodeToken kMuxTypes[] = {
     {mcMuxV76, "V76"},   {mcMuxExtension, "X-UNDEF"},
 };
 
-constexpr const char* kAuditItems[] = {"MX", "MD", "M", "SG", "EB", "DM", "SA", "E", "OE", "PG"};
+constexpr mcTSynthToken kAuditItems[] = {"MX", "MD", "M", "SG", "EB", "DM", "SA", "E", "OE", "PG"};
 
 int writeOnOff(mcTSynthContext* ctx, uint32_t reserve) {
     return reserve != 0 ? mcPlaceToken(ctx, "ON") : mcPlaceToken(ctx, "OFF");
@@ -56,8 +56,8 @@ int writeLocalControlParm(mcTSynthContext* ctx, const mcTlocalControlParm* parm)
     switch (parm->localParmKind) {
         case mcLocalMode: {
             if (!mcPlaceToken(ctx, "MO=")) return 0;
-            const char* mode = findToken(kModes, parm->mode);
-            return mode != nullptr ? mcPlaceText(ctx, mode)
+            const mcTSynthToken* mode = findToken(kModes, parm->mode);
+            return mode != nullptr ? mcPlaceToken(ctx, *mode)
                                    : mcSynthFail(ctx, "Illegal stream mode");
         }
         case mcLocalProperty:
@@ -101,8 +101,7 @@ int writeStreamParm(mcTSynthContext* ctx, const mcTstreamParm* parm) {
 
 int writeStreamDescriptor(mcTSynthContext* ctx, const mcTstreamDescriptor* stream) {
     return mcCheckCount(ctx, stream->streamParmCount, mcMaxStreamParms, "Too many streamParms") &&
-           mcPlaceToken(ctx, "ST=") && mcPlaceUnsigned(ctx, stream->streamId) &&
-           mcPlaceToken(ctx, "{\n") &&
+           mcPlacePieces(ctx, "ST=", mcUnsignedPiece(stream->streamId), "{\n") &&
            mcWriteList(ctx, stream->streamParmCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writeStreamParm(c, stream->streamParms[i]);
@@ -115,10 +114,10 @@ int writeTerminationStateParm(mcTSynthContext* ctx, const mcTterminationStatePar
         case mcStateProperty:
             return mcWritePropertyParm(ctx, &parm->property);
         case mcStateServiceState: {
-            const char* state = parm->serviceState == mcServiceTest           ? "TE"
-                                : parm->serviceState == mcServiceOutOfService ? "OS"
-                                                                              : "IV";
-            return mcPlaceToken(ctx, "SI=") && mcPlaceText(ctx, state);
+            const mcTSynthToken state = parm->serviceState == mcServiceTest           ? "TE"
+                                        : parm->serviceState == mcServiceOutOfService ? "OS"
+                                                                                      : "IV";
+            return mcPlaceToken(ctx, "SI=") && mcPlaceToken(ctx, state);
         }
         case mcStateBufferControl:
             return mcPlaceToken(ctx, "BF=") &&
@@ -154,8 +153,8 @@ int writeMediaParm(mcTSynthContext* ctx, const mcTmediaParm* parm) {
 }
 
 int writeModemType(mcTSynthContext* ctx, uint16_t type) {
-    const char* token = findToken(kModemTypes, type);
-    return token != nullptr ? mcPlaceText(ctx, token) : mcSynthFail(ctx, "Illegal modem type");
+    const mcTSynthToken* token = findToken(kModemTypes, type);
+    return token != nullptr ? mcPlaceToken(ctx, *token) : mcSynthFail(ctx, "Illegal modem type");
 }
 
 // A 32-bit float truncated toward zero. Negative values keep their sign
@@ -174,9 +173,9 @@ int writeStatisticsParm(mcTSynthContext* ctx, const mcTstatisticsParm* parm) {
     if (!mcWriteItemName(ctx, parm->packageId, parm->itemId, mcItemStatistic)) return 0;
     switch (parm->valueKind) {
         case mcStatSigned:
-            return mcPlaceToken(ctx, "=") && mcPlaceSigned(ctx, parm->value.signedValue);
+            return mcPlacePieces(ctx, '=', mcSignedPiece(parm->value.signedValue));
         case mcStatUnsigned:
-            return mcPlaceToken(ctx, "=") && mcPlaceUnsigned(ctx, parm->value.unsignedValue);
+            return mcPlacePieces(ctx, '=', mcUnsignedPiece(parm->value.unsignedValue));
         case mcStatFloat:
             return mcPlaceToken(ctx, "=") && writeFloatStatistic(ctx, parm->value.floatValue);
         default:
@@ -187,7 +186,7 @@ int writeStatisticsParm(mcTSynthContext* ctx, const mcTstatisticsParm* parm) {
 int writePackagesItem(mcTSynthContext* ctx, const mcTpackagesItem* item) {
     const char* name = mcPackageName(item->packageId);
     if (name == nullptr) return mcSynthFail(ctx, "Failed translating package");
-    return mcPlaceText(ctx, name) && mcPlaceToken(ctx, "-") && mcPlaceUnsigned(ctx, item->version);
+    return mcPlacePieces(ctx, mcTextToken(name), '-', mcUnsignedPiece(item->version));
 }
 
 }  // namespace
@@ -260,9 +259,9 @@ int mcWriteMuxDescriptor(mcTSynthContext* ctx, const mcTmuxDescriptor* mux,
                       "Too many termination IDs") ||
         !mcPlaceToken(ctx, "MX="))
         return 0;
-    const char* type = findToken(kMuxTypes, mux->muxType);
+    const mcTSynthToken* type = findToken(kMuxTypes, mux->muxType);
     if (type == nullptr) return mcSynthFail(ctx, "Illegal mux type");
-    return mcPlaceText(ctx, type) && mcPlaceToken(ctx, "{\n") &&
+    return mcPlaceToken(ctx, *type) && mcPlaceToken(ctx, "{\n") &&
            mcWriteList(ctx, mux->terminationIdCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcWriteTerminationId(c, &mux->terminationIds[i], config);
@@ -304,7 +303,7 @@ int mcWriteAuditDescriptor(mcTSynthContext* ctx, const mcTauditDescriptor* audit
 
 int mcWriteAuditItem(mcTSynthContext* ctx, uint32_t item) {
     if (item > mcAuditItemPackages) return mcSynthFail(ctx, "Illegal audit item");
-    return mcPlaceText(ctx, kAuditItems[item]) && mcEndElement(ctx);
+    return mcPlaceToken(ctx, kAuditItems[item]) && mcEndElement(ctx);
 }
 
 int mcWritePropertyParm(mcTSynthContext* ctx, const mcTpropertyParm* prop) {

@@ -11,7 +11,7 @@ int writeRequestId(mcTSynthContext* ctx, uint32_t requestId) {
 }
 
 int writeStream(mcTSynthContext* ctx, uint16_t streamId) {
-    return mcPlaceToken(ctx, "ST=") && mcPlaceUnsigned(ctx, streamId);
+    return mcPlacePieces(ctx, "ST=", mcUnsignedPiece(streamId));
 }
 
 // "DM=" and the name alone, or the value in braces: a digit map inside an
@@ -106,21 +106,21 @@ int writeSignalsItem(mcTSynthContext* ctx, const mcTsignalsItem* item) {
 }
 
 int writeSignalType(mcTSynthContext* ctx, uint16_t signalType) {
-    static constexpr const char* kTypes[] = {"TO", "OO", "BR"};
+    static constexpr mcTSynthToken kTypes[] = {"TO", "OO", "BR"};
     if (!mcPlaceToken(ctx, "SY=")) return 0;
     if (signalType > mcSignalBrief) return mcSynthFail(ctx, "Illegal Signal type");
-    return mcPlaceText(ctx, kTypes[signalType]);
+    return mcPlaceToken(ctx, kTypes[signalType]);
 }
 
 int writeNotifyCompletion(mcTSynthContext* ctx, const mcTnotifyCompletion* nc) {
-    static constexpr const char* kReasons[] = {"TO", "IBE", "IBS", "OR"};
+    static constexpr mcTSynthToken kReasons[] = {"TO", "IBE", "IBS", "OR"};
     return mcCheckCount(ctx, nc->count, mcMaxNotifyReasons, "To Many notification reasons") &&
            mcPlaceToken(ctx, "NC={\n") &&
            mcWriteList(ctx, nc->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            if (nc->reasons[i] > mcNotifyOtherReason)
                                return mcSynthFail(c, "Illegal notification reason");
-                           return mcPlaceText(c, kReasons[nc->reasons[i]]);
+                           return mcPlaceToken(c, kReasons[nc->reasons[i]]);
                        }) &&
            mcPlaceToken(ctx, "}");
 }
@@ -134,7 +134,7 @@ int writeSigParameter(mcTSynthContext* ctx, const mcTsignalRequest* signal,
         case mcSigParmType:
             return writeSignalType(ctx, parm->signalType);
         case mcSigParmDuration:
-            return mcPlaceToken(ctx, "DR=") && mcPlaceUnsigned(ctx, parm->duration);
+            return mcPlacePieces(ctx, "DR=", mcUnsignedPiece(parm->duration));
         case mcSigParmOther:
             return mcWriteParmName(ctx, parm->other.parmId, signal->packageId, signal->signalId,
                                    mcItemSignal) &&
@@ -204,8 +204,7 @@ int mcWriteSignalsDescriptorItems(mcTSynthContext* ctx, uint32_t count,
 int mcWriteSignalList(mcTSynthContext* ctx, const mcTsignalList* list) {
     return mcCheckCount(ctx, list->count, mcMaxSignalListSignals,
                         "Number of signals in list exceeded limit") &&
-           mcPlaceToken(ctx, "SL=") && mcPlaceUnsigned(ctx, list->signalListId) &&
-           mcPlaceToken(ctx, "{\n") &&
+           mcPlacePieces(ctx, "SL=", mcUnsignedPiece(list->signalListId), "{\n") &&
            mcWriteList(ctx, list->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcCheckRecord(c, list->signals[i]) &&

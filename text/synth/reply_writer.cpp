@@ -15,13 +15,13 @@ constexpr int countOf(const T (&)[N]) {
 
 // Token of a table entry, or null when code is past the table.
 template <int N>
-const char* tokenOf(const char* const (&table)[N], uint32_t code) {
-    return code < static_cast<uint32_t>(N) ? table[code] : nullptr;
+const mcTSynthToken* tokenOf(const mcTSynthToken (&table)[N], uint32_t code) {
+    return code < static_cast<uint32_t>(N) ? &table[code] : nullptr;
 }
 
-constexpr const char* kDirectionTokens[] = {"BW", "IS", "OW"};
-constexpr const char* kContextAuditTokens[] = {"TP", "PR", "EG"};
-constexpr const char* kMethodTokens[] = {"FL", "FO", "GR", "RS", "DC", "HO"};
+constexpr mcTSynthToken kDirectionTokens[] = {"BW", "IS", "OW"};
+constexpr mcTSynthToken kContextAuditTokens[] = {"TP", "PR", "EG"};
+constexpr mcTSynthToken kMethodTokens[] = {"FL", "FO", "GR", "RS", "DC", "HO"};
 
 // ---- context properties ------------------------------------------------------------------
 
@@ -31,9 +31,9 @@ int writeTriplet(mcTSynthContext* ctx, const mcTtopologyTriplet* triplet,
         !mcPlaceToken(ctx, " , ") || !mcWriteTerminationId(ctx, &triplet->to, config) ||
         !mcPlaceToken(ctx, " , "))
         return 0;
-    const char* direction = tokenOf(kDirectionTokens, triplet->direction);
+    const mcTSynthToken* direction = tokenOf(kDirectionTokens, triplet->direction);
     if (direction == nullptr) return mcSynthFail(ctx, "Illegal topology direction");
-    return mcPlaceText(ctx, direction);
+    return mcPlaceToken(ctx, *direction);
 }
 
 int writeTopology(mcTSynthContext* ctx, const mcTtopologyProperty* topology,
@@ -71,7 +71,7 @@ int writeContextProperty(mcTSynthContext* ctx, const mcTcontextProperty* propert
     switch (property->propertyKind) {
         case mcCtxPropTopology: return writeTopology(ctx, &property->topology, config);
         case mcCtxPropPriority:
-            return mcPlaceToken(ctx, "PR=") && mcPlaceUnsigned(ctx, property->priority);
+            return mcPlacePieces(ctx, "PR=", mcUnsignedPiece(property->priority));
         case mcCtxPropEmergency: return mcPlaceToken(ctx, "EG");
         case mcCtxPropAttributes: return writeContextAttributes(ctx, &property->attributes);
         default: return mcSynthFail(ctx, "Illegal contextProperty");
@@ -100,9 +100,9 @@ int mcWriteContextAudit(mcTSynthContext* ctx, const mcTcontextAudit* audit) {
                        [&](mcTSynthContext* c, uint32_t i) {
                            // An unknown code would leave an empty item that
                            // cannot be read back, so it is refused.
-                           const char* token = tokenOf(kContextAuditTokens, audit->items[i]);
+                           const mcTSynthToken* token = tokenOf(kContextAuditTokens, audit->items[i]);
                            if (token == nullptr) return mcSynthFail(c, "Illegal contextAudit item");
-                           return mcPlaceText(c, token);
+                           return mcPlaceToken(c, *token);
                        }) &&
            mcPlaceToken(ctx, "}") && mcEndElement(ctx);
 }
@@ -122,31 +122,30 @@ int mcWriteContextRequest(mcTSynthContext* ctx, const mcTcontextRequest* request
 namespace {
 
 int writeMethod(mcTSynthContext* ctx, const mcTserviceChangeMethod* method) {
-    if (!mcPlaceToken(ctx, "MT=")) return 0;
     if (method->method == mcMethodExtension)
-        return mcPlaceBounded(ctx, method->methodExtension, sizeof method->methodExtension);
+        return mcPlacePieces(ctx, "MT=",
+                             mcBoundedToken(method->methodExtension, sizeof method->methodExtension));
     // An unknown method would leave "MT=" without a value, so it is refused.
-    const char* token = tokenOf(kMethodTokens, method->method);
-    if (token == nullptr) return mcSynthFail(ctx, "Illegal serviceChange method");
-    return mcPlaceText(ctx, token);
+    const mcTSynthToken* token = tokenOf(kMethodTokens, method->method);
+    if (token == nullptr)
+        return mcPlaceToken(ctx, "MT=") && mcSynthFail(ctx, "Illegal serviceChange method");
+    return mcPlacePieces(ctx, "MT=", *token);
 }
 
 int writeAddress(mcTSynthContext* ctx, const mcTserviceChangeAddress* address) {
     // Neither an address nor a port would leave "AD = " without a value.
     if (address->ip4 == 0 && address->portPresent == 0)
         return mcSynthFail(ctx, "Illegal serviceChange address");
-    if (!mcPlaceToken(ctx, "AD = ")) return 0;
-    if (address->ip4 != 0 &&
-        (!mcPlaceToken(ctx, "[") || !mcPlaceIp4(ctx, address->ip4) || !mcPlaceToken(ctx, "]")))
-        return 0;
-    if (address->portPresent == 0) return 1;
-    if (address->ip4 != 0 && !mcPlaceToken(ctx, ":")) return 0;
-    return mcPlaceUnsigned(ctx, address->port);
+    if (address->ip4 == 0) return mcPlacePieces(ctx, "AD = ", mcUnsignedPiece(address->port));
+    if (address->portPresent == 0)
+        return mcPlacePieces(ctx, "AD = ", '[', mcIp4Piece(address->ip4), ']');
+    return mcPlacePieces(ctx, "AD = ", '[', mcIp4Piece(address->ip4), ']', ':',
+                         mcUnsignedPiece(address->port));
 }
 
 int writeProfile(mcTSynthContext* ctx, const mcTserviceChangeProfile* profile) {
-    return mcPlaceToken(ctx, "PF=") && mcPlaceBounded(ctx, profile->name, sizeof profile->name) &&
-           mcPlaceToken(ctx, "/") && mcPlaceSigned(ctx, profile->version);
+    return mcPlacePieces(ctx, "PF=", mcBoundedToken(profile->name, sizeof profile->name), '/',
+                         mcSignedPiece(profile->version));
 }
 
 int writeExtension(mcTSynthContext* ctx, const mcTserviceChangeExtension* extension) {
@@ -163,15 +162,15 @@ int writeMgcId(mcTSynthContext* ctx, const mcTmId* mid) {
 }
 
 int writeVersion(mcTSynthContext* ctx, int8_t version) {
-    return mcPlaceToken(ctx, "V=") && mcPlaceSigned(ctx, version);
+    return mcPlacePieces(ctx, "V=", mcSignedPiece(version));
 }
 
 int writeServiceChangeParm(mcTSynthContext* ctx, const mcTserviceChangeParm* parm) {
     switch (parm->scParmKind) {
         case mcScMethod: return writeMethod(ctx, &parm->method);
         case mcScReason:
-            return mcPlaceToken(ctx, "RE=") && mcPlaceBounded(ctx, parm->reason, sizeof parm->reason);
-        case mcScDelay: return mcPlaceToken(ctx, "DL=") && mcPlaceUnsigned(ctx, parm->delay);
+            return mcPlacePieces(ctx, "RE=", mcBoundedToken(parm->reason, sizeof parm->reason));
+        case mcScDelay: return mcPlacePieces(ctx, "DL=", mcUnsignedPiece(parm->delay));
         case mcScAddress: return writeAddress(ctx, &parm->address);
         case mcScProfile: return writeProfile(ctx, &parm->profile);
         case mcScExtension: return writeExtension(ctx, &parm->extension);

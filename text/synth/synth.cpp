@@ -1,6 +1,5 @@
 #include "text/synth/synth.h"
 
-#include <array>
 #include <cstring>
 
 #include "config/format.h"
@@ -30,75 +29,19 @@ void mcSynthInit(mcTSynthContext* ctx, char* out, int32_t length, char* errorTex
     ctx->variant = variant;
 }
 
-// Numbers are written straight into the output once their length is known
-// to fit; the same check as every other piece.
-namespace {
-
-int placeDecimal(mcTSynthContext* ctx, uint32_t magnitude, bool negative) {
-    const int digits = mcDecimalLength(magnitude);
-    const int len = digits + (negative ? 1 : 0);
-    if (static_cast<int64_t>(ctx->length) + len > ctx->limit) return mcSynthFailSize(ctx);
-    char* out = ctx->writePos;
-    if (negative) *out++ = '-';
-    mcWriteDecimalDigits(out, magnitude, digits);
-    ctx->writePos += len;
-    ctx->length += len;
-    ctx->lastLength = len;
-    return 1;
-}
-
-}  // namespace
+// Numbers and addresses are written straight into the output once their
+// length is known to fit; the same check as every other piece.
 
 int mcPlaceSigned(mcTSynthContext* ctx, int32_t value) {
-    // Negated in unsigned arithmetic so the most negative value is exact.
-    return value < 0 ? placeDecimal(ctx, 0u - static_cast<uint32_t>(value), true)
-                     : placeDecimal(ctx, static_cast<uint32_t>(value), false);
+    return mcPlacePiece(ctx, mcSignedPiece(value));
 }
 
-int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value) { return placeDecimal(ctx, value, false); }
-
-namespace {
-
-// Decimal text of every address part 0 to 255.
-struct PartText {
-    char digits[3];
-    uint8_t length;
-};
-
-constexpr std::array<PartText, 256> kPartTexts = [] {
-    std::array<PartText, 256> table{};
-    for (int v = 0; v < 256; ++v) {
-        PartText& t = table[v];
-        t.length = static_cast<uint8_t>(v >= 100 ? 3 : v >= 10 ? 2 : 1);
-        int rest = v;
-        for (int i = t.length - 1; i >= 0; --i, rest /= 10) t.digits[i] = static_cast<char>('0' + rest % 10);
-    }
-    return table;
-}();
-
-}  // namespace
+int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value) {
+    return mcPlacePiece(ctx, mcUnsignedPiece(value));
+}
 
 int mcPlaceIp4(mcTSynthContext* ctx, uint32_t address) {
-    const PartText& a = kPartTexts[address >> 24];
-    const PartText& b = kPartTexts[(address >> 16) & 0xFFu];
-    const PartText& c = kPartTexts[(address >> 8) & 0xFFu];
-    const PartText& d = kPartTexts[address & 0xFFu];
-    const int len = a.length + b.length + c.length + d.length + 3;
-    if (static_cast<int64_t>(ctx->length) + len > ctx->limit) return mcSynthFailSize(ctx);
-    // The first three parts are copied three digits at a time: what lies past
-    // a shorter part is overwritten by the dot and the part after it, all
-    // inside this piece. The last part is copied exactly.
-    char* out = ctx->writePos;
-    for (const PartText* part : {&a, &b, &c}) {
-        __builtin_memcpy(out, part->digits, 3);
-        out += part->length;
-        *out++ = '.';
-    }
-    for (int i = 0; i < d.length; ++i) out[i] = d.digits[i];
-    ctx->writePos += len;
-    ctx->length += len;
-    ctx->lastLength = len;
-    return 1;
+    return mcPlacePiece(ctx, mcIp4Piece(address));
 }
 
 int mcPlaceHex(mcTSynthContext* ctx, uint32_t value) {
@@ -151,7 +94,7 @@ namespace {
 
 int writePort(mcTSynthContext* ctx, const mcTmId* mid) {
     if (mid->portPresent == 0) return 1;
-    return mcPlaceToken(ctx, ":") && mcPlaceUnsigned(ctx, mid->port);
+    return mcPlacePieces(ctx, ':', mcUnsignedPiece(mid->port));
 }
 
 }  // namespace
@@ -160,8 +103,10 @@ int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
     int ok = 0;
     switch (mid->addressKind) {
         case mcMidIp4:
-            ok = mcPlaceToken(ctx, "[") && mcPlaceIp4(ctx, mid->ip4) && mcPlaceToken(ctx, "]") &&
-                 writePort(ctx, mid);
+            ok = mid->portPresent != 0
+                     ? mcPlacePieces(ctx, '[', mcIp4Piece(mid->ip4), ']', ':',
+                                     mcUnsignedPiece(mid->port))
+                     : mcPlacePieces(ctx, '[', mcIp4Piece(mid->ip4), ']');
             break;
         case mcMidDomainName:
             ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text) && writePort(ctx, mid);
@@ -185,8 +130,7 @@ namespace {
 // feed, and "MEGACO/" version " " mId line feed.
 int writeHeader(mcTSynthContext* ctx, const mcTMegacoMessage* message) {
     if (message->auth.spi[0] != '\0' && !mcWriteAuthHeader(ctx, &message->auth)) return 0;
-    return mcPlaceToken(ctx, "\n") && mcPlaceToken(ctx, "MEGACO/") &&
-           mcPlaceSigned(ctx, message->version) && mcPlaceToken(ctx, " ") &&
+    return mcPlacePieces(ctx, "\n", "MEGACO/", mcSignedPiece(message->version), ' ') &&
            mcWriteMid(ctx, &message->mId) && mcPlaceToken(ctx, "\n") && mcEndElement(ctx);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "api/export.h"
+#include "config/format.h"
 #include "model/megaco_message.h"
 
 struct ksTParseUtilData;
@@ -102,14 +103,29 @@ inline int mcPlaceBounded(mcTSynthContext* ctx, const char* text, int max) {
     return mcPlace(ctx, text, len);
 }
 
-// A token of a table with its length, worked out when the table is built.
+// A token of a table with its length, worked out when the table is built,
+// or a text of the record with its measured length.
 struct mcTSynthToken {
     const char* text;
     int length;
 
     template <int N>
     constexpr mcTSynthToken(const char (&token)[N]) : text(token), length(N - 1) {}
+    constexpr mcTSynthToken(const char* characters, int count) : text(characters), length(count) {}
 };
+
+// The NUL-terminated text, and the text of a fixed-size field (as
+// mcPlaceText and mcPlaceBounded measure them), as tokens.
+inline mcTSynthToken mcTextToken(const char* text) {
+    int len = 0;
+    while (text[len] != '\0') ++len;
+    return {text, len};
+}
+inline mcTSynthToken mcBoundedToken(const char* text, int max) {
+    int len = 0;
+    while (len < max && text[len] != '\0') ++len;
+    return {text, len};
+}
 
 inline int mcPlaceToken(mcTSynthContext* ctx, const mcTSynthToken& token) {
     return mcPlace(ctx, token.text, token.length);
@@ -131,6 +147,156 @@ int mcPlaceIp4(mcTSynthContext* ctx, uint32_t address);
 template <int N>
 inline int mcPlaceToken(mcTSynthContext* ctx, const char (&token)[N]) {
     return mcPlace(ctx, token, N - 1);
+}
+
+// ---- several pieces with one limit test -----------------------------------
+//
+// mcPlacePieces(ctx, piece, piece, ...) has the effect of placing each piece
+// in turn. When they all fit, the limit is tested once and the context is
+// updated once, so the pieces do not each wait for the previous update of
+// the context; when they do not all fit, they are placed one at a time, and
+// the output stops exactly where the single steps stop.
+//
+// A piece is a string literal, an mcTSynthToken, a character, or a number or
+// address made by mcUnsignedPiece, mcSignedPiece or mcIp4Piece. For each kind
+// mcPieceLength gives its length, mcPieceWrite stores exactly that many
+// characters and returns the position after them, and mcPlacePiece is its
+// single placing step.
+
+template <int N>
+inline int mcPieceLength(const char (&)[N]) { return N - 1; }
+template <int N>
+inline char* mcPieceWrite(char* out, const char (&token)[N]) {
+    mcCopyPiece(out, token, N - 1);
+    return out + N - 1;
+}
+template <int N>
+inline int mcPlacePiece(mcTSynthContext* ctx, const char (&token)[N]) {
+    return mcPlaceToken(ctx, token);
+}
+
+inline int mcPieceLength(const mcTSynthToken& token) { return token.length; }
+inline char* mcPieceWrite(char* out, const mcTSynthToken& token) {
+    mcCopyPiece(out, token.text, token.length);
+    return out + token.length;
+}
+inline int mcPlacePiece(mcTSynthContext* ctx, const mcTSynthToken& token) {
+    return mcPlaceToken(ctx, token);
+}
+
+inline int mcPieceLength(char) { return 1; }
+inline char* mcPieceWrite(char* out, char c) {
+    *out = c;
+    return out + 1;
+}
+inline int mcPlacePiece(mcTSynthContext* ctx, char c) { return mcPlaceChar(ctx, c); }
+
+// A decimal number: its magnitude, digit count and sign.
+struct mcTDecimalPiece {
+    uint32_t magnitude;
+    int digits;
+    bool negative;
+};
+
+inline mcTDecimalPiece mcUnsignedPiece(uint32_t value) {
+    return {value, mcDecimalLength(value), false};
+}
+inline mcTDecimalPiece mcSignedPiece(int32_t value) {
+    // Negated in unsigned arithmetic so the most negative value is exact.
+    const uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    return {magnitude, mcDecimalLength(magnitude), value < 0};
+}
+
+inline int mcPieceLength(const mcTDecimalPiece& number) {
+    return number.digits + (number.negative ? 1 : 0);
+}
+inline char* mcPieceWrite(char* out, const mcTDecimalPiece& number) {
+    if (number.negative) *out++ = '-';
+    mcWriteDecimalDigits(out, number.magnitude, number.digits);
+    return out + number.digits;
+}
+inline int mcPlacePiece(mcTSynthContext* ctx, const mcTDecimalPiece& number) {
+    const int len = mcPieceLength(number);
+    if (static_cast<int64_t>(ctx->length) + len > ctx->limit) [[unlikely]]
+        return mcSynthFailSize(ctx);
+    ctx->writePos = mcPieceWrite(ctx->writePos, number);
+    ctx->length += len;
+    ctx->lastLength = len;
+    return 1;
+}
+
+// Decimal text of every IPv4 address part 0 to 255.
+struct mcTAddressPart {
+    char digits[3];
+    uint8_t length;
+};
+
+inline constexpr struct mcTAddressPartTable {
+    mcTAddressPart parts[256];
+    constexpr mcTAddressPartTable() : parts{} {
+        for (int v = 0; v < 256; ++v) {
+            mcTAddressPart& part = parts[v];
+            part.length = static_cast<uint8_t>(v >= 100 ? 3 : v >= 10 ? 2 : 1);
+            int rest = v;
+            for (int i = part.length - 1; i >= 0; --i, rest /= 10)
+                part.digits[i] = static_cast<char>('0' + rest % 10);
+        }
+    }
+} mcAddressParts;
+
+// An IPv4 address in dotted decimal.
+struct mcTIp4Piece {
+    const mcTAddressPart* parts[4];  // first part from the top byte
+};
+
+inline mcTIp4Piece mcIp4Piece(uint32_t address) {
+    return {{&mcAddressParts.parts[address >> 24], &mcAddressParts.parts[(address >> 16) & 0xFFu],
+             &mcAddressParts.parts[(address >> 8) & 0xFFu], &mcAddressParts.parts[address & 0xFFu]}};
+}
+
+inline int mcPieceLength(const mcTIp4Piece& ip) {
+    return ip.parts[0]->length + ip.parts[1]->length + ip.parts[2]->length +
+           ip.parts[3]->length + 3;
+}
+inline char* mcPieceWrite(char* out, const mcTIp4Piece& ip) {
+    // The first three parts are copied three digits at a time: what lies past
+    // a shorter part is overwritten by the dot and the part after it, all
+    // inside this piece. The last part is copied exactly.
+    for (int i = 0; i < 3; ++i) {
+        __builtin_memcpy(out, ip.parts[i]->digits, 3);
+        out += ip.parts[i]->length;
+        *out++ = '.';
+    }
+    const mcTAddressPart& last = *ip.parts[3];
+    out[0] = last.digits[0];
+    if (last.length > 1) out[1] = last.digits[1];
+    if (last.length > 2) out[2] = last.digits[2];
+    return out + last.length;
+}
+inline int mcPlacePiece(mcTSynthContext* ctx, const mcTIp4Piece& ip) {
+    const int len = mcPieceLength(ip);
+    if (static_cast<int64_t>(ctx->length) + len > ctx->limit) [[unlikely]]
+        return mcSynthFailSize(ctx);
+    ctx->writePos = mcPieceWrite(ctx->writePos, ip);
+    ctx->length += len;
+    ctx->lastLength = len;
+    return 1;
+}
+
+template <typename... Pieces>
+inline int mcPlacePieces(mcTSynthContext* ctx, const Pieces&... pieces) {
+    const int lengths[] = {mcPieceLength(pieces)...};
+    int total = 0;
+    for (int len : lengths) total += len;
+    if (static_cast<int64_t>(ctx->length) + total > ctx->limit) [[unlikely]]
+        return (mcPlacePiece(ctx, pieces) && ...);
+    char* out = ctx->writePos;
+    ((out = mcPieceWrite(out, pieces)), ...);
+    ctx->writePos = out;
+    ctx->length += total;
+    ctx->lastLength = lengths[sizeof...(Pieces) - 1];
+    return 1;
 }
 
 // Stores a NUL at writePos without counting it.

@@ -74,8 +74,7 @@ namespace {
 int writeTransactionRequest(mcTSynthContext* ctx, const mcTtransactionRequest* request,
                             ksTParseUtilData* config) {
     if (!mcCheckCount(ctx, request->actionCount, mcMaxActions, "Too many actions")) return 0;
-    return mcPlaceToken(ctx, "T=") && mcPlaceUnsigned(ctx, request->transactionId) &&
-           mcPlaceToken(ctx, "{\n") &&
+    return mcPlacePieces(ctx, "T=", mcUnsignedPiece(request->transactionId), "{\n") &&
            mcWriteList(ctx, request->actionCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcCheckRecord(c, request->actions[i]) &&
@@ -96,9 +95,7 @@ int writeActionReplies(mcTSynthContext* ctx, const mcTtransactionReplyActions* r
 
 int writeTransactionReply(mcTSynthContext* ctx, const mcTtransactionReply* reply,
                           ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "P=") || !mcPlaceUnsigned(ctx, reply->transactionId) ||
-        !mcPlaceToken(ctx, "{\n"))
-        return 0;
+    if (!mcPlacePieces(ctx, "P=", mcUnsignedPiece(reply->transactionId), "{\n")) return 0;
     if (reply->immAckRequired != 0 && !mcPlaceToken(ctx, "IA,")) return 0;
     int ok;
     switch (reply->replyKind) {
@@ -110,9 +107,7 @@ int writeTransactionReply(mcTSynthContext* ctx, const mcTtransactionReply* reply
 }
 
 int writeTransactionPending(mcTSynthContext* ctx, const mcTtransactionPending* pending) {
-    return mcPlaceToken(ctx, "PN = ") &&
-           mcPlaceUnsigned(ctx, pending->transactionId) &&
-           mcPlaceToken(ctx, "{}");
+    return mcPlacePieces(ctx, "PN = ", mcUnsignedPiece(pending->transactionId), "{}");
 }
 
 int writeResponseAck(mcTSynthContext* ctx, const mcTtransactionResponseAck* ack) {
@@ -218,14 +213,14 @@ int mcWriteActionReply(mcTSynthContext* ctx, const mcTactionReply* action,
 namespace {
 
 // Requests use the long forms, replies the short ones.
-constexpr const char* kAmmRequestTokens[] = {"Add", "Move", "Modify"};
-constexpr const char* kAmmReplyTokens[] = {"A = ", "MV = ", "MF = ", "S = "};
+constexpr mcTSynthToken kAmmRequestTokens[] = {"Add", "Move", "Modify"};
+constexpr mcTSynthToken kAmmReplyTokens[] = {"A = ", "MV = ", "MF = ", "S = "};
 
 int writeAmmRequest(mcTSynthContext* ctx, const mcTammRequest* amm, ksTParseUtilData* config) {
     if (amm->ammKind > mcAmmModify) return mcSynthFail(ctx, "Illegal ammRequest token");
     if (!mcCheckCount(ctx, amm->parameterCount, mcMaxAmmParameters, "Too many descriptors"))
         return 0;
-    if (!mcPlaceText(ctx, kAmmRequestTokens[amm->ammKind]) || !mcPlaceToken(ctx, " = ") ||
+    if (!mcPlaceToken(ctx, kAmmRequestTokens[amm->ammKind]) || !mcPlaceToken(ctx, " = ") ||
         !mcWriteTerminationId(ctx, &amm->terminationId, config))
         return 0;
     if (amm->parameterCount == 0) return 1;
@@ -298,7 +293,7 @@ namespace {
 
 int writeAmmReply(mcTSynthContext* ctx, const mcTammReply* amm, ksTParseUtilData* config) {
     if (amm->ammKind > mcAmmSubtract) return mcSynthFail(ctx, "Illegal ammsReply token");
-    if (!mcPlaceText(ctx, kAmmReplyTokens[amm->ammKind]) ||
+    if (!mcPlaceToken(ctx, kAmmReplyTokens[amm->ammKind]) ||
         !mcWriteTerminationId(ctx, &amm->terminationId, config))
         return 0;
     if (amm->auditReturn.count == 0) return 1;
