@@ -10,7 +10,7 @@ const char* const kFixedTemplates[4] = {
     "conf/audpool*/*",
     "BCT/audpool*/*",
     "audio/audpool*/*",
-    "tlt/tltpool0/t100???" "?/*",  // split: keeps "??/" from reading as a trigraph
+    "tlt/tltpool0/t100\?\?\?\?/*",
 };
 
 // Assembly buffers for templates 0 to 2 and copies of templates 3 to 6.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,9 @@ std::string drain(int fd) {
 // Runs the tool as a user would: arguments, standard input, and the three
 // things a script looks at.
 Result runTool(const std::vector<std::string>& args, const std::string& input = "") {
+    // The tool may exit before it reads its input; a write to the closed
+    // pipe must then fail rather than kill the test program.
+    signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) return {};
     const pid_t pid = fork();

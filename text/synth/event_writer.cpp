@@ -148,14 +148,12 @@ int writeSigParameter(mcTSynthContext* ctx, const mcTsignalRequest* signal,
     }
 }
 
-// The 8 lowest decimal digits of value, with leading zeros.
-int writeEightDigits(mcTSynthContext* ctx, uint32_t value) {
-    char digits[8];
+// Writes the 8 lowest decimal digits of value, with leading zeros.
+void writeEightDigits(char* digits, uint32_t value) {
     for (int i = 7; i >= 0; --i) {
         digits[i] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    return mcPlace(ctx, digits, 8);
 }
 
 }  // namespace
@@ -267,6 +265,10 @@ int mcWriteObservedEventsDescriptor(mcTSynthContext* ctx,
 }
 
 int mcWriteTimestamp(mcTSynthContext* ctx, uint32_t date, uint32_t time) {
-    return writeEightDigits(ctx, date) && mcPlaceToken(ctx, "T") && writeEightDigits(ctx, time) &&
+    char dateDigits[8];
+    char timeDigits[8];
+    writeEightDigits(dateDigits, date);
+    writeEightDigits(timeDigits, time);
+    return mcPlacePieces(ctx, mcTSynthToken(dateDigits, 8), 'T', mcTSynthToken(timeDigits, 8)) &&
            mcEndElement(ctx);
 }

@@ -69,11 +69,13 @@ int mcWriteItemName(mcTSynthContext* ctx, uint16_t packageId, uint16_t itemId, i
     }
     const char* package = mcPackageName(packageId);
     if (package == nullptr) return mcSynthFail(ctx, "Illegal package name");
-    if (!mcPlaceText(ctx, package) || !mcPlaceToken(ctx, "/")) return 0;
-    if (itemId == mcDictAll) return mcPlaceToken(ctx, "*") && mcEndElement(ctx);
+    const mcTSynthToken packageToken = mcTextToken(package);
+    if (itemId == mcDictAll) return mcPlacePieces(ctx, packageToken, '/', '*') && mcEndElement(ctx);
+    // An unknown item fails after the package name and the slash.
     const char* item = mcItemName(packageId, itemId, itemKind);
-    if (item == nullptr) return mcSynthFail(ctx, "Illegal package item");
-    return mcPlaceText(ctx, item) && mcEndElement(ctx);
+    if (item == nullptr)
+        return mcPlacePieces(ctx, packageToken, '/') && mcSynthFail(ctx, "Illegal package item");
+    return mcPlacePieces(ctx, packageToken, '/', mcTextToken(item)) && mcEndElement(ctx);
 }
 
 int mcWriteParmName(mcTSynthContext* ctx, uint16_t parmId, uint16_t ownerPackage,

@@ -284,18 +284,20 @@ inline int mcPlacePiece(mcTSynthContext* ctx, const mcTIp4Piece& ip) {
     return 1;
 }
 
+// The lengths are summed as scalars (an array of them would be summed
+// through memory).
 template <typename... Pieces>
 inline int mcPlacePieces(mcTSynthContext* ctx, const Pieces&... pieces) {
-    const int lengths[] = {mcPieceLength(pieces)...};
     int total = 0;
-    for (int len : lengths) total += len;
+    int last = 0;
+    ((last = mcPieceLength(pieces), total += last), ...);
     if (static_cast<int64_t>(ctx->length) + total > ctx->limit) [[unlikely]]
         return (mcPlacePiece(ctx, pieces) && ...);
     char* out = ctx->writePos;
     ((out = mcPieceWrite(out, pieces)), ...);
     ctx->writePos = out;
     ctx->length += total;
-    ctx->lastLength = lengths[sizeof...(Pieces) - 1];
+    ctx->lastLength = last;
     return 1;
 }
 

@@ -22,6 +22,9 @@ int mcWriteTerminationId(mcTSynthContext* ctx, const mcTterminationId* termId,
         ok = mcPlaceToken(ctx, "$");
     } else if (untagged && value == mcTermIdAllNorm) {
         ok = mcPlaceToken(ctx, "*");
+    } else if (value == mcTermIdRejected) {
+        // A name the configuration could not translate, whatever its tag.
+        ok = mcPlaceToken(ctx, "UNDEFINED");
     } else {
         // The name is made aside and placed like any piece, so a name that
         // would cross the limit stores nothing in the output.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "config/termination_id.h"
 #include "model/megaco_message.h"
 
 struct mcTSynthContext;
@@ -55,11 +56,38 @@ int mcWriteCommandReply(mcTSynthContext* ctx, const mcTcommandReplys* reply,
 int mcWriteTerminationId(mcTSynthContext* ctx, const mcTterminationId* termId,
                          ksTParseUtilData* config);
 
+// A termination identifier as a piece of mcPlacePieces: its text is made
+// aside when the piece is made. Placed on its own it is the element that
+// mcWriteTerminationId writes, NUL and failure included; an identifier that
+// cannot be translated has a length beyond the limit, so a group holding it
+// is placed one piece at a time and fails where that element fails.
+struct mcTTerminationIdPiece {
+    int length;
+    char text[mcTermIdTextSize];
+};
+void mcMakeTerminationIdPiece(mcTTerminationIdPiece* piece, const mcTterminationId* termId,
+                              ksTParseUtilData* config);
+int mcPieceLength(const mcTTerminationIdPiece& piece);
+char* mcPieceWrite(char* out, const mcTTerminationIdPiece& piece);
+int mcPlacePiece(mcTSynthContext* ctx, const mcTTerminationIdPiece& piece);
+
 // "ER = " code "{" quoted text "}".
 int mcWriteErrorDescriptor(mcTSynthContext* ctx, const mcTerrorDescriptor* error);
 
 // "*", "-", "$" or the decimal context identifier.
 int mcWriteContextId(mcTSynthContext* ctx, uint32_t contextId);
+
+// A context identifier as a piece of mcPlacePieces; placed on its own it is
+// the element that mcWriteContextId writes, NUL included.
+struct mcTContextIdPiece {
+    uint32_t contextId;
+    char special;  // '*', '-' or '$', or 0 for a decimal identifier
+    int digits;
+};
+mcTContextIdPiece mcContextIdPiece(uint32_t contextId);
+int mcPieceLength(const mcTContextIdPiece& piece);
+char* mcPieceWrite(char* out, const mcTContextIdPiece& piece);
+int mcPlacePiece(mcTSynthContext* ctx, const mcTContextIdPiece& piece);
 
 // ---- context, service change, audit ---------------------------------------------
 

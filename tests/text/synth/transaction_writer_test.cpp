@@ -94,6 +94,9 @@ TEST(TransactionWriter, TerminationIdentifiers) {
         {term(kRoot), "ROOT"},             {term(0x4ABCDEF0), "ROOT"},
         {term(0x20000005), "tr/5"},        {term(0x30000009, 3), "ep/3/9"},
         {chooseLevel, "audio/audpool2/$"}, {term(0xFF0F0F0F), "UNDEFINED"},
+        // The parser's form of a name it could not translate, and one a
+        // media hint retagged: untranslatable whatever the tag.
+        {term(0x0F0F0F0F), "UNDEFINED"},   {term(0x3F0F0F0F), "UNDEFINED"},
     };
     for (const auto& c : cases) {
         auto out = run([&](mcTSynthContext* ctx) {
