@@ -23,7 +23,7 @@ struct CodecName {
 
 // Tried in order within each first letter; a longer name comes before its
 // prefix where both are listed.
-const CodecName kCodecNames[] = {
+constexpr CodecName kCodecNames[] = {
     {"AMR", 3, mcCodecAMR0, 0},
     {"CN", 2, mcCodecCN, 0},
     {"CCD", 3, mcCodecXCCD, 0},
@@ -61,13 +61,20 @@ const CodecName kCodecNames[] = {
     {"TELEPHONE-EVENT", 15, mcCodecTelephoneEvent, 0},
 };
 
+constexpr bool codecNamesFolded() {
+    for (const CodecName& name : kCodecNames)
+        if (!mcIsFoldedToken(name.text, name.length)) return false;
+    return true;
+}
+static_assert(codecNamesFolded());
+
 // Number of characters of text that the entry's name covers, or 0 when the
 // text does not begin with it.
 int matchCodecName(const char* text, const CodecName& name) {
     int skipped = 0;
     if ((name.flags & kDotAfterG) && text[0] != '\0' && text[1] == '.') skipped = 1;
-    if (mcMatchToken(text, name.text, 1) != 0 ||
-        mcMatchToken(text + 1 + skipped, name.text + 1, name.length - 1) != 0)
+    if (mcMatchFoldedToken(text, name.text, 1) != 0 ||
+        mcMatchFoldedToken(text + 1 + skipped, name.text + 1, name.length - 1) != 0)
         return 0;
     int covered = name.length + skipped;
     if ((name.flags & kNotBeforeDash) && text[covered] == '-') return 0;
@@ -387,8 +394,9 @@ int readT38FaxUdpEC(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind&
     return 1;
 }
 
-// Tried in order; the first name the line begins with decides.
-const AttributeKind kAttributes[] = {
+// Tried in order; the first name the line begins with decides. The names are
+// in upper case (the text is folded to compare).
+constexpr AttributeKind kAttributes[] = {
     {"SILENCESUPP", 11, readSilenceSupp, mcSdpAttrSilenceSupp,
      "Illegal silence suppression value", 0},
     {"CHANTOUSE", 9, readChanToUse, mcSdpAttrChanToUse, nullptr, 0},
@@ -403,18 +411,28 @@ const AttributeKind kAttributes[] = {
     {"SQN", 3, readSqn, mcSdpAttrSqn, "sequence index is missing", 0},
     {"X-PC-CSUITES-RTP", 16, readCipherSuites, 0, "syntax error", 0},
     {"X-PC-CSUITES-RTCP", 17, readCipherSuites, 0, "syntax error", kRtcp},
-    {"T38FaxUdpEC", 11, readT38FaxUdpEC, mcSdpT38FaxUdpEC, nullptr, 0},
-    {"T38FaxMaxBuffer", 15, readNumber, mcSdpT38FaxMaxBuffer, "Illegal T38FaxMaxBuffer value",
+    {"T38FAXUDPEC", 11, readT38FaxUdpEC, mcSdpT38FaxUdpEC, nullptr, 0},
+    {"T38FAXMAXBUFFER", 15, readNumber, mcSdpT38FaxMaxBuffer, "Illegal T38FaxMaxBuffer value",
      kT38List},
-    {"T38FaxMaxDatagram", 17, readNumber, mcSdpT38FaxMaxDatagram,
+    {"T38FAXMAXDATAGRAM", 17, readNumber, mcSdpT38FaxMaxDatagram,
      "Illegal T38FaxMaxDatagram value", kT38List},
 };
+
+constexpr bool attributeNamesFolded() {
+    for (const AttributeKind& k : kAttributes)
+        if (!mcIsFoldedToken(k.name, k.length)) return false;
+    return true;
+}
+static_assert(attributeNamesFolded());
 
 // One attribute after its "a="; an unknown one is ignored. The rest of the
 // line is skipped unless the attribute failed.
 int readAttribute(mcTParseContext* ctx, mcTsdpSession* s) {
+    // Only names with the line's first letter are compared in full.
+    const char first = mcFold(*ctx->pos);
     for (const AttributeKind& k : kAttributes) {
-        if (!mcSdpTake(ctx, k.name, k.length)) continue;
+        if (k.name[0] != first || mcMatchFoldedToken(ctx->pos, k.name, k.length) != 0) continue;
+        mcSdpStep(ctx, k.length);
         if (!k.read(ctx, s, k)) return 0;
         break;
     }

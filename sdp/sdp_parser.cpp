@@ -145,22 +145,25 @@ int readTime(mcTParseContext* ctx, mcTsdpSession*) {
 
 // ---- connection ----------------------------------------------------------
 
-const mcTsdpKeyword kNetTypes[] = {
+constexpr mcTsdpKeyword kNetTypes[] = {
     {"$", 1, mcSdpNetChoose}, {"-", 1, mcSdpNetNone},  {"ATM", 3, mcSdpNetATM},
     {"IN", 2, mcSdpNetIN},    {"LOCAL", 5, mcSdpNetLOCAL}, {"TN", 2, mcSdpNetTN},
     {"TDM", 3, mcSdpNetTDM},
 };
+static_assert(mcSdpKeywordsFolded(kNetTypes));
 
-const mcTsdpKeyword kInAddrTypes[] = {
+constexpr mcTsdpKeyword kInAddrTypes[] = {
     {"$", 1, mcSdpAddrChoose},
     {"-", 1, mcSdpAddrNone},
     {"IP4", 3, mcSdpAddrIP4},
 };
+static_assert(mcSdpKeywordsFolded(kInAddrTypes));
 
-const mcTsdpKeyword kAtmAddrTypes[] = {
+constexpr mcTsdpKeyword kAtmAddrTypes[] = {
     {"$", 1, mcSdpAddrChoose}, {"-", 1, mcSdpAddrNone},  {"NSAP", 4, mcSdpAddrNSAP},
     {"E164", 4, mcSdpAddrE164}, {"GWID", 4, mcSdpAddrGWID}, {"ALIAS", 5, mcSdpAddrGWID},
 };
+static_assert(mcSdpKeywordsFolded(kAtmAddrTypes));
 
 // Dotted-decimal IPv4 address of exactly four parts of 0 to 255, first part
 // in the most significant byte.
@@ -251,18 +254,20 @@ int readAtmConnection(mcTParseContext* ctx, mcTsdpConnection* c) {
 
 // ---- media ---------------------------------------------------------------
 
-const mcTsdpKeyword kMediaTypes[] = {
+constexpr mcTsdpKeyword kMediaTypes[] = {
     {"AUDIO", 5, mcSdpMediaAudio}, {"APPLICATION", 11, mcSdpMediaApplication},
     {"IMAGE", 5, mcSdpMediaImage}, {"VIDEO", 5, mcSdpMediaVideo},
     {"DATA", 4, mcSdpMediaData},   {"CONTROL", 7, mcSdpMediaControl},
 };
+static_assert(mcSdpKeywordsFolded(kMediaTypes));
 
 // "UDPTL T38" is tried before its prefix "UDP".
-const mcTsdpKeyword kInProtocols[] = {
+constexpr mcTsdpKeyword kInProtocols[] = {
     {"UDPTL T38", 9, mcSdpProtoUdptlT38},
     {"UDP", 3, mcSdpProtoUdp},
     {"RTP/AVP", 7, mcSdpProtoRtpAvp},
 };
+static_assert(mcSdpKeywordsFolded(kInProtocols));
 
 // Media type followed by its blank.
 int readMediaType(mcTParseContext* ctx, mcTsdpMedia* m) {

@@ -72,20 +72,33 @@ inline int mcSdpTakeDecimal(mcTParseContext* ctx, uint32_t* value) {
     return n;
 }
 
-// Table of keywords and the values they stand for, tried in order.
+// Table of keywords and the values they stand for, tried in order. The
+// keywords are written in upper case (see mcSdpKeywordsFolded).
 struct mcTsdpKeyword {
     const char* text;
     int length;
     uint32_t value;
 };
 
+// True when every keyword of the table is in upper case and has its length;
+// the tables are checked with it at compile time.
+template <int N>
+constexpr bool mcSdpKeywordsFolded(const mcTsdpKeyword (&table)[N]) {
+    for (const mcTsdpKeyword& k : table)
+        if (!mcIsFoldedToken(k.text, k.length)) return false;
+    return true;
+}
+
 // Steps over the first keyword of the table that the text begins with and
 // stores its value. False (nothing consumed) when none matches.
 template <int N>
 inline bool mcSdpTakeKeyword(mcTParseContext* ctx, const mcTsdpKeyword (&table)[N],
                              uint32_t* value) {
+    // Only keywords with the text's first letter are compared in full.
+    const char first = mcFold(*ctx->pos);
     for (const mcTsdpKeyword& k : table) {
-        if (mcSdpTake(ctx, k.text, k.length)) {
+        if (k.text[0] == first && mcMatchFoldedToken(ctx->pos, k.text, k.length) == 0) {
+            mcSdpStep(ctx, k.length);
             *value = k.value;
             return true;
         }

@@ -14,7 +14,7 @@ bool isDigit(char c) { return mcRdIs(c, MC_CC_DIGIT); }
 
 // "CONTEXT" or "C", "=", the context id and "{".
 int readContextHeader(mcTParseContext* ctx, uint32_t* contextId) {
-    if (mcMatchToken(ctx->pos, "CONTEXT", 7) == 0) {
+    if (mcMatchKeyword(ctx->pos, "CONTEXT") == 0) {
         mcRdStep(ctx, 7);
     } else {
         if (mcFold(*ctx->pos) != 'C') return mcRdFail(ctx, "CtxToken not found");
@@ -40,7 +40,7 @@ int readContextHeader(mcTParseContext* ctx, uint32_t* contextId) {
 bool atContextProperty(const mcTParseContext* ctx) {
     const char c = mcFold(*ctx->pos);
     return c == 'E' || c == 'P' || c == 'T' || mcMatchToken(ctx->pos, "ContextAttr", 11) == 0 ||
-           mcMatchToken(ctx->pos, "CT", 2) == 0;
+           mcMatchKeyword(ctx->pos, "CT") == 0;
 }
 
 // Returns a context-properties record and its topology triplets to the pools.
@@ -105,7 +105,7 @@ int readContextAuditItem(mcTParseContext* ctx, uint32_t* item) {
 // "CA"/"CONTEXTAUDIT" { item, ... }.
 int readContextAudit(mcTParseContext* ctx, mcTcontextAudit* audit) {
     audit->count = 0;
-    if (mcMatchToken(ctx->pos, "CONTEXTAUDIT", 12) == 0)
+    if (mcMatchKeyword(ctx->pos, "CONTEXTAUDIT") == 0)
         mcRdStep(ctx, 12);
     else if (mcFold(ctx->pos[1]) == 'A')
         mcRdStep(ctx, 2);
@@ -156,7 +156,7 @@ int readContextAttributes(mcTParseContext* ctx, mcTcontextAttributes* attrs) {
 int readEmergency(mcTParseContext* ctx) {
     if (mcFold(ctx->pos[1]) == 'G')
         mcRdStep(ctx, 2);
-    else if (mcMatchToken(ctx->pos, "EMERGENCY", 9) == 0)
+    else if (mcMatchKeyword(ctx->pos, "EMERGENCY") == 0)
         mcRdStep(ctx, 9);
     else
         return mcRdFail(ctx, "Illegal context property");
@@ -164,9 +164,9 @@ int readEmergency(mcTParseContext* ctx) {
 }
 
 int readPriority(mcTParseContext* ctx, uint16_t* priority) {
-    if (mcMatchToken(ctx->pos, "PRIORITY", 8) == 0)
+    if (mcMatchKeyword(ctx->pos, "PRIORITY") == 0)
         mcRdStep(ctx, 8);
-    else if (mcMatchToken(ctx->pos, "PR", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "PR") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Unknown token");
@@ -226,7 +226,7 @@ int readAmmParameter(mcTParseContext* ctx, mcTammParameter* p, int* mediaHint) {
         p->parameterKind = mcAmmDigitMap;
         return readDigitMapParameter(ctx, &p->digitMap);
     case 'E':
-        if (c2 == 'B' || (c2 == 'V' && mcMatchToken(ctx->pos, "EVENTB", 6) == 0)) {
+        if (c2 == 'B' || (c2 == 'V' && mcMatchKeyword(ctx->pos, "EVENTB") == 0)) {
             p->parameterKind = mcAmmEventBuffer;
             p->eventBuffer.count = 0;
             return mcReadEventBufferDescriptor(ctx, &p->eventBuffer, 0);
@@ -297,7 +297,7 @@ int readOptionalAudit(mcTParseContext* ctx, mcTauditDescriptor* audit, uint32_t*
 int readSubtractRequest(mcTParseContext* ctx, mcTsubtractRequest* sub) {
     sub->hasAudit = 0;
     sub->audit.count = 0;
-    mcRdStep(ctx, mcMatchToken(ctx->pos, "SUBTRACT", 8) == 0 ? 8 : 1);
+    mcRdStep(ctx, mcMatchKeyword(ctx->pos, "SUBTRACT") == 0 ? 8 : 1);
     if (!mcExpectChar(ctx, '=', 0)) return 0;
     if (!mcReadTerminationId(ctx, &sub->terminationId)) return 0;
     return readOptionalAudit(ctx, &sub->audit, &sub->hasAudit);
@@ -319,7 +319,7 @@ int readAuditRequest(mcTParseContext* ctx, mcTauditRequest* audit) {
 int readNotifyRequest(mcTParseContext* ctx, mcTnotifyRequest* notify) {
     notify->observedEvents.count = 0;
     notify->hasError = 0;
-    mcRdStep(ctx, mcMatchToken(ctx->pos, "NOTIFY", 6) == 0 ? 6 : 1);
+    mcRdStep(ctx, mcMatchKeyword(ctx->pos, "NOTIFY") == 0 ? 6 : 1);
     if (!mcExpectChar(ctx, '=', 0)) return 0;
     if (!mcReadTerminationId(ctx, &notify->terminationId)) return 0;
     if (!mcExpectChar(ctx, '{', 0)) return 0;
@@ -334,9 +334,9 @@ int readNotifyRequest(mcTParseContext* ctx, mcTnotifyRequest* notify) {
 
 int readServiceChangeRequest(mcTParseContext* ctx, mcTserviceChangeRequest* sc) {
     sc->parms.count = 0;
-    if (mcMatchToken(ctx->pos, "SERVICECHANGE", 13) == 0)
+    if (mcMatchKeyword(ctx->pos, "SERVICECHANGE") == 0)
         mcRdStep(ctx, 13);
-    else if (mcMatchToken(ctx->pos, "SC", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "SC") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Unknown token");
@@ -402,11 +402,11 @@ int readCommandList(mcTParseContext* ctx, mcTactionRequest* action) {
         action->hasCommands = 1;
         cmd->optional = 0;
         cmd->wildcardReturn = 0;
-        if (mcMatchToken(ctx->pos, "O-", 2) == 0) {
+        if (mcMatchKeyword(ctx->pos, "O-") == 0) {
             cmd->optional = 1;
             mcRdStep(ctx, 2);
         }
-        if (mcMatchToken(ctx->pos, "W-", 2) == 0) {
+        if (mcMatchKeyword(ctx->pos, "W-") == 0) {
             cmd->wildcardReturn = 1;
             mcRdStep(ctx, 2);
         }
@@ -432,7 +432,7 @@ int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid) {
     } else if (*ctx->pos == '*') {
         tid->id = mcTermIdAll;
         mcRdStep(ctx, 1);
-    } else if (mcMatchToken(ctx->pos, "ROOT", 4) == 0) {
+    } else if (mcMatchKeyword(ctx->pos, "ROOT") == 0) {
         tid->id = mcTermIdRoot;
         mcRdStep(ctx, 4);
     } else {

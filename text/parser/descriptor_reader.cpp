@@ -33,13 +33,13 @@ int nameLength(const char* p) {
 }
 
 // Length of the keyword the text continues with (long form first), provided
-// the character after it is neither a letter nor "/"; 0 otherwise.
-int delimitedKeyword(const char* p, const char* longForm, const char* shortForm) {
-    const char* const forms[] = {longForm, shortForm};
-    for (const char* form : forms) {
-        const int n = mcRdLength(form);
-        if (mcMatchToken(p, form, n) == 0) return (isAlpha(p[n]) || p[n] == '/') ? 0 : n;
-    }
+// the character after it is neither a letter nor "/"; 0 otherwise. The forms
+// are literals, so their lengths are known.
+template <int L, int S>
+int delimitedKeyword(const char* p, const char (&longForm)[L], const char (&shortForm)[S]) {
+    const auto delimited = [&](int n) { return (isAlpha(p[n]) || p[n] == '/') ? 0 : n; };
+    if (mcMatchToken(p, longForm, L - 1) == 0) return delimited(L - 1);
+    if (mcMatchToken(p, shortForm, S - 1) == 0) return delimited(S - 1);
     return 0;
 }
 
@@ -311,7 +311,7 @@ int readStreamParmBody(mcTParseContext* ctx, mcTstreamParm* parm, int* mediaHint
     const char c = mcFold(*ctx->pos);
     int keyword = 0;
     if (c == 'O') keyword = 1;
-    else if (mcMatchToken(ctx->pos, "LOCALCONTROL", 12) == 0) keyword = 12;
+    else if (mcMatchKeyword(ctx->pos, "LOCALCONTROL") == 0) keyword = 12;
     if (keyword) {
         parm->streamParmKind = mcStreamLocalControl;
         mcRdStep(ctx, keyword);
@@ -337,7 +337,7 @@ int readStreamParm(mcTParseContext* ctx, mcTstreamParm** slot, int* mediaHint) {
 // "STREAM"/"ST" = id { stream parms }.
 int readStreamDescriptor(mcTParseContext* ctx, mcTstreamDescriptor* stream, int* mediaHint) {
     stream->streamParmCount = 0;
-    if (mcMatchToken(ctx->pos, "STREAM", 6) == 0) mcRdStep(ctx, 6);
+    if (mcMatchKeyword(ctx->pos, "STREAM") == 0) mcRdStep(ctx, 6);
     else if (mcFold(ctx->pos[1]) == 'T') mcRdStep(ctx, 2);
     else return mcRdFail(ctx, "Unknown token");
     if (!mcExpectChar(ctx, '=', 0) || !mcRdDecimal(ctx, &stream->streamId) ||
@@ -394,7 +394,7 @@ int readTerminationStateParm(mcTParseContext* ctx, mcTterminationStateParm* parm
 // "TERMINATIONSTATE"/"TS" { parameters }.
 int readTerminationState(mcTParseContext* ctx, mcTterminationStateDescriptor* ts, int* mediaHint) {
     ts->count = 0;
-    if (mcMatchToken(ctx->pos, "TERMINATIONSTATE", 16) == 0) mcRdStep(ctx, 16);
+    if (mcMatchKeyword(ctx->pos, "TERMINATIONSTATE") == 0) mcRdStep(ctx, 16);
     else if (mcFold(ctx->pos[1]) == 'S') mcRdStep(ctx, 2);
     else return mcRdFail(ctx, "Unknown token");
     if (!mcExpectChar(ctx, '{', 0)) return 0;
@@ -445,7 +445,7 @@ int readModemType(mcTParseContext* ctx, uint16_t* type) {
     int n = 0;
     if (c == 'S') {
         if (mcFold(p[1]) == 'N') n = 2;
-        else if (mcMatchToken(p, "SYNCHISDN", 9) == 0) n = 9;
+        else if (mcMatchKeyword(p, "SYNCHISDN") == 0) n = 9;
         *type = mcModemSynchIsdn;
     } else if (c == 'V' && isDigit(p[1]) && isDigit(p[2])) {
         const bool bis = mcFold(p[3]) == 'B';
@@ -586,7 +586,7 @@ int mcReadMediaDescriptor(mcTParseContext* ctx, mcTmediaDescriptor* media, int k
     int scratchHint = mcMediaHintNone;
     if (!mediaHint) mediaHint = &scratchHint;
     if (!keywordRead) {
-        if (mcMatchToken(ctx->pos, "MEDIA", 5) == 0) mcRdStep(ctx, 5);
+        if (mcMatchKeyword(ctx->pos, "MEDIA") == 0) mcRdStep(ctx, 5);
         else if (mcFold(*ctx->pos) == 'M') mcRdStep(ctx, 1);
         else return mcRdFail(ctx, "Unknown token");
     }
@@ -605,7 +605,7 @@ int mcReadModemDescriptor(mcTParseContext* ctx, mcTmodemDescriptor* modem, int k
     modem->modemTypeCount = 0;
     modem->parameterCount = 0;
     if (!keywordRead) {
-        if (mcMatchToken(ctx->pos, "MODEM", 5) == 0) mcRdStep(ctx, 5);
+        if (mcMatchKeyword(ctx->pos, "MODEM") == 0) mcRdStep(ctx, 5);
         else if (mcFold(*ctx->pos) == 'M' && mcFold(ctx->pos[1]) == 'D') mcRdStep(ctx, 2);
         else return mcRdFail(ctx, "Unknown token");
     }
@@ -641,7 +641,7 @@ int mcReadModemDescriptor(mcTParseContext* ctx, mcTmodemDescriptor* modem, int k
 int mcReadMuxDescriptor(mcTParseContext* ctx, mcTmuxDescriptor* mux, int keywordRead) {
     mux->terminationIdCount = 0;
     if (!keywordRead) {
-        if (mcMatchToken(ctx->pos, "MUX", 3) == 0) mcRdStep(ctx, 3);
+        if (mcMatchKeyword(ctx->pos, "MUX") == 0) mcRdStep(ctx, 3);
         else if (mcFold(*ctx->pos) == 'M' && mcFold(ctx->pos[1]) == 'X') mcRdStep(ctx, 2);
         else return mcRdFail(ctx, "Unknown token");
     }

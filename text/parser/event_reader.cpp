@@ -22,27 +22,29 @@ int nameLength(const char* p) {
 
 // Length of the keyword the text continues with (long form first), provided
 // the character after it is not a letter (nor "/" when slashEnds is false);
-// 0 otherwise.
-int delimitedKeyword(const char* p, const char* longForm, const char* shortForm, bool slashEnds) {
-    const char* const forms[] = {longForm, shortForm};
-    for (const char* form : forms) {
-        const int n = mcRdLength(form);
-        if (mcMatchToken(p, form, n) == 0)
-            return (isAlpha(p[n]) || (!slashEnds && p[n] == '/')) ? 0 : n;
-    }
+// 0 otherwise. The forms are literals, so their lengths are known.
+template <int L, int S>
+int delimitedKeyword(const char* p, const char (&longForm)[L], const char (&shortForm)[S],
+                     bool slashEnds) {
+    const auto delimited = [&](int n) {
+        return (isAlpha(p[n]) || (!slashEnds && p[n] == '/')) ? 0 : n;
+    };
+    if (mcMatchToken(p, longForm, L - 1) == 0) return delimited(L - 1);
+    if (mcMatchToken(p, shortForm, S - 1) == 0) return delimited(S - 1);
     return 0;
 }
 
 // Steps over the long form or else the short form of a keyword; reports
 // "Unknown token" when the text continues with neither.
-int stepKeyword(mcTParseContext* ctx, const char* longForm, const char* shortForm) {
-    const char* const forms[] = {longForm, shortForm};
-    for (const char* form : forms) {
-        const int n = mcRdLength(form);
-        if (mcMatchToken(ctx->pos, form, n) == 0) {
-            mcRdStep(ctx, n);
-            return 1;
-        }
+template <int L, int S>
+int stepKeyword(mcTParseContext* ctx, const char (&longForm)[L], const char (&shortForm)[S]) {
+    if (mcMatchToken(ctx->pos, longForm, L - 1) == 0) {
+        mcRdStep(ctx, L - 1);
+        return 1;
+    }
+    if (mcMatchToken(ctx->pos, shortForm, S - 1) == 0) {
+        mcRdStep(ctx, S - 1);
+        return 1;
     }
     return mcRdFail(ctx, "Unknown token");
 }
@@ -462,7 +464,7 @@ int mcReadEventsDescriptorItems(mcTParseContext* ctx, uint32_t* requestId, uint3
     *count = 0;
     *requestId = 0;
     if (!keywordRead) {
-        if (mcMatchToken(ctx->pos, "EVENTS", 6) == 0) mcRdStep(ctx, 6);
+        if (mcMatchKeyword(ctx->pos, "EVENTS") == 0) mcRdStep(ctx, 6);
         else if (mcFold(*ctx->pos) == 'E') mcRdStep(ctx, 1);
         else return mcRdFail(ctx, "Unknown token");
     }
@@ -571,10 +573,10 @@ namespace {
 // One item of a signals descriptor, attached and counted before it is read.
 int readSignalsItem(mcTParseContext* ctx, mcTsignalsItem* item, uint32_t* count) {
     bool isList = false;
-    if (mcMatchToken(ctx->pos, "SIGNALLIST", 10) == 0) {
+    if (mcMatchKeyword(ctx->pos, "SIGNALLIST") == 0) {
         mcRdStep(ctx, 10);
         isList = true;
-    } else if (mcMatchToken(ctx->pos, "SL", 2) == 0) {
+    } else if (mcMatchKeyword(ctx->pos, "SL") == 0) {
         mcRdStep(ctx, 2);
         if (!mcSkipSeparators(ctx, 0)) return 0;
         if (*ctx->pos != '=') return mcRdFail(ctx, "Illegal SignalList");

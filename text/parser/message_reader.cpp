@@ -45,7 +45,7 @@ int readAuthColon(mcTParseContext* ctx) {
 }
 
 int readAuthenticationHeader(mcTParseContext* ctx, mcTauthHeader* auth) {
-    if (mcMatchToken(ctx->pos, "AUTHENTICATION", 14) == 0) {
+    if (mcMatchKeyword(ctx->pos, "AUTHENTICATION") == 0) {
         mcRdStep(ctx, 14);
     } else {
         if (mcFold(ctx->pos[1]) != 'U') return mcRdFail(ctx, "Unexpected input: ");
@@ -292,7 +292,7 @@ int readTransactionReply(mcTParseContext* ctx, mcTtransactionReply* rep) {
     if (mcFold(*ctx->pos) == 'I') {
         if (mcFold(ctx->pos[1]) == 'A') {
             mcRdStep(ctx, 2);
-        } else if (mcMatchToken(ctx->pos, "IMMACKREQUIRED", 14) == 0) {
+        } else if (mcMatchKeyword(ctx->pos, "IMMACKREQUIRED") == 0) {
             mcRdStep(ctx, 14);
         } else {
             return mcRdFail(ctx, "Unknown token");
@@ -363,6 +363,22 @@ constexpr TransactionToken kTransactionTokens[] = {
     {22, "TRANSACTIONRESPONSEACK", mcTransactionResponseAck},
 };
 
+// The tokens are in upper case, and those of one length differ, so at most
+// one matches a word.
+constexpr bool transactionTokensDistinct() {
+    for (const TransactionToken& t : kTransactionTokens) {
+        if (!mcIsFoldedToken(t.token, t.length)) return false;
+        for (const TransactionToken& u : kTransactionTokens) {
+            if (&u == &t || u.length != t.length) continue;
+            int same = 0;
+            while (same < t.length && u.token[same] == t.token[same]) ++same;
+            if (same == t.length) return false;
+        }
+    }
+    return true;
+}
+static_assert(transactionTokensDistinct());
+
 int readTransaction(mcTParseContext* ctx, mcTtransaction* tr) {
     switch (tr->transactionType) {
     case mcTransactionRequest: return readTransactionRequest(ctx, &tr->request);
@@ -379,8 +395,12 @@ int readTransactionList(mcTParseContext* ctx, mcTMegacoMessage* message) {
         int len = 0;
         while (isAlpha(ctx->pos[len])) ++len;
         const TransactionToken* found = nullptr;
-        for (const TransactionToken& t : kTransactionTokens)
-            if (t.length == len && mcMatchToken(ctx->pos, t.token, len) == 0) found = &t;
+        for (const TransactionToken& t : kTransactionTokens) {
+            if (t.length == len && mcMatchFoldedToken(ctx->pos, t.token, len) == 0) {
+                found = &t;
+                break;
+            }
+        }
         if (!found) return mcRdFail(ctx, "Unknown token");
         mcTtransaction* tr = &message->transactions[message->transactionCount++];
         tr->transactionType = found->type;
@@ -397,7 +417,7 @@ int readHeader(mcTParseContext* ctx, mcTMegacoMessage* message) {
     if (c == '!') {
         mcRdStep(ctx, 1);
     } else {
-        if (mcMatchToken(ctx->pos, "MEGACO", 6) != 0) return mcRdFail(ctx, "Unexpected character");
+        if (mcMatchKeyword(ctx->pos, "MEGACO") != 0) return mcRdFail(ctx, "Unexpected character");
         mcRdStep(ctx, 6);
     }
     if (*ctx->pos != '/') return mcRdFail(ctx, "Missing SLASH after MEGACO");
@@ -429,16 +449,16 @@ int mcReadMId(mcTParseContext* ctx, mcTmId* mid) {
     const char c = *ctx->pos;
     if (c == '<') return readDomainName(ctx, mid) && readPort(ctx, mid);
     if (c == '[') return readBracketedAddress(ctx, mid) && readPort(ctx, mid);
-    if (mcMatchToken(ctx->pos, "MTP", 3) == 0) return readMtpAddress(ctx, mid);
+    if (mcMatchKeyword(ctx->pos, "MTP") == 0) return readMtpAddress(ctx, mid);
     return readDeviceName(ctx, mid);
 }
 
 int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter) {
     desc->errorCode = 0;
     desc->errorText[0] = '\0';
-    if (mcMatchToken(ctx->pos, "ERROR", 5) == 0)
+    if (mcMatchKeyword(ctx->pos, "ERROR") == 0)
         mcRdStep(ctx, 5);
-    else if (mcMatchToken(ctx->pos, "ER", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "ER") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Unknown token");

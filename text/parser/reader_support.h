@@ -27,9 +27,13 @@ constexpr int mcRdLength(const char* s) {
     return n;
 }
 
-// A keyword with its long and short form (the short form may be null). The
-// lengths and folded first characters are worked out when the table is
-// built, so a lookup compares only the forms whose first character fits.
+// Reached only while a keyword table is built at compile time, and there it
+// stops the build: keyword forms are written in upper case.
+inline void mcRdKeywordFormNotUpperCase() {}
+
+// A keyword with its long and short form (the short form may be null), in
+// upper case. The lengths and first characters are worked out when the table
+// is built, so a lookup compares only the forms whose first character fits.
 struct mcTRdKeyword {
     const char* longForm;
     const char* shortForm;
@@ -43,8 +47,11 @@ struct mcTRdKeyword {
         : longForm(longText), shortForm(shortText), code(keywordCode),
           longLength(longText ? mcRdLength(longText) : 0),
           shortLength(shortText ? mcRdLength(shortText) : 0),
-          longFirst(longText ? mcFoldKeywordChar(longText[0]) : '\0'),
-          shortFirst(shortText ? mcFoldKeywordChar(shortText[0]) : '\0') {}
+          longFirst(longText ? longText[0] : '\0'), shortFirst(shortText ? shortText[0] : '\0') {
+        if ((longText && !mcIsFoldedToken(longText, longLength)) ||
+            (shortText && !mcIsFoldedToken(shortText, shortLength)))
+            mcRdKeywordFormNotUpperCase();
+    }
 };
 
 // Steps over the first long form the text continues with, or else the first
@@ -56,14 +63,15 @@ int mcRdKeyword(mcTParseContext* ctx, const mcTRdKeyword (&table)[N], uint32_t* 
     const char first = mcFold(*ctx->pos);
     if (first == '\0') return 0;
     for (const mcTRdKeyword& k : table) {
-        if (k.longFirst == first && mcMatchToken(ctx->pos, k.longForm, k.longLength) == 0) {
+        if (k.longFirst == first && mcMatchFoldedToken(ctx->pos, k.longForm, k.longLength) == 0) {
             mcRdStep(ctx, k.longLength);
             *code = k.code;
             return 1;
         }
     }
     for (const mcTRdKeyword& k : table) {
-        if (k.shortFirst == first && mcMatchToken(ctx->pos, k.shortForm, k.shortLength) == 0) {
+        if (k.shortFirst == first &&
+            mcMatchFoldedToken(ctx->pos, k.shortForm, k.shortLength) == 0) {
             mcRdStep(ctx, k.shortLength);
             *code = k.code;
             return 1;

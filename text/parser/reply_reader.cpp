@@ -151,12 +151,12 @@ constexpr mcTRdKeyword kAmmReplyKeywords[] = {
 
 int readAmmReplyKeyword(mcTParseContext* ctx, uint32_t* ammKind) {
     if (mcFold(ctx->pos[0]) == 'M' && mcFold(ctx->pos[1]) == 'O') {
-        if (mcMatchToken(ctx->pos, "MOVE", 4) == 0) {
+        if (mcMatchKeyword(ctx->pos, "MOVE") == 0) {
             mcRdStep(ctx, 4);
             *ammKind = mcAmmMove;
             return 1;
         }
-        if (mcMatchToken(ctx->pos, "MODIFY", 6) == 0) {
+        if (mcMatchKeyword(ctx->pos, "MODIFY") == 0) {
             mcRdStep(ctx, 6);
             *ammKind = mcAmmModify;
             return 1;
@@ -183,7 +183,7 @@ constexpr mcTRdKeyword kAuditReplyKeywords[] = {
 // Length of the context keyword at pos when it opens a context result
 // ("CONTEXT" or "C" followed by a separator or "{"), else 0.
 int contextResultKeyword(const mcTParseContext* ctx) {
-    const int n = mcMatchToken(ctx->pos, "CONTEXT", 7) == 0 ? 7 : mcFold(*ctx->pos) == 'C' ? 1 : 0;
+    const int n = mcMatchKeyword(ctx->pos, "CONTEXT") == 0 ? 7 : mcFold(*ctx->pos) == 'C' ? 1 : 0;
     if (n == 0) return 0;
     const char after = ctx->pos[n];
     return isSeparator(after) || after == '{' ? n : 0;
@@ -193,7 +193,7 @@ int contextResultKeyword(const mcTParseContext* ctx) {
 // "=") opens the context result.
 bool atContextResultError(const mcTParseContext* ctx) {
     if (mcFold(ctx->pos[0]) != 'E' || mcFold(ctx->pos[1]) != 'R') return false;
-    const char after = mcMatchToken(ctx->pos, "ERROR", 5) == 0 ? ctx->pos[5] : ctx->pos[2];
+    const char after = mcMatchKeyword(ctx->pos, "ERROR") == 0 ? ctx->pos[5] : ctx->pos[2];
     return isSeparator(after) || after == '=';
 }
 
@@ -237,7 +237,7 @@ int readServiceChangeResultParms(mcTParseContext* ctx, mcTserviceChangeResultPar
 
 int readServiceChangeReply(mcTParseContext* ctx, mcTserviceChangeReply* sc) {
     sc->resultKind = mcScResultNone;
-    if (mcMatchToken(ctx->pos, "SERVICECHANGE", 13) == 0)
+    if (mcMatchKeyword(ctx->pos, "SERVICECHANGE") == 0)
         mcRdStep(ctx, 13);
     else if (mcFold(ctx->pos[1]) == 'C')
         mcRdStep(ctx, 2);
@@ -260,7 +260,7 @@ int readServiceChangeReply(mcTParseContext* ctx, mcTserviceChangeReply* sc) {
 
 int readNotifyReply(mcTParseContext* ctx, mcTnotifyReply* notify) {
     notify->hasError = 0;
-    mcRdStep(ctx, mcMatchToken(ctx->pos, "NOTIFY", 6) == 0 ? 6 : 1);
+    mcRdStep(ctx, mcMatchKeyword(ctx->pos, "NOTIFY") == 0 ? 6 : 1);
     if (!mcExpectChar(ctx, '=', 0)) return 0;
     if (!mcReadTerminationId(ctx, &notify->terminationId)) return 0;
     if (*ctx->pos != '{') return 1;
@@ -339,9 +339,9 @@ int readTimestamp(mcTParseContext* ctx, mcTserviceChangeTimestamp* ts) {
 }
 
 int readServiceChangeAddress(mcTParseContext* ctx, mcTserviceChangeAddress* addr) {
-    if (mcMatchToken(ctx->pos, "SERVICECHANGEADDRESS", 20) == 0)
+    if (mcMatchKeyword(ctx->pos, "SERVICECHANGEADDRESS") == 0)
         mcRdStep(ctx, 20);
-    else if (mcMatchToken(ctx->pos, "AD", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "AD") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Illegal token");
@@ -366,9 +366,9 @@ int readServiceChangeAddress(mcTParseContext* ctx, mcTserviceChangeAddress* addr
 }
 
 int readMgcId(mcTParseContext* ctx, mcTmId* mid) {
-    if (mcMatchToken(ctx->pos, "MGCIDTOTRY", 10) == 0)
+    if (mcMatchKeyword(ctx->pos, "MGCIDTOTRY") == 0)
         mcRdStep(ctx, 10);
-    else if (mcMatchToken(ctx->pos, "MG", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "MG") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Unknown token");
@@ -385,9 +385,9 @@ constexpr mcTRdKeyword kMethodKeywords[] = {
 };
 
 int readMethod(mcTParseContext* ctx, mcTserviceChangeMethod* method) {
-    if (mcMatchToken(ctx->pos, "METHOD", 6) == 0)
+    if (mcMatchKeyword(ctx->pos, "METHOD") == 0)
         mcRdStep(ctx, 6);
-    else if (mcMatchToken(ctx->pos, "MT", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "MT") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Unknown token");
@@ -400,9 +400,9 @@ int readMethod(mcTParseContext* ctx, mcTserviceChangeMethod* method) {
 }
 
 int readReason(mcTParseContext* ctx, char* reason) {
-    if (mcMatchToken(ctx->pos, "REASON", 6) == 0)
+    if (mcMatchKeyword(ctx->pos, "REASON") == 0)
         mcRdStep(ctx, 6);
-    else if (mcMatchToken(ctx->pos, "RE", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "RE") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Unknown token");
@@ -432,9 +432,9 @@ int readReason(mcTParseContext* ctx, char* reason) {
 }
 
 int readDelay(mcTParseContext* ctx, uint32_t* delay) {
-    if (mcMatchToken(ctx->pos, "DELAY", 5) == 0)
+    if (mcMatchKeyword(ctx->pos, "DELAY") == 0)
         mcRdStep(ctx, 5);
-    else if (mcMatchToken(ctx->pos, "DL", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "DL") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Unknown token");
@@ -442,9 +442,9 @@ int readDelay(mcTParseContext* ctx, uint32_t* delay) {
 }
 
 int readProfile(mcTParseContext* ctx, mcTserviceChangeProfile* profile) {
-    if (mcMatchToken(ctx->pos, "PROFILE", 7) == 0)
+    if (mcMatchKeyword(ctx->pos, "PROFILE") == 0)
         mcRdStep(ctx, 7);
-    else if (mcMatchToken(ctx->pos, "PF", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "PF") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, "Unknown token");
@@ -461,7 +461,7 @@ int readProfile(mcTParseContext* ctx, mcTserviceChangeProfile* profile) {
 }
 
 int readVersionParm(mcTParseContext* ctx, int8_t* version) {
-    mcRdStep(ctx, mcMatchToken(ctx->pos, "VERSION", 7) == 0 ? 7 : 1);
+    mcRdStep(ctx, mcMatchKeyword(ctx->pos, "VERSION") == 0 ? 7 : 1);
     return mcExpectChar(ctx, '=', 0) && mcReadVersion(ctx, version);
 }
 
@@ -512,9 +512,9 @@ int readServiceChangeResultParm(mcTParseContext* ctx, mcTserviceChangeResultParm
 
 // "SV"/"SERVICES" "{" with the keyword's own failure message.
 int readServicesOpen(mcTParseContext* ctx, const char* message) {
-    if (mcMatchToken(ctx->pos, "SERVICES", 8) == 0)
+    if (mcMatchKeyword(ctx->pos, "SERVICES") == 0)
         mcRdStep(ctx, 8);
-    else if (mcMatchToken(ctx->pos, "SV", 2) == 0)
+    else if (mcMatchKeyword(ctx->pos, "SV") == 0)
         mcRdStep(ctx, 2);
     else
         return mcRdFail(ctx, message);
@@ -579,7 +579,7 @@ int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply) {
 
 int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit) {
     audit->count = 0;
-    if (mcMatchToken(ctx->pos, "AUDIT", 5) == 0)
+    if (mcMatchKeyword(ctx->pos, "AUDIT") == 0)
         mcRdStep(ctx, 5);
     else if (mcFold(ctx->pos[1]) == 'T')
         mcRdStep(ctx, 2);
@@ -638,7 +638,7 @@ int mcReadAuditReturnList(mcTParseContext* ctx, mcTauditReturnList* list) {
 int mcReadStatisticsDescriptor(mcTParseContext* ctx, mcTstatisticsDescriptor* stats, int keywordRead) {
     stats->count = 0;
     if (!keywordRead) {
-        if (mcMatchToken(ctx->pos, "STATISTICS", 10) == 0)
+        if (mcMatchKeyword(ctx->pos, "STATISTICS") == 0)
             mcRdStep(ctx, 10);
         else if (mcFold(ctx->pos[1]) == 'A')
             mcRdStep(ctx, 2);
@@ -658,9 +658,9 @@ int mcReadStatisticsDescriptor(mcTParseContext* ctx, mcTstatisticsDescriptor* st
 int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, int keywordRead) {
     pkgs->count = 0;
     if (!keywordRead) {
-        if (mcMatchToken(ctx->pos, "PACKAGES", 8) == 0)
+        if (mcMatchKeyword(ctx->pos, "PACKAGES") == 0)
             mcRdStep(ctx, 8);
-        else if (mcMatchToken(ctx->pos, "PG", 2) == 0)
+        else if (mcMatchKeyword(ctx->pos, "PG") == 0)
             mcRdStep(ctx, 2);
         else
             return mcRdFail(ctx, "Unknown token");
@@ -691,7 +691,7 @@ int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms)
 int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
     mcTtopologyProperty* topo = &prop->topology;
     topo->tripletCount = 0;
-    if (mcMatchToken(ctx->pos, "TOPOLOGY", 8) == 0)
+    if (mcMatchKeyword(ctx->pos, "TOPOLOGY") == 0)
         mcRdStep(ctx, 8);
     else if (mcFold(ctx->pos[1]) == 'P')
         mcRdStep(ctx, 2);

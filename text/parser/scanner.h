@@ -70,6 +70,45 @@ inline int mcMatchToken(const char* text, const char* token, int n) {
     return 0;
 }
 
+// As mcMatchToken for a token without lower-case letters, as the keyword
+// tables hold them: only the text needs folding.
+inline int mcMatchFoldedToken(const char* text, const char* token, int n) {
+    for (int i = 0; i < n; ++i) {
+        const char t = token[i];
+        if (t == '\0' || mcFold(text[i]) != t) return 1;
+    }
+    return 0;
+}
+
+// True when token holds no lower-case letter (so mcMatchFoldedToken applies)
+// and n is its length; for checking keyword tables at compile time.
+constexpr bool mcIsFoldedToken(const char* token, int n) {
+    int length = 0;
+    for (; token[length] != '\0'; ++length)
+        if (token[length] >= 'a' && token[length] <= 'z') return false;
+    return length == n;
+}
+
+// Reached only while a keyword is checked at compile time, and there it stops
+// the build: keywords are written in upper case.
+inline void mcKeywordNotUpperCase() {}
+
+// A keyword literal in upper case with its length, checked when compiled.
+struct mcTKeyword {
+    const char* text;
+    int length;
+
+    template <int N>
+    consteval mcTKeyword(const char (&keyword)[N]) : text(keyword), length(N - 1) {
+        if (!mcIsFoldedToken(keyword, N - 1)) mcKeywordNotUpperCase();
+    }
+};
+
+// mcMatchToken over the whole keyword.
+inline int mcMatchKeyword(const char* text, mcTKeyword keyword) {
+    return mcMatchFoldedToken(text, keyword.text, keyword.length);
+}
+
 // 0 when the NUL-terminated a and b are equal after folding; 1 otherwise.
 int mcEqualTokens(const char* a, const char* b);
 

@@ -27,13 +27,16 @@ constexpr mcTSynthToken kMethodTokens[] = {"FL", "FO", "GR", "RS", "DC", "HO"};
 
 int writeTriplet(mcTSynthContext* ctx, const mcTtopologyTriplet* triplet,
                  ksTParseUtilData* config) {
-    if (!mcCheckRecord(ctx, triplet) || !mcWriteTerminationId(ctx, &triplet->from, config) ||
-        !mcPlaceToken(ctx, " , ") || !mcWriteTerminationId(ctx, &triplet->to, config) ||
-        !mcPlaceToken(ctx, " , "))
-        return 0;
+    if (!mcCheckRecord(ctx, triplet)) return 0;
+    mcTTerminationIdPiece from;
+    mcTTerminationIdPiece to;
+    mcMakeTerminationIdPiece(&from, &triplet->from, config);
+    mcMakeTerminationIdPiece(&to, &triplet->to, config);
     const mcTSynthToken* direction = tokenOf(kDirectionTokens, triplet->direction);
-    if (direction == nullptr) return mcSynthFail(ctx, "Illegal topology direction");
-    return mcPlaceToken(ctx, *direction);
+    if (direction == nullptr)
+        return mcPlacePieces(ctx, from, " , ", to, " , ") &&
+               mcSynthFail(ctx, "Illegal topology direction");
+    return mcPlacePieces(ctx, from, " , ", to, " , ", *direction);
 }
 
 int writeTopology(mcTSynthContext* ctx, const mcTtopologyProperty* topology,
@@ -221,20 +224,22 @@ int mcWriteServiceChangeDescriptor(mcTSynthContext* ctx, const mcTserviceChangeP
 
 int mcWriteServiceChangeReply(mcTSynthContext* ctx, const mcTserviceChangeReply* reply,
                               ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "SC=") || !mcWriteTerminationId(ctx, &reply->terminationId, config))
-        return 0;
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &reply->terminationId, config);
     int ok;
     switch (reply->resultKind) {
-        case mcScResultNone: ok = 1; break;
+        case mcScResultNone: ok = mcPlacePieces(ctx, "SC=", id); break;
         case mcScResultError:
-            ok = mcPlaceToken(ctx, "{\n") && mcWriteErrorDescriptor(ctx, &reply->errorDescriptor) &&
-                 mcPlaceToken(ctx, "}");
+            ok = mcPlacePieces(ctx, "SC=", id, "{\n") &&
+                 mcWriteErrorDescriptor(ctx, &reply->errorDescriptor) && mcPlaceToken(ctx, "}");
             break;
         case mcScResultParms:
-            ok = mcPlaceToken(ctx, "{\n") && writeServiceChangeResult(ctx, &reply->resultParms) &&
-                 mcPlaceToken(ctx, "}");
+            ok = mcPlacePieces(ctx, "SC=", id, "{\n") &&
+                 writeServiceChangeResult(ctx, &reply->resultParms) && mcPlaceToken(ctx, "}");
             break;
-        default: return mcSynthFail(ctx, "Illegal serviceChangeReply type");
+        default:
+            return mcPlacePieces(ctx, "SC=", id) && mcEndElement(ctx) &&
+                   mcSynthFail(ctx, "Illegal serviceChangeReply type");
     }
     return ok ? mcEndElement(ctx) : 0;
 }
@@ -268,11 +273,11 @@ int writeContextResult(mcTSynthContext* ctx, const mcTauditContextResult* result
 
 int writeTerminationResult(mcTSynthContext* ctx, const mcTauditTerminationResult* result,
                            ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "=") || !mcWriteTerminationId(ctx, &result->terminationId, config))
-        return 0;
-    if (result->auditReturn.count == 0) return 1;
-    return mcPlaceToken(ctx, "{\n") && mcWriteAuditReturnList(ctx, &result->auditReturn, config) &&
-           mcPlaceToken(ctx, "}");
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &result->terminationId, config);
+    if (result->auditReturn.count == 0) return mcPlacePieces(ctx, '=', id) && mcEndElement(ctx);
+    return mcPlacePieces(ctx, '=', id, "{\n") &&
+           mcWriteAuditReturnList(ctx, &result->auditReturn, config) && mcPlaceToken(ctx, "}");
 }
 
 // "SG{" or "E=*{", line feed, the stored text, "}".

@@ -10,32 +10,84 @@
 
 // ---- shared small writers ------------------------------------------------------------
 
-int mcWriteTerminationId(mcTSynthContext* ctx, const mcTterminationId* termId,
-                         ksTParseUtilData* config) {
+namespace {
+
+constexpr int kUntranslatable = mcSynthLimit + 1;
+
+template <int N>
+void setText(mcTTerminationIdPiece* piece, const char (&token)[N]) {
+    for (int i = 0; i < N - 1; ++i) piece->text[i] = token[i];
+    piece->length = N - 1;
+}
+
+}  // namespace
+
+void mcMakeTerminationIdPiece(mcTTerminationIdPiece* piece, const mcTterminationId* termId,
+                              ksTParseUtilData* config) {
     const uint32_t tag = termId->id >> 28;
     const uint32_t value = termId->id & 0x0FFFFFFFu;
     const bool untagged = tag == 0 || tag == 0xF;
-    int ok;
     if (tag == 4) {
-        ok = mcPlaceToken(ctx, "ROOT");
+        setText(piece, "ROOT");
     } else if (untagged && value == mcTermIdChooseNorm) {
-        ok = mcPlaceToken(ctx, "$");
+        setText(piece, "$");
     } else if (untagged && value == mcTermIdAllNorm) {
-        ok = mcPlaceToken(ctx, "*");
+        setText(piece, "*");
     } else if (value == mcTermIdRejected) {
         // A name the configuration could not translate, whatever its tag.
-        ok = mcPlaceToken(ctx, "UNDEFINED");
+        setText(piece, "UNDEFINED");
+    } else if (config == nullptr || config->isBinary != 0 ||
+               !mcTermIdRecordToText(piece->text, sizeof piece->text, termId, config)) {
+        piece->length = kUntranslatable;
     } else {
         // The name is made aside and placed like any piece, so a name that
         // would cross the limit stores nothing in the output.
-        if (config == nullptr || config->isBinary != 0)
-            return mcSynthFail(ctx, "Failed translating termination id");
-        char name[mcTermIdTextSize];
-        if (!mcTermIdRecordToText(name, sizeof name, termId, config))
-            return mcSynthFail(ctx, "Failed translating termination id");
-        ok = mcPlaceBounded(ctx, name, sizeof name);
+        piece->length = mcBoundedToken(piece->text, sizeof piece->text).length;
     }
-    return ok ? mcEndElement(ctx) : 0;
+}
+
+int mcPieceLength(const mcTTerminationIdPiece& piece) { return piece.length; }
+
+char* mcPieceWrite(char* out, const mcTTerminationIdPiece& piece) {
+    mcCopyPiece(out, piece.text, piece.length);
+    return out + piece.length;
+}
+
+int mcPlacePiece(mcTSynthContext* ctx, const mcTTerminationIdPiece& piece) {
+    if (piece.length == kUntranslatable)
+        return mcSynthFail(ctx, "Failed translating termination id");
+    return mcPlace(ctx, piece.text, piece.length) && mcEndElement(ctx);
+}
+
+int mcWriteTerminationId(mcTSynthContext* ctx, const mcTterminationId* termId,
+                         ksTParseUtilData* config) {
+    mcTTerminationIdPiece piece;
+    mcMakeTerminationIdPiece(&piece, termId, config);
+    return mcPlacePiece(ctx, piece);
+}
+
+mcTContextIdPiece mcContextIdPiece(uint32_t contextId) {
+    switch (contextId) {
+        case mcContextAll: return {contextId, '*', 0};
+        case mcContextNull: return {contextId, '-', 0};
+        case mcContextChoose: return {contextId, '$', 0};
+        default: return {contextId, 0, mcDecimalLength(contextId)};
+    }
+}
+
+int mcPieceLength(const mcTContextIdPiece& piece) { return piece.special ? 1 : piece.digits; }
+
+char* mcPieceWrite(char* out, const mcTContextIdPiece& piece) {
+    if (piece.special) {
+        *out = piece.special;
+        return out + 1;
+    }
+    mcWriteDecimalDigits(out, piece.contextId, piece.digits);
+    return out + piece.digits;
+}
+
+int mcPlacePiece(mcTSynthContext* ctx, const mcTContextIdPiece& piece) {
+    return mcWriteContextId(ctx, piece.contextId);
 }
 
 int mcWriteContextId(mcTSynthContext* ctx, uint32_t contextId) {
@@ -172,9 +224,7 @@ int writeCommandReplyList(mcTSynthContext* ctx, const mcTactionReplyBody* body,
 
 int mcWriteActionRequest(mcTSynthContext* ctx, const mcTactionRequest* action,
                          ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "C = ") || !mcWriteContextId(ctx, action->contextId) ||
-        !mcPlaceToken(ctx, " {\n"))
-        return 0;
+    if (!mcPlacePieces(ctx, "C = ", mcContextIdPiece(action->contextId), " {\n")) return 0;
     if (action->hasContextRequest != 0) {
         if (!mcWriteContextRequest(ctx, &action->contextRequest, config)) return 0;
         // The separator only stands before at least one command.
@@ -189,9 +239,7 @@ int mcWriteActionRequest(mcTSynthContext* ctx, const mcTactionRequest* action,
 
 int mcWriteActionReply(mcTSynthContext* ctx, const mcTactionReply* action,
                        ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "C=") || !mcWriteContextId(ctx, action->contextId) ||
-        !mcPlaceToken(ctx, "{\n"))
-        return 0;
+    if (!mcPlacePieces(ctx, "C=", mcContextIdPiece(action->contextId), "{\n")) return 0;
     int ok;
     if (action->replyKind == mcReplyError) {
         ok = mcWriteErrorDescriptor(ctx, &action->errorDescriptor);
@@ -223,11 +271,11 @@ int writeAmmRequest(mcTSynthContext* ctx, const mcTammRequest* amm, ksTParseUtil
     if (amm->ammKind > mcAmmModify) return mcSynthFail(ctx, "Illegal ammRequest token");
     if (!mcCheckCount(ctx, amm->parameterCount, mcMaxAmmParameters, "Too many descriptors"))
         return 0;
-    if (!mcPlaceToken(ctx, kAmmRequestTokens[amm->ammKind]) || !mcPlaceToken(ctx, " = ") ||
-        !mcWriteTerminationId(ctx, &amm->terminationId, config))
-        return 0;
-    if (amm->parameterCount == 0) return 1;
-    return mcPlaceToken(ctx, " {\n") &&
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &amm->terminationId, config);
+    const mcTSynthToken& token = kAmmRequestTokens[amm->ammKind];
+    if (amm->parameterCount == 0) return mcPlacePieces(ctx, token, " = ", id) && mcEndElement(ctx);
+    return mcPlacePieces(ctx, token, " = ", id, " {\n") &&
            mcWriteList(ctx, amm->parameterCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcCheckRecord(c, amm->parameters[i]) &&
@@ -238,26 +286,28 @@ int writeAmmRequest(mcTSynthContext* ctx, const mcTammRequest* amm, ksTParseUtil
 
 int writeSubtractRequest(mcTSynthContext* ctx, const mcTsubtractRequest* subtract,
                          ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "S = ") || !mcWriteTerminationId(ctx, &subtract->terminationId, config))
-        return 0;
-    if (subtract->hasAudit == 0) return 1;
-    return mcPlaceToken(ctx, "{\n") && mcWriteAuditDescriptor(ctx, &subtract->audit) &&
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &subtract->terminationId, config);
+    if (subtract->hasAudit == 0) return mcPlacePieces(ctx, "S = ", id) && mcEndElement(ctx);
+    return mcPlacePieces(ctx, "S = ", id, "{\n") && mcWriteAuditDescriptor(ctx, &subtract->audit) &&
            mcPlaceToken(ctx, "}");
 }
 
 int writeAuditRequest(mcTSynthContext* ctx, const mcTauditRequest* audit,
                       ksTParseUtilData* config) {
-    const int ok = audit->auditKind == mcAuditValue ? mcPlaceToken(ctx, "AV=")
-                                                    : mcPlaceToken(ctx, "AC=");
-    return ok && mcWriteTerminationId(ctx, &audit->terminationId, config) &&
-           mcPlaceToken(ctx, "{\n") && mcWriteAuditDescriptor(ctx, &audit->audit) &&
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &audit->terminationId, config);
+    const mcTSynthToken kind = audit->auditKind == mcAuditValue ? "AV=" : "AC=";
+    return mcPlacePieces(ctx, kind, id, "{\n") && mcWriteAuditDescriptor(ctx, &audit->audit) &&
            mcPlaceToken(ctx, "}");
 }
 
 int writeNotifyRequest(mcTSynthContext* ctx, const mcTnotifyRequest* notify,
                        ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "N=") || !mcWriteTerminationId(ctx, &notify->terminationId, config) ||
-        !mcPlaceToken(ctx, "{\n") || !mcWriteObservedEventsDescriptor(ctx, &notify->observedEvents))
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &notify->terminationId, config);
+    if (!mcPlacePieces(ctx, "N=", id, "{\n") ||
+        !mcWriteObservedEventsDescriptor(ctx, &notify->observedEvents))
         return 0;
     if (notify->hasError != 0 &&
         (!mcPlaceToken(ctx, ",") || !mcWriteErrorDescriptor(ctx, &notify->errorDescriptor)))
@@ -267,9 +317,10 @@ int writeNotifyRequest(mcTSynthContext* ctx, const mcTnotifyRequest* notify,
 
 int writeServiceChangeRequest(mcTSynthContext* ctx, const mcTserviceChangeRequest* request,
                               ksTParseUtilData* config) {
-    return mcPlaceToken(ctx, "SC=") && mcWriteTerminationId(ctx, &request->terminationId, config) &&
-           mcPlaceToken(ctx, "{\n") && mcWriteServiceChangeDescriptor(ctx, &request->parms) &&
-           mcPlaceToken(ctx, "}");
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &request->terminationId, config);
+    return mcPlacePieces(ctx, "SC=", id, "{\n") &&
+           mcWriteServiceChangeDescriptor(ctx, &request->parms) && mcPlaceToken(ctx, "}");
 }
 
 }  // namespace
@@ -296,21 +347,21 @@ namespace {
 
 int writeAmmReply(mcTSynthContext* ctx, const mcTammReply* amm, ksTParseUtilData* config) {
     if (amm->ammKind > mcAmmSubtract) return mcSynthFail(ctx, "Illegal ammsReply token");
-    if (!mcPlaceToken(ctx, kAmmReplyTokens[amm->ammKind]) ||
-        !mcWriteTerminationId(ctx, &amm->terminationId, config))
-        return 0;
-    if (amm->auditReturn.count == 0) return 1;
-    return mcPlaceToken(ctx, "{\n") && mcWriteAuditReturnList(ctx, &amm->auditReturn, config) &&
-           mcPlaceToken(ctx, "}");
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &amm->terminationId, config);
+    const mcTSynthToken& token = kAmmReplyTokens[amm->ammKind];
+    if (amm->auditReturn.count == 0) return mcPlacePieces(ctx, token, id) && mcEndElement(ctx);
+    return mcPlacePieces(ctx, token, id, "{\n") &&
+           mcWriteAuditReturnList(ctx, &amm->auditReturn, config) && mcPlaceToken(ctx, "}");
 }
 
 int writeNotifyReply(mcTSynthContext* ctx, const mcTnotifyReply* notify,
                      ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "N=") || !mcWriteTerminationId(ctx, &notify->terminationId, config))
-        return 0;
-    if (notify->hasError == 0) return 1;
-    return mcPlaceToken(ctx, "{\n") && mcWriteErrorDescriptor(ctx, &notify->errorDescriptor) &&
-           mcPlaceToken(ctx, "}");
+    mcTTerminationIdPiece id;
+    mcMakeTerminationIdPiece(&id, &notify->terminationId, config);
+    if (notify->hasError == 0) return mcPlacePieces(ctx, "N=", id) && mcEndElement(ctx);
+    return mcPlacePieces(ctx, "N=", id, "{\n") &&
+           mcWriteErrorDescriptor(ctx, &notify->errorDescriptor) && mcPlaceToken(ctx, "}");
 }
 
 }  // namespace
