@@ -54,6 +54,10 @@ bool isExpectedWriterRefusal(const char* errorText) {
         // A media line's transport other than RTP/AVP, UDP and udptl t38 is
         // read as "other" without its name.
         "\"Unsupported protocol\"",
+        // A connection line after the media line may give the session a
+        // network type ("$", "-", TN, TDM, LOCAL) for which the writer has no
+        // media-line form.
+        "\"Unknown network\"",
         // The authentication header's SPI and sequence number are read with
         // 1 to 8 digits and written as exactly 8.
         "\"Illegal authentication header\"",
