@@ -157,6 +157,13 @@ bool hasNegativeVersion(const mcTMegacoMessage& m) {
     return false;
 }
 
+// The second parse runs while the first message still holds its records, so
+// a message that takes more than half of a pool cannot be read twice.
+bool isPoolExhaustion(const char* errorText) {
+    return std::strstr(errorText, " No more ") || std::strstr(errorText, " No available ") ||
+           std::strstr(errorText, " Failed allocating ");
+}
+
 struct Pass {
     mcTMegacoMessage message;
     mcfuzz::ParseBuffers parse;
@@ -195,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text)) {
             mcfuzz::Text written(reinterpret_cast<const uint8_t*>(first.synth.out.get()),
                                  static_cast<size_t>(length));
-            if (parse(second, written, "second mcParser") != 1)
+            if (parse(second, written, "second mcParser") != 1 && !isPoolExhaustion(second.parse.errorText.get()))
                 mcfuzz::fault("the written text was refused: %s\n--- written:\n%s", second.parse.errorText.get(),
                               first.synth.out.get());
             const int again = mcfuzz::synthesize(second.message, second.synth);
