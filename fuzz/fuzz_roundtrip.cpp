@@ -202,9 +202,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text)) {
             mcfuzz::Text written(reinterpret_cast<const uint8_t*>(first.synth.out.get()),
                                  static_cast<size_t>(length));
-            if (parse(second, written, "second mcParser") != 1 && !isPoolExhaustion(second.parse.errorText.get()))
-                mcfuzz::fault("the written text was refused: %s\n--- written:\n%s", second.parse.errorText.get(),
-                              first.synth.out.get());
+            if (parse(second, written, "second mcParser") != 1) {
+                if (!isPoolExhaustion(second.parse.errorText.get()))
+                    mcfuzz::fault("the written text was refused: %s\n--- written:\n%s", second.parse.errorText.get(),
+                                  first.synth.out.get());
+                mcCPools::FreeMessage(&second.message);
+                mcCPools::FreeMessage(&first.message);
+                mcfuzz::checkPoolsFull("the round trip and FreeMessage");
+                return 0;
+            }
             const int again = mcfuzz::synthesize(second.message, second.synth);
             if (again < 0)
                 mcfuzz::fault("the re-read message could not be written: %s\n--- first text:\n%s",
