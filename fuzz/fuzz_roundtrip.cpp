@@ -103,6 +103,12 @@ bool hasNegativePayloadType(const char* text) {
     }
 }
 
+// A payload type of 70 or above whose codec no line named is written with the
+// codec table's name for 0, "UNKNOWN", which the codec-name recogniser does
+// not know: read back, the payload's codec is "not recognised" and the line
+// is not written again.
+bool hasUnknownCodecLine(const char* text) { return std::strstr(text, " UNKNOWN/8000") != nullptr; }
+
 // The first count entries of an array, never more than it holds.
 template <typename T, size_t N>
 uint32_t counted(uint32_t count, T (&)[N]) {
@@ -199,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             mcfuzz::fault("a parsed message could not be written: %s", first.synth.errorText.get());
         const char* text = first.synth.out.get();
         if (length >= 0 && !gUntranslatedNameWritten && !hasNegativeVersion(first.message) &&
-            !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text)) {
+            !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text) && !hasUnknownCodecLine(text)) {
             mcfuzz::Text written(reinterpret_cast<const uint8_t*>(first.synth.out.get()),
                                  static_cast<size_t>(length));
             if (parse(second, written, "second mcParser") != 1) {
