@@ -86,3 +86,25 @@ TEST(TextRoundTrip, CorpusMessagesAreFixpointsOfWriteAndRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name no template translates is written "UNDEFINED", which reads back as
+// the same untranslated identifier: the text is still a fixpoint.
+TEST(TextRoundTrip, UntranslatedNamesAreWrittenUndefined) {
+    ksTParseUtilData& config = callFlowConfig();
+    mcCPools::Init(100, 1);
+    static Parsed original, reread;
+    parseInto(original, "MEGACO/1 [10.0.0.1]:2944\nT=1{C=1{MF=tr/2}}", config);
+    ASSERT_TRUE(original.ok) << original.error;
+    const std::string first = synth(original.message, config);
+    EXPECT_NE(first.find("Modify = UNDEFINED}"), std::string::npos) << first;
+    parseInto(reread, first, config);
+    ASSERT_TRUE(reread.ok) << reread.error;
+    EXPECT_EQ(mcjson::recordDifference(original.message, reread.message), "");
+    EXPECT_EQ(synth(reread.message, config), first);
+    mcCPools::FreeMessage(&reread.message);
+    mcCPools::FreeMessage(&original.message);
+}
+
+}  // namespace
