@@ -94,6 +94,27 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
     m.lastRead = 0;
 
     const char* p = name;
+    // A name that begins with a letter (or any character other than a digit,
+    // "*" or "$") reads no field in its first round, so each template only
+    // keeps or drops itself there: a '?' takes the character, any other
+    // template character has to fold to it. That round is done here at once.
+    if (*p != '\0' && !isDigit(*p) && *p != '*' && *p != '$') {
+        const char c = *p;
+        for (int t = 0; t < ksTemplateCount; ++t) {
+            const char tc = config->text.templates[t][0];
+            if (tc == '?') {
+                m.marks[t][m.markCount[t]++] = static_cast<uint8_t>(c);
+                m.tpos[t] = 1;
+            } else if (tc != '\0' && tc != '*' && mcFold(tc) == mcFold(c)) {
+                m.tpos[t] = 1;
+            } else {
+                m.drop(t);
+            }
+        }
+        if (m.alive == 0) return 1;  // no template left: not translated
+        ++p;
+        if ((m.alive & (m.alive - 1)) == 0) m.selected = std::countr_zero(m.alive);
+    }
     for (;;) {
         bool fieldRead = false;
         // The selection changes only between rounds, and a template can only

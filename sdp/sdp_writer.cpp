@@ -22,6 +22,14 @@ constexpr mcTSynthToken kAddressTypes[] = {"- ",     "$ ",     "IP4 ",  "IP6 ", 
 constexpr mcTSynthToken kMediaTypes[] = {"audio ",   "video ", "data ", "application ",
                                          "control ", "",       "image "};
 
+constexpr bool hasText(const mcTSynthToken& token, const char* text) {
+    for (int i = 0; i < token.length; ++i)
+        if (token.text[i] != text[i]) return false;
+    return text[token.length] == '\0';
+}
+// The connection writer spells the NULL type out with its placeholder.
+static_assert(hasText(kAddressTypes[mcSdpAddrNULL], "NULL "));
+
 // What the fmtp line of a codec says.
 enum FmtpKind : uint8_t {
     kFmtpNone,
@@ -443,6 +451,20 @@ int mcWriteSdpVersion(mcTSynthContext* ctx, const mcTsdpSession* session, int wi
     return placeLine(ctx, withLine, "v=", mcSignedPiece(session->sdpVersion));
 }
 
+namespace {
+
+// The CR LF that opens a session and, when the session has one, its "v="
+// line.
+int writeSessionStart(mcTSynthContext* ctx, const mcTsdpSession* session) {
+    if (!(session->presence & mcSdpHasVersion)) return placeCrLf(ctx);
+    if (ctx->variant == mcVariantCompact)
+        return mcPlacePieces(ctx, "\r\n", "v=", static_cast<char>(session->sdpVersion & 0xFF),
+                             "\r\n");
+    return mcPlacePieces(ctx, "\r\n", "v=", mcSignedPiece(session->sdpVersion), "\r\n");
+}
+
+}  // namespace
+
 int mcWriteSdpConnection(mcTSynthContext* ctx, const mcTsdpConnection* connection,
                          int withLine) {
     // An unknown type fails after the text before it has been placed.
@@ -458,7 +480,7 @@ int mcWriteSdpConnection(mcTSynthContext* ctx, const mcTsdpConnection* connectio
     if (connection->address == 0) return placeLine(ctx, withLine, "c=", network, type, '-');
     if (connection->address == mcSdpChooseAddress)
         return placeLine(ctx, withLine, "c=", network, type, '$');
-    // The NULL address type stands with a placeholder address.
+    // The NULL address type and its placeholder address, both as literals.
     if (connection->addressType == mcSdpAddrNULL)
         return placeLine(ctx, withLine, "c=", network, "NULL ", "xxxx ");
     return placeLine(ctx, withLine, "c=", network, type, mcIp4Piece(connection->address));
@@ -512,14 +534,20 @@ int mcWriteSdpMedia(mcTSynthContext* ctx, const mcTsdpSession* session, int with
                mcSynthFail(ctx, "Unknown network");
     }
 
+    // The line's CR LF goes with its last payload type.
     for (uint32_t i = 0; i < media->payloadCount; ++i) {
         const ChoosablePiece payloadType = payloadTypePiece(media->payloads[i].payloadType);
-        const int placed = (i > 0 || blankBeforeFirst) ? mcPlacePieces(ctx, ' ', payloadType)
-                                                       : mcPlacePiece(ctx, payloadType);
+        const bool blank = i > 0 || blankBeforeFirst;
+        int placed;
+        if (withLine && i + 1 == media->payloadCount)
+            placed = blank ? mcPlacePieces(ctx, ' ', payloadType, "\r\n")
+                           : mcPlacePieces(ctx, payloadType, "\r\n");
+        else
+            placed = blank ? mcPlacePieces(ctx, ' ', payloadType) : mcPlacePiece(ctx, payloadType);
         if (!placed) return 0;
     }
     if (!withLine) return 1;
-    if (!placeCrLf(ctx)) return 0;
+    if (media->payloadCount == 0 && !placeCrLf(ctx)) return 0;
     const PayloadList payloads = {media->payloads, media->payloadCount};
     return writePayloadLineList(ctx, payloads, session->anyRate, networkType, false);
 }
@@ -533,8 +561,7 @@ int mcWriteSdpAttribute(mcTSynthContext* ctx, const mcTsdpAttribute* attribute, 
 
 int mcWriteSdpSession(mcTSynthContext* ctx, const mcTsdpSession* session) {
     const uint16_t presence = session->presence;
-    if (!placeCrLf(ctx)) return 0;
-    if ((presence & mcSdpHasVersion) && !mcWriteSdpVersion(ctx, session, 1)) return 0;
+    if (!writeSessionStart(ctx, session)) return 0;
     if ((presence & mcSdpHasOrigin) && !writeOrigin(ctx, session)) return 0;
     if ((presence & mcSdpHasSessionName) && !mcPlaceToken(ctx, "s=phone-call\r\n")) return 0;
     if ((presence & mcSdpHasConnection) && !mcWriteSdpConnection(ctx, &session->connection, 1)) {

@@ -2,6 +2,8 @@
 // requests and properties, the five command requests and their parameters,
 // and termination identifiers.
 
+#include <array>
+
 #include "config/termination_id.h"
 #include "model/record_pools.h"
 #include "text/parser/descriptor_readers.h"
@@ -11,6 +13,14 @@
 namespace {
 
 bool isDigit(char c) { return mcRdIs(c, MC_CC_DIGIT); }
+
+// Characters that end a termination name: the end of the text, ",", "{", "}"
+// and the separators of mcCharClass (blank, tab, CR, LF and ";"), in one table.
+constexpr std::array<bool, 256> kEndsTerminationName = [] {
+    std::array<bool, 256> ends{};
+    for (const unsigned char c : {'\0', ',', '{', '}', ' ', '\t', '\r', '\n', ';'}) ends[c] = true;
+    return ends;
+}();
 
 // "CONTEXT" or "C", "=", the context id and "{".
 int readContextHeader(mcTParseContext* ctx, uint32_t* contextId) {
@@ -437,9 +447,7 @@ int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid) {
         mcRdStep(ctx, 4);
     } else {
         int len = 0;
-        for (char c = ctx->pos[0]; c && c != ',' && c != '{' && c != '}' && !mcRdIs(c, MC_CC_SEPARATOR);
-             c = ctx->pos[len])
-            ++len;
+        while (!kEndsTerminationName[static_cast<unsigned char>(ctx->pos[len])]) ++len;
         if (len == 0) return mcRdFail(ctx, "Illegal termination Name");
         // The name is terminated in place for the translation and restored.
         char* end = ctx->pos + len;

@@ -33,13 +33,11 @@ int nameLength(const char* p) {
 }
 
 // Length of the keyword the text continues with (long form first), provided
-// the character after it is neither a letter nor "/"; 0 otherwise. The forms
-// are literals, so their lengths are known.
-template <int L, int S>
-int delimitedKeyword(const char* p, const char (&longForm)[L], const char (&shortForm)[S]) {
+// the character after it is neither a letter nor "/"; 0 otherwise.
+int delimitedKeyword(const char* p, mcTKeyword longForm, mcTKeyword shortForm) {
     const auto delimited = [&](int n) { return (isAlpha(p[n]) || p[n] == '/') ? 0 : n; };
-    if (mcMatchToken(p, longForm, L - 1) == 0) return delimited(L - 1);
-    if (mcMatchToken(p, shortForm, S - 1) == 0) return delimited(S - 1);
+    if (mcMatchKeyword(p, longForm) == 0) return delimited(longForm.length);
+    if (mcMatchKeyword(p, shortForm) == 0) return delimited(shortForm.length);
     return 0;
 }
 
@@ -287,11 +285,10 @@ int readLocalControl(mcTParseContext* ctx, mcTlocalControlDescriptor* lc, int* m
 // "LOCAL"/"L" or "REMOTE"/"R" { SDP }.
 int readLocalRemote(mcTParseContext* ctx, mcTstreamParm* parm, int* mediaHint) {
     const bool remote = parm->streamParmKind == mcStreamRemote;
-    const char* longForm = remote ? "REMOTE" : "LOCAL";
-    const int n = mcRdLength(longForm);
-    if (mcMatchToken(ctx->pos, longForm, n) == 0) {
-        mcRdStep(ctx, n);
-    } else if (mcFold(*ctx->pos) == longForm[0]) {
+    const mcTKeyword longForm = remote ? mcTKeyword("REMOTE") : mcTKeyword("LOCAL");
+    if (mcMatchKeyword(ctx->pos, longForm) == 0) {
+        mcRdStep(ctx, longForm.length);
+    } else if (mcFold(*ctx->pos) == longForm.text[0]) {
         mcRdStep(ctx, 1);
     } else {
         return mcRdFail(ctx, "Illegal stream token");

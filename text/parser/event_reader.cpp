@@ -22,28 +22,25 @@ int nameLength(const char* p) {
 
 // Length of the keyword the text continues with (long form first), provided
 // the character after it is not a letter (nor "/" when slashEnds is false);
-// 0 otherwise. The forms are literals, so their lengths are known.
-template <int L, int S>
-int delimitedKeyword(const char* p, const char (&longForm)[L], const char (&shortForm)[S],
-                     bool slashEnds) {
+// 0 otherwise.
+int delimitedKeyword(const char* p, mcTKeyword longForm, mcTKeyword shortForm, bool slashEnds) {
     const auto delimited = [&](int n) {
         return (isAlpha(p[n]) || (!slashEnds && p[n] == '/')) ? 0 : n;
     };
-    if (mcMatchToken(p, longForm, L - 1) == 0) return delimited(L - 1);
-    if (mcMatchToken(p, shortForm, S - 1) == 0) return delimited(S - 1);
+    if (mcMatchKeyword(p, longForm) == 0) return delimited(longForm.length);
+    if (mcMatchKeyword(p, shortForm) == 0) return delimited(shortForm.length);
     return 0;
 }
 
 // Steps over the long form or else the short form of a keyword; reports
 // "Unknown token" when the text continues with neither.
-template <int L, int S>
-int stepKeyword(mcTParseContext* ctx, const char (&longForm)[L], const char (&shortForm)[S]) {
-    if (mcMatchToken(ctx->pos, longForm, L - 1) == 0) {
-        mcRdStep(ctx, L - 1);
+int stepKeyword(mcTParseContext* ctx, mcTKeyword longForm, mcTKeyword shortForm) {
+    if (mcMatchKeyword(ctx->pos, longForm) == 0) {
+        mcRdStep(ctx, longForm.length);
         return 1;
     }
-    if (mcMatchToken(ctx->pos, shortForm, S - 1) == 0) {
-        mcRdStep(ctx, S - 1);
+    if (mcMatchKeyword(ctx->pos, shortForm) == 0) {
+        mcRdStep(ctx, shortForm.length);
         return 1;
     }
     return mcRdFail(ctx, "Unknown token");

@@ -27,20 +27,17 @@ constexpr int mcRdLength(const char* s) {
     return n;
 }
 
-// Reached only while a keyword table is built at compile time, and there it
-// stops the build: keyword forms are written in upper case.
-inline void mcRdKeywordFormNotUpperCase() {}
-
 // A keyword with its long and short form (the short form may be null), in
 // upper case. The lengths and first characters are worked out when the table
-// is built, so a lookup compares only the forms whose first character fits.
+// is built (at compile time: a form in lower case stops the build), so a
+// lookup compares only the forms whose first character fits.
 struct mcTRdKeyword {
     const char* longForm;
     const char* shortForm;
     uint32_t code;
     int longLength;
     int shortLength;
-    char longFirst;  // folded first character, NUL for an absent form
+    char longFirst;  // first character, NUL for an absent form
     char shortFirst;
 
     constexpr mcTRdKeyword(const char* longText, const char* shortText, uint32_t keywordCode)
@@ -50,7 +47,7 @@ struct mcTRdKeyword {
           longFirst(longText ? longText[0] : '\0'), shortFirst(shortText ? shortText[0] : '\0') {
         if ((longText && !mcIsFoldedToken(longText, longLength)) ||
             (shortText && !mcIsFoldedToken(shortText, shortLength)))
-            mcRdKeywordFormNotUpperCase();
+            mcKeywordNotUpperCase();
     }
 };
 
@@ -85,12 +82,12 @@ int mcRdKeyword(mcTParseContext* ctx, const mcTRdKeyword (&table)[N], uint32_t* 
 // wraps in the width of T.
 template <typename T>
 int mcRdDecimal(mcTParseContext* ctx, T* value) {
-    if (!mcRdIs(*ctx->pos, MC_CC_DIGIT)) return mcRdFail(ctx, "Non-digit value");
+    const char* p = ctx->pos;
+    if (!mcRdIs(*p, MC_CC_DIGIT)) return mcRdFail(ctx, "Non-digit value");
     T v = 0;
-    while (mcRdIs(*ctx->pos, MC_CC_DIGIT) || *ctx->pos == '.') {
-        if (*ctx->pos != '.') v = static_cast<T>(v * 10u + static_cast<T>(*ctx->pos - '0'));
-        mcRdStep(ctx, 1);
-    }
+    for (; mcRdIs(*p, MC_CC_DIGIT) || *p == '.'; ++p)
+        if (*p != '.') v = static_cast<T>(v * 10u + static_cast<T>(*p - '0'));
+    mcRdStep(ctx, static_cast<int>(p - ctx->pos));
     *value = v;
     return 1;
 }

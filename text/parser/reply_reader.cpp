@@ -49,7 +49,7 @@ constexpr mcTRdKeyword kAuditItemKeywords[] = {
 int readMediaAuditItem(mcTParseContext* ctx, uint32_t* code) {
     struct Form {
         char second;
-        const char* word;
+        mcTKeyword word;
         uint32_t code;
     };
     static constexpr Form forms[] = {
@@ -60,9 +60,8 @@ int readMediaAuditItem(mcTParseContext* ctx, uint32_t* code) {
     const char second = mcFold(ctx->pos[1]);
     for (const Form& f : forms) {
         if (second != f.second) continue;
-        const int n = mcRdLength(f.word);
-        if (mcMatchToken(ctx->pos, f.word, n) != 0) return mcRdFail(ctx, "Unknown AuditItem");
-        mcRdStep(ctx, n);
+        if (mcMatchKeyword(ctx->pos, f.word) != 0) return mcRdFail(ctx, "Unknown AuditItem");
+        mcRdStep(ctx, f.word.length);
         *code = f.code;
         return 1;
     }

@@ -76,19 +76,40 @@ void mcReportError(mcTParseContext* ctx, const char* message) {
                   ctx->line, ctx->column, message, current);
 }
 
+namespace {
+
+// The report at the end of the text, kept apart so that the scanning
+// functions need no saved registers for it.
+[[gnu::noinline]] int failEof(mcTParseContext* ctx) {
+    mcReportError(ctx, "Unexpected EOF");
+    return 0;
+}
+
+}  // namespace
+
 int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
     char* p = ctx->pos;
-    // Most runs are one blank between two tokens.
+    // Most runs are one blank between two tokens, or a line feed and the
+    // indentation of the next line.
     if (p[0] == ' ' && p[1] != '\0' && !(mcClassOf(p[1]) & MC_CC_SEPARATOR)) {
         ctx->pos = p + 1;
         ++ctx->column;
         return 1;
     }
-    // The column is kept as an offset from the start of the current line
-    // piece, so a run of blanks or comment text only moves the pointer.
+    if (p[0] == '\n') {
+        char* q = p + 1;
+        while (*q == ' ') ++q;
+        if (*q != '\0' && !(mcClassOf(*q) & MC_CC_SEPARATOR)) {
+            ctx->pos = q;
+            ++ctx->line;
+            ctx->column = 1 + static_cast<int>(q - (p + 1));
+            return 1;
+        }
+    }
+    // The column is counted from the start of the current line piece, so a
+    // run of blanks or comment text only moves the pointer; line breaks are
+    // few and update the context at once.
     char* pieceStart = p;
-    int pieceColumn = ctx->column;
-    int line = ctx->line;
     for (;;) {
         const char c = *p;
         if (c == ' ') {
@@ -100,9 +121,9 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
         if (c == '\n' || c == '\r') {
             ++p;
             if (c == '\r' && *p == '\n') ++p;
-            ++line;
+            ++ctx->line;
+            ctx->column = 1;
             pieceStart = p;
-            pieceColumn = 1;
         } else if (c == ';') {
             do ++p;
             while (*p != '\0' && *p != '\r' && *p != '\n');
@@ -111,12 +132,8 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
         }
     }
     ctx->pos = p;
-    ctx->line = line;
-    ctx->column = pieceColumn + static_cast<int>(p - pieceStart);
-    if (*p == '\0' && !allowEof) {
-        mcReportError(ctx, "Unexpected EOF");
-        return 0;
-    }
+    ctx->column += static_cast<int>(p - pieceStart);
+    if (*p == '\0' && !allowEof) return failEof(ctx);
     return 1;
 }
 
@@ -130,14 +147,11 @@ int mcRequireSeparator(mcTParseContext* ctx) {
     return 1;
 }
 
-int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
-    // The usual spelling has one blank before the character (" = ", " {").
-    char* p = ctx->pos;
-    if (p[0] == ' ' && p[1] == ch && ch != '\0' && !(mcClassOf(ch) & MC_CC_SEPARATOR)) {
-        ctx->pos = p + 2;
-        ctx->column += 2;
-        return mcSkipSeparators(ctx, allowEofAfter);
-    }
+namespace {
+
+// The general case of mcExpectCharRun, apart so that its common case needs
+// no saved registers.
+[[gnu::noinline]] int expectAfterSeparators(mcTParseContext* ctx, char ch, int allowEofAfter) {
     if (!mcSkipSeparators(ctx, 0)) return 0;
     if (*ctx->pos != ch) {
         mcReportError(ctx, "unexpected input");
@@ -146,4 +160,17 @@ int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
     ++ctx->pos;
     ++ctx->column;
     return mcSkipSeparators(ctx, allowEofAfter);
+}
+
+}  // namespace
+
+int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
+    // The usual spelling has one blank before the character (" = ", " {").
+    char* p = ctx->pos;
+    if (p[0] == ' ' && p[1] == ch && ch != '\0' && !(mcClassOf(ch) & MC_CC_SEPARATOR)) {
+        ctx->pos = p + 2;
+        ctx->column += 2;
+        return mcSkipSeparators(ctx, allowEofAfter);
+    }
+    return expectAfterSeparators(ctx, ch, allowEofAfter);
 }

@@ -161,7 +161,7 @@ int writeTimestamp(mcTSynthContext* ctx, const mcTserviceChangeTimestamp* timest
 }
 
 int writeMgcId(mcTSynthContext* ctx, const mcTmId* mid) {
-    return mcPlaceToken(ctx, "MG=") && mcWriteMid(ctx, mid);
+    return mcPlacePieces(ctx, "MG=", mcMidPiece(mid)) && mcEndElement(ctx);
 }
 
 int writeVersion(mcTSynthContext* ctx, int8_t version) {

@@ -29,8 +29,8 @@ void mcSynthInit(mcTSynthContext* ctx, char* out, int32_t length, char* errorTex
     ctx->variant = variant;
 }
 
-// Numbers and addresses are written straight into the output once their
-// length is known to fit; the same check as every other piece.
+// Numbers are written straight into the output once their length is known
+// to fit; the same check as every other piece.
 
 int mcPlaceSigned(mcTSynthContext* ctx, int32_t value) {
     return mcPlacePiece(ctx, mcSignedPiece(value));
@@ -38,10 +38,6 @@ int mcPlaceSigned(mcTSynthContext* ctx, int32_t value) {
 
 int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value) {
     return mcPlacePiece(ctx, mcUnsignedPiece(value));
-}
-
-int mcPlaceIp4(mcTSynthContext* ctx, uint32_t address) {
-    return mcPlacePiece(ctx, mcIp4Piece(address));
 }
 
 int mcPlaceHex(mcTSynthContext* ctx, uint32_t value) {
@@ -124,14 +120,64 @@ int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
     return ok ? mcEndElement(ctx) : 0;
 }
 
+mcTMidPiece mcMidPiece(const mcTmId* mid) {
+    const bool ip4 = mid->addressKind == mcMidIp4;
+    mcTMidPiece piece{mid, mcIp4Piece(ip4 ? mid->ip4 : 0), mcTSynthToken("", 0),
+                      mcUnsignedPiece(mid->port), 0};
+    const int port = mid->portPresent != 0 ? 1 + mcPieceLength(piece.port) : 0;
+    switch (mid->addressKind) {
+        case mcMidIp4: piece.length = 2 + mcPieceLength(piece.address) + port; break;
+        case mcMidDomainName:
+            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
+            piece.length = piece.text.length + port;
+            break;
+        case mcMidMtpAddress:
+            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
+            piece.length = 5 + piece.text.length;  // "MTP{" and "}"
+            break;
+        case mcMidDeviceName:
+            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
+            piece.length = piece.text.length;
+            break;
+        default: piece.length = mcUnplaceableLength; break;
+    }
+    return piece;
+}
+
+int mcPieceLength(const mcTMidPiece& piece) { return piece.length; }
+
+char* mcPieceWrite(char* out, const mcTMidPiece& piece) {
+    switch (piece.mid->addressKind) {
+        case mcMidIp4:
+            *out++ = '[';
+            out = mcPieceWrite(out, piece.address);
+            *out++ = ']';
+            break;
+        case mcMidDomainName: out = mcPieceWrite(out, piece.text); break;
+        case mcMidMtpAddress:
+            out = mcPieceWrite(out, "MTP{");
+            out = mcPieceWrite(out, piece.text);
+            return mcPieceWrite(out, '}');
+        default: return mcPieceWrite(out, piece.text);
+    }
+    if (piece.mid->portPresent == 0) return out;
+    *out++ = ':';
+    return mcPieceWrite(out, piece.port);
+}
+
+int mcPlacePiece(mcTSynthContext* ctx, const mcTMidPiece& piece) {
+    return mcWriteMid(ctx, piece.mid);
+}
+
 namespace {
 
 // Authentication header (when there is one), the empty or auth line's line
 // feed, and "MEGACO/" version " " mId line feed.
 int writeHeader(mcTSynthContext* ctx, const mcTMegacoMessage* message) {
     if (message->auth.spi[0] != '\0' && !mcWriteAuthHeader(ctx, &message->auth)) return 0;
-    return mcPlacePieces(ctx, "\n", "MEGACO/", mcSignedPiece(message->version), ' ') &&
-           mcWriteMid(ctx, &message->mId) && mcPlaceToken(ctx, "\n") && mcEndElement(ctx);
+    return mcPlacePieces(ctx, "\n", "MEGACO/", mcSignedPiece(message->version), ' ',
+                         mcMidPiece(&message->mId), "\n") &&
+           mcEndElement(ctx);
 }
 
 }  // namespace

@@ -139,10 +139,6 @@ int mcPlaceSigned(mcTSynthContext* ctx, int32_t value);
 int mcPlaceUnsigned(mcTSynthContext* ctx, uint32_t value);
 int mcPlaceHex(mcTSynthContext* ctx, uint32_t value);
 
-// Places an IPv4 address in dotted decimal, first part from the top byte (the
-// text iptostr gives), formatted straight into the output.
-int mcPlaceIp4(mcTSynthContext* ctx, uint32_t address);
-
 // Places a string literal; its length is known at compile time.
 template <int N>
 inline int mcPlaceToken(mcTSynthContext* ctx, const char (&token)[N]) {
@@ -161,7 +157,11 @@ inline int mcPlaceToken(mcTSynthContext* ctx, const char (&token)[N]) {
 // address made by mcUnsignedPiece, mcSignedPiece or mcIp4Piece. For each kind
 // mcPieceLength gives its length, mcPieceWrite stores exactly that many
 // characters and returns the position after them, and mcPlacePiece is its
-// single placing step.
+// single placing step. A piece that cannot be written (a name that has no
+// translation) has the length mcUnplaceableLength, which no group fits, so
+// its group is placed one piece at a time and the piece's own step fails.
+
+constexpr int mcUnplaceableLength = mcSynthLimit + 1;
 
 template <int N>
 inline int mcPieceLength(const char (&)[N]) { return N - 1; }
@@ -226,14 +226,16 @@ inline int mcPlacePiece(mcTSynthContext* ctx, const mcTDecimalPiece& number) {
     return 1;
 }
 
-// Decimal text of every IPv4 address part 0 to 255.
+// Decimal text of an IPv4 address part.
 struct mcTAddressPart {
     char digits[3];
     uint8_t length;
 };
 
-inline constexpr struct mcTAddressPartTable {
+// The texts of all parts 0 to 255, made at compile time.
+struct mcTAddressPartTable {
     mcTAddressPart parts[256];
+
     constexpr mcTAddressPartTable() : parts{} {
         for (int v = 0; v < 256; ++v) {
             mcTAddressPart& part = parts[v];
@@ -243,9 +245,10 @@ inline constexpr struct mcTAddressPartTable {
                 part.digits[i] = static_cast<char>('0' + rest % 10);
         }
     }
-} mcAddressParts;
+};
+inline constexpr mcTAddressPartTable mcAddressParts;
 
-// An IPv4 address in dotted decimal.
+// An IPv4 address in dotted decimal (the text iptostr gives).
 struct mcTIp4Piece {
     const mcTAddressPart* parts[4];  // first part from the top byte
 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kUntranslatable = mcSynthLimit + 1;
-
 template <int N>
 void setText(mcTTerminationIdPiece* piece, const char (&token)[N]) {
     for (int i = 0; i < N - 1; ++i) piece->text[i] = token[i];
@@ -38,7 +36,7 @@ void mcMakeTerminationIdPiece(mcTTerminationIdPiece* piece, const mcTtermination
         setText(piece, "UNDEFINED");
     } else if (config == nullptr || config->isBinary != 0 ||
                !mcTermIdRecordToText(piece->text, sizeof piece->text, termId, config)) {
-        piece->length = kUntranslatable;
+        piece->length = mcUnplaceableLength;
     } else {
         // The name is made aside and placed like any piece, so a name that
         // would cross the limit stores nothing in the output.
@@ -54,7 +52,7 @@ char* mcPieceWrite(char* out, const mcTTerminationIdPiece& piece) {
 }
 
 int mcPlacePiece(mcTSynthContext* ctx, const mcTTerminationIdPiece& piece) {
-    if (piece.length == kUntranslatable)
+    if (piece.length == mcUnplaceableLength)
         return mcSynthFail(ctx, "Failed translating termination id");
     return mcPlace(ctx, piece.text, piece.length) && mcEndElement(ctx);
 }

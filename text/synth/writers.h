@@ -13,6 +13,7 @@
 
 #include "config/termination_id.h"
 #include "model/megaco_message.h"
+#include "text/synth/synth.h"
 
 struct mcTSynthContext;
 struct ksTParseUtilData;
@@ -25,6 +26,21 @@ int mcWriteAuthHeader(mcTSynthContext* ctx, const mcTauthHeader* auth);
 // "[a.b.c.d]" or the name, with ":" port when present; "MTP{" digits "}";
 // or the device name. Also the value after "MG=".
 int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid);
+
+// The sender identity as a piece of mcPlacePieces. Placed on its own it is
+// the element that mcWriteMid writes, NUL and failure included; an identity
+// of an unknown kind cannot be written (mcUnplaceableLength).
+struct mcTMidPiece {
+    const mcTmId* mid;
+    mcTIp4Piece address;  // of the IPv4 kind
+    mcTSynthToken text;  // of the other kinds
+    mcTDecimalPiece port;
+    int length;
+};
+mcTMidPiece mcMidPiece(const mcTmId* mid);
+int mcPieceLength(const mcTMidPiece& piece);
+char* mcPieceWrite(char* out, const mcTMidPiece& piece);
+int mcPlacePiece(mcTSynthContext* ctx, const mcTMidPiece& piece);
 
 // ---- transactions, actions, commands ----------------------------------------------
 
