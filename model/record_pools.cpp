@@ -128,16 +128,6 @@ void walkAuditReturns(const mcTauditReturnList& list) {
     for (uint32_t i = 0; i < clampCount(list.count, list.items); ++i) mcReleaseAuditReturnParameter(list.items[i]);
 }
 
-void walkContextProperties(mcTcontextProperties* props) {
-    if (!props) return;
-    for (uint32_t i = 0; i < clampCount(props->propertyCount, props->properties); ++i) {
-        const mcTcontextProperty& cp = props->properties[i];
-        if (cp.propertyKind != mcCtxPropTopology) continue;
-        for (uint32_t k = 0; k < clampCount(cp.topology.tripletCount, cp.topology.triplets); ++k)
-            release(mcPoolTopologyTriplet, cp.topology.triplets[k]);
-    }
-    release(mcPoolContextProperties, props);
-}
 
 void walkCommand(mcTcommandRequest* cmd) {
     if (!cmd) return;
@@ -153,7 +143,7 @@ void walkCommand(mcTcommandRequest* cmd) {
 
 void walkAction(mcTactionRequest* action) {
     if (!action) return;
-    if (action->hasContextRequest) walkContextProperties(action->contextRequest.properties);
+    if (action->hasContextRequest) mcReleaseContextProperties(action->contextRequest.properties);
     if (action->hasCommands)
         for (uint32_t i = 0; i < clampCount(action->commandCount, action->commands); ++i)
             walkCommand(action->commands[i]);
@@ -172,7 +162,7 @@ void walkCommandReply(mcTcommandReplys* reply) {
 void walkActionReply(mcTactionReply* reply) {
     if (!reply) return;
     if (reply->replyKind != mcReplyError) {
-        walkContextProperties(reply->normal.properties);
+        mcReleaseContextProperties(reply->normal.properties);
         if (reply->normal.hasCommandReplies)
             for (uint32_t i = 0; i < clampCount(reply->normal.commandReplyCount, reply->normal.commandReplies); ++i)
                 walkCommandReply(reply->normal.commandReplies[i]);
@@ -255,6 +245,17 @@ void mcReleaseAmmParameter(mcTammParameter* p) {
     default: break;
     }
     release(mcPoolAmmParameter, p);
+}
+
+void mcReleaseContextProperties(mcTcontextProperties* props) {
+    if (!props) return;
+    for (uint32_t i = 0; i < clampCount(props->propertyCount, props->properties); ++i) {
+        const mcTcontextProperty& cp = props->properties[i];
+        if (cp.propertyKind != mcCtxPropTopology) continue;
+        for (uint32_t k = 0; k < clampCount(cp.topology.tripletCount, cp.topology.triplets); ++k)
+            release(mcPoolTopologyTriplet, cp.topology.triplets[k]);
+    }
+    release(mcPoolContextProperties, props);
 }
 
 void mcReleaseAuditReturnParameter(mcTauditReturnParameter* p) {

@@ -77,3 +77,4 @@ void mcReleaseRequestedEvent(mcTrequestedEvent* event);
 void mcReleaseSignalsItems(const mcTsignalsItem* items, uint32_t count);
 void mcReleaseAmmParameter(mcTammParameter* parameter);
 void mcReleaseAuditReturnParameter(mcTauditReturnParameter* parameter);
+void mcReleaseContextProperties(mcTcontextProperties* properties);

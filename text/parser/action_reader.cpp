@@ -53,18 +53,6 @@ bool atContextProperty(const mcTParseContext* ctx) {
            mcMatchKeyword(ctx->pos, "CT") == 0;
 }
 
-// Returns a context-properties record and its topology triplets to the pools.
-void releaseContextProperties(mcTcontextProperties* props) {
-    const uint32_t count = props->propertyCount < mcMaxContextProperties ? props->propertyCount
-                                                                         : mcMaxContextProperties;
-    for (uint32_t i = 0; i < count; ++i) {
-        const mcTcontextProperty& p = props->properties[i];
-        if (p.propertyKind != mcCtxPropTopology) continue;
-        for (uint32_t k = 0; k < p.topology.tripletCount && k < mcMaxTopologyTriplets; ++k)
-            mcCPools::Release(mcPoolTopologyTriplet, p.topology.triplets[k], 1);
-    }
-    mcCPools::Release(mcPoolContextProperties, props, 1);
-}
 
 // Context-property elements while the text continues with one, into a record
 // taken from the pool. A failing element returns the record (and its
@@ -75,7 +63,7 @@ int readContextProperties(mcTParseContext* ctx, mcTcontextProperties** slot) {
     props->propertyCount = 0;
     while (atContextProperty(ctx)) {
         if (!mcReadContextProperty(ctx, props)) {
-            releaseContextProperties(props);
+            mcReleaseContextProperties(props);
             return 0;
         }
     }
