@@ -382,7 +382,7 @@ const mcTdictParm mcDictSignalParms[] = {
     {pkXcg, 75, 37, STR, "btd", 1},  // xcg/roh
     {pkXcg, 76, 37, STR, "btd", 1},  // xcg/nack
     {pkXcg, 77, 37, STR, "btd", 1},  // xcg/vac
-    {pkXcg, 78, 37, STR, "btd", 1},  // xcg/spec
+    {pkXcg, 78, 37, STR, "btd", 1},  // xcg signal 78, the special information tone
     {pkSrvtn, 37, 37, STR, "btd", 1},  // srvtn/rdt
     {pkSrvtn, 80, 37, STR, "btd", 1},  // srvtn/conf
     {pkSrvtn, 81, 37, STR, "btd", 1},  // srvtn/ht
