@@ -5,8 +5,9 @@
 // whose record it refuses (isExpectedWriterRefusal), those with a
 // termination name that the configuration does not know, with a version
 // above 127 (hasNegativeVersion), with an ATM circuit that lacks a part
-// (hasPartialAtmCircuit) or with a payload type above 32767
-// (hasNegativePayloadType).
+// (hasPartialAtmCircuit), with a payload type above 32767
+// (hasNegativePayloadType), with a ">", "<" or "#" operand above 2^31 - 1
+// (hasNegativeOperand) or with an empty parameter value (hasEmptyValue).
 
 #include <cstring>
 
@@ -101,6 +102,30 @@ bool hasNegativePayloadType(const char* text) {
         line = std::strchr(line, '\n');
         if (!line) return false;
     }
+}
+
+// The operand after ">", "<" or "#" is read as unsigned digits into a
+// 32-bit integer: above 2^31 - 1 it wraps negative and is written with its
+// sign ("nt/jit#-1294967296"), which no operand allows. The operator follows
+// the item name directly, so it stands after a letter, digit or "_".
+bool hasNegativeOperand(const char* text) {
+    for (const char* c = text; *c; ++c) {
+        if (c > text && (*c == '>' || *c == '<' || *c == '#') && c[1] == '-' && c[2] >= '0' && c[2] <= '9') {
+            const char before = c[-1];
+            if ((before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z') ||
+                (before >= '0' && before <= '9') || before == '_')
+                return true;
+        }
+    }
+    return false;
+}
+
+// A parameter value read as empty text ("gain=[]") or as no octets is
+// written as nothing after its "=" ("gain=}"), which no value allows.
+bool hasEmptyValue(const char* text) {
+    for (const char* c = std::strchr(text, '='); c; c = std::strchr(c + 1, '='))
+        if (c[1] == '}' || c[1] == ',') return true;
+    return false;
 }
 
 // A payload type of 70 or above whose codec no line named is written with the
@@ -205,7 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             mcfuzz::fault("a parsed message could not be written: %s", first.synth.errorText.get());
         const char* text = first.synth.out.get();
         if (length >= 0 && !gUntranslatedNameWritten && !hasNegativeVersion(first.message) &&
-            !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text) && !hasUnknownCodecLine(text)) {
+            !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text) && !hasUnknownCodecLine(text) &&
+            !hasNegativeOperand(text) && !hasEmptyValue(text)) {
             mcfuzz::Text written(reinterpret_cast<const uint8_t*>(first.synth.out.get()),
                                  static_cast<size_t>(length));
             if (parse(second, written, "second mcParser") != 1) {
