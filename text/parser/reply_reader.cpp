@@ -29,6 +29,19 @@ int nextListItem(mcTParseContext* ctx, int* ok) {
     return *ok;
 }
 
+// The items of a comma-separated list, at most max of them. readItem reads
+// one item, counts it in count and returns 1 or 0; a full list fails with
+// tooMany when another item follows.
+template <typename Count, typename ReadItem>
+int readCommaList(mcTParseContext* ctx, const Count& count, Count max, const char* tooMany, ReadItem readItem) {
+    int ok = 1;
+    for (int more = 1; more; more = nextListItem(ctx, &ok)) {
+        if (count == max) return mcRdFail(ctx, tooMany);
+        if (!readItem()) return 0;
+    }
+    return ok;
+}
+
 // ---- audit items and audit returns -------------------------------------------
 
 constexpr mcTRdKeyword kAuditItemKeywords[] = {
@@ -205,14 +218,11 @@ int readContextResult(mcTParseContext* ctx, mcTauditContextResult* result, int k
     } else {
         mcTauditTerminationIds* ids = &result->termIds;
         ids->terminationIdCount = 0;
-        int more = 1;
-        int ok = 1;
-        for (; more; more = nextListItem(ctx, &ok)) {
-            if (ids->terminationIdCount == mcMaxAuditTerminationIds)
-                return mcRdFail(ctx, "Too many termination IDs");
-            if (!mcReadTerminationId(ctx, &ids->terminationIds[ids->terminationIdCount++])) return 0;
-        }
-        if (!ok) return 0;
+        if (!readCommaList(ctx, ids->terminationIdCount, decltype(ids->terminationIdCount){mcMaxAuditTerminationIds},
+                           "Too many termination IDs", [&] {
+                               return mcReadTerminationId(ctx, &ids->terminationIds[ids->terminationIdCount++]);
+                           }))
+            return 0;
     }
     return mcExpectChar(ctx, '}', 0);
 }
@@ -523,15 +533,13 @@ int readServicesOpen(mcTParseContext* ctx, const char* message) {
 int readServiceChangeResultParms(mcTParseContext* ctx, mcTserviceChangeResultParms* parms) {
     parms->count = 0;
     if (!readServicesOpen(ctx, "Unexpected token found")) return 0;
-    int more = 1;
-    int ok = 1;
-    for (; more; more = nextListItem(ctx, &ok)) {
-        if (parms->count == mcMaxServiceChangeResultParms)
-            return mcRdFail(ctx, "To Many serviceChange reply parms");
-        if (!readServiceChangeResultParm(ctx, &parms->items[parms->count++])) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-    }
-    return ok && mcExpectChar(ctx, '}', 0);
+    return readCommaList(ctx, parms->count, decltype(parms->count){mcMaxServiceChangeResultParms},
+                         "To Many serviceChange reply parms",
+                         [&] {
+                             return readServiceChangeResultParm(ctx, &parms->items[parms->count++]) &&
+                                    mcSkipSeparators(ctx, 0);
+                         }) &&
+           mcExpectChar(ctx, '}', 0);
 }
 
 constexpr mcTRdKeyword kTopologyDirections[] = {
@@ -560,20 +568,17 @@ int readTopologyTriplet(mcTParseContext* ctx, mcTtopologyTriplet* t) {
 int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply) {
     mcTactionReplyBody* body = &reply->normal;
     body->commandReplyCount = 0;
-    int more = 1;
-    int ok = 1;
-    for (; more; more = nextListItem(ctx, &ok)) {
-        if (body->commandReplyCount == mcMaxCommandReplies) return mcRdFail(ctx, "To Many command replys");
-        const int kind = commandReplyKind(ctx);
-        if (kind < 0) return mcRdFail(ctx, "Unexpected input");
-        auto* cr = static_cast<mcTcommandReplys*>(mcCPools::Alloc(mcPoolCommandReply, 0));
-        if (!cr) return mcRdFail(ctx, "No more CommandReply buffers");
-        // Each body reader first marks its reply as holding nothing pooled.
-        cr->replyKind = static_cast<uint32_t>(kind);
-        body->commandReplies[body->commandReplyCount++] = cr;
-        if (!readCommandReply(ctx, cr)) return 0;
-    }
-    return ok;
+    return readCommaList(ctx, body->commandReplyCount, decltype(body->commandReplyCount){mcMaxCommandReplies},
+                         "To Many command replys", [&] {
+                             const int kind = commandReplyKind(ctx);
+                             if (kind < 0) return mcRdFail(ctx, "Unexpected input");
+                             auto* cr = static_cast<mcTcommandReplys*>(mcCPools::Alloc(mcPoolCommandReply, 0));
+                             if (!cr) return mcRdFail(ctx, "No more CommandReply buffers");
+                             // Each body reader first marks its reply as holding nothing pooled.
+                             cr->replyKind = static_cast<uint32_t>(kind);
+                             body->commandReplies[body->commandReplyCount++] = cr;
+                             return readCommandReply(ctx, cr);
+                         });
 }
 
 int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit) {
@@ -585,15 +590,10 @@ int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit) {
     else
         return mcRdFail(ctx, "Unknown token");
     if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (*ctx->pos != '}') {
-        int more = 1;
-        int ok = 1;
-        for (; more; more = nextListItem(ctx, &ok)) {
-            if (audit->count == mcMaxAuditItems) return mcRdFail(ctx, "To Many audit items");
-            if (!mcReadAuditItem(ctx, &audit->items[audit->count++])) return 0;
-        }
-        if (!ok) return 0;
-    }
+    if (*ctx->pos != '}' &&
+        !readCommaList(ctx, audit->count, decltype(audit->count){mcMaxAuditItems}, "To Many audit items",
+                       [&] { return mcReadAuditItem(ctx, &audit->items[audit->count++]); }))
+        return 0;
     return mcExpectChar(ctx, '}', 0);
 }
 
@@ -645,13 +645,9 @@ int mcReadStatisticsDescriptor(mcTParseContext* ctx, mcTstatisticsDescriptor* st
             return mcRdFail(ctx, "Unknown token");
     }
     if (!mcExpectChar(ctx, '{', 0)) return 0;
-    int more = 1;
-    int ok = 1;
-    for (; more; more = nextListItem(ctx, &ok)) {
-        if (stats->count == mcMaxStatistics) return mcRdFail(ctx, "To Many events");
-        if (!readStatisticsParm(ctx, &stats->items[stats->count++])) return 0;
-    }
-    return ok && mcExpectChar(ctx, '}', 0);
+    return readCommaList(ctx, stats->count, decltype(stats->count){mcMaxStatistics}, "To Many events",
+                         [&] { return readStatisticsParm(ctx, &stats->items[stats->count++]); }) &&
+           mcExpectChar(ctx, '}', 0);
 }
 
 int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, int keywordRead) {
@@ -665,26 +661,21 @@ int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, 
             return mcRdFail(ctx, "Unknown token");
     }
     if (!mcExpectChar(ctx, '{', 0)) return 0;
-    int more = 1;
-    int ok = 1;
-    for (; more; more = nextListItem(ctx, &ok)) {
-        if (pkgs->count == mcMaxPackages) return mcRdFail(ctx, "Too much packages items");
-        if (!readPackagesItem(ctx, &pkgs->items[pkgs->count++])) return 0;
-    }
-    return ok && mcExpectChar(ctx, '}', 0);
+    return readCommaList(ctx, pkgs->count, decltype(pkgs->count){mcMaxPackages}, "Too much packages items",
+                         [&] { return readPackagesItem(ctx, &pkgs->items[pkgs->count++]); }) &&
+           mcExpectChar(ctx, '}', 0);
 }
 
 int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms) {
     parms->count = 0;
     if (!readServicesOpen(ctx, "Missing SERVICES token")) return 0;
-    int more = 1;
-    int ok = 1;
-    for (; more; more = nextListItem(ctx, &ok)) {
-        if (parms->count == mcMaxServiceChangeParms) return mcRdFail(ctx, "To Many serviceChange parms");
-        if (!readServiceChangeParm(ctx, &parms->items[parms->count++])) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-    }
-    return ok && mcExpectChar(ctx, '}', 0);
+    return readCommaList(ctx, parms->count, decltype(parms->count){mcMaxServiceChangeParms},
+                         "To Many serviceChange parms",
+                         [&] {
+                             return readServiceChangeParm(ctx, &parms->items[parms->count++]) &&
+                                    mcSkipSeparators(ctx, 0);
+                         }) &&
+           mcExpectChar(ctx, '}', 0);
 }
 
 int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
@@ -697,14 +688,13 @@ int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
     else
         return mcRdFail(ctx, "Unknown token");
     if (!mcExpectChar(ctx, '{', 0)) return 0;
-    int more = 1;
-    int ok = 1;
-    for (; more; more = nextListItem(ctx, &ok)) {
-        if (topo->tripletCount == mcMaxTopologyTriplets) return mcRdFail(ctx, "Too many topology triplets");
-        auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
-        if (!t) return mcRdFail(ctx, "No more topology triplets buffers");
-        topo->triplets[topo->tripletCount++] = t;
-        if (!readTopologyTriplet(ctx, t)) return 0;
-    }
-    return ok && mcExpectChar(ctx, '}', 0);
+    return readCommaList(ctx, topo->tripletCount, decltype(topo->tripletCount){mcMaxTopologyTriplets},
+                         "Too many topology triplets",
+                         [&] {
+                             auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
+                             if (!t) return mcRdFail(ctx, "No more topology triplets buffers");
+                             topo->triplets[topo->tripletCount++] = t;
+                             return readTopologyTriplet(ctx, t);
+                         }) &&
+           mcExpectChar(ctx, '}', 0);
 }
