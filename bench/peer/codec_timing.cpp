@@ -6,15 +6,18 @@
 //       "ok FILE" for each file that mcParser reads and MegacoSynth writes
 //       again, "refused FILE REPORT" for the others.
 //   codec_timing time SECONDS FILE...
-//       Every file must be read. Prints three lines:
+//       Every file must be read. Prints four lines:
 //         read  MESSAGES MEAN-BYTES NS-PER-MESSAGE
 //         parse MESSAGES MEAN-BYTES NS-PER-MESSAGE
+//         clear MESSAGES RECORD-BYTES NS-PER-MESSAGE
 //         write MESSAGES MEAN-BYTES NS-PER-MESSAGE
-//       MEAN-BYTES is the mean size of the text read, or of the text written.
+//       MEAN-BYTES is the mean size of the text read, or of the text written;
+//       RECORD-BYTES the size of the mcTMegacoMessage that a read clears.
 //
 // A read is what an application does per message: clear the record,
 // mcParser, mcCPools::FreeMessage; all three are timed. A parse is the
-// mcParser call alone, as the library's own benchmark times it. A write is one
+// mcParser call alone, as the library's own benchmark times it. A clear is the
+// first step of a read alone: zeroing the record. A write is one
 // MegacoSynth call from the record read before the timing starts. Each figure
 // is the best of kRounds rounds, each round repeating the whole set until it
 // has run for SECONDS / kRounds: the best round is the one least disturbed by
@@ -168,6 +171,12 @@ int main(int argc, char** argv) {
         }
         parseNs = std::min(parseNs, spent / static_cast<double>(calls));
     }
+    // The record is cleared for every message of a read; the barrier keeps
+    // the compiler from dropping stores that nothing reads here.
+    const double clearNs = bestNanoseconds(seconds, n, [&](size_t) {
+        std::memset(scratch.get(), 0, sizeof *scratch);
+        asm volatile("" : : "r"(scratch.get()) : "memory");
+    });
     const double writeNs = bestNanoseconds(seconds, n, [&](size_t i) {
         failures += MegacoSynth(messages[i].record.get(), out, &config, err, 0) <= 0;
     });
@@ -178,6 +187,7 @@ int main(int argc, char** argv) {
     }
     std::printf("read %zu %.1f %.1f\n", n, static_cast<double>(readBytes) / static_cast<double>(n), readNs);
     std::printf("parse %zu %.1f %.1f\n", n, static_cast<double>(readBytes) / static_cast<double>(n), parseNs);
+    std::printf("clear %zu %zu %.1f\n", n, sizeof(mcTMegacoMessage), clearNs);
     std::printf("write %zu %.1f %.1f\n", n, static_cast<double>(writtenBytes) / static_cast<double>(n), writeNs);
     return 0;
 }
