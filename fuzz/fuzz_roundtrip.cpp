@@ -59,6 +59,9 @@ bool isExpectedWriterRefusal(const char* errorText) {
         // network type ("$", "-", TN, TDM, LOCAL) for which the writer has no
         // media-line form.
         "\"Unknown network\"",
+        // A media line under a TN, TDM or LOCAL connection is skipped when
+        // read, so the session holds a media line without a media type.
+        "\"Illegal media type\"",
         // The authentication header's SPI and sequence number are read with
         // 1 to 8 digits and written as exactly 8.
         "\"Illegal authentication header\"",
