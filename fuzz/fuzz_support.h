@@ -74,6 +74,25 @@ private:
     std::unique_ptr<char[]> original_;
 };
 
+// Records are reused without being cleared, so a field that a reader
+// forgets to set keeps whatever an earlier message left there: a fault that
+// shows only after some other input. Filling the next records each pool will
+// hand out with a fixed pattern before every input makes such a field visible
+// from the one input that shows it.
+inline void scribbleNextFreeRecords() {
+    constexpr int kRecordsPerPool = 8;
+    for (int pool = 0; pool < mcPoolCount; ++pool) {
+        const mcTpoolDescriptor* d = mcPoolDescriptor(pool);
+        if (!d || !d->listHeaders || !d->records) continue;
+        uint16_t index = d->listHeaders[mcPoolListFree].head;
+        for (int n = 0; n < kRecordsPerPool && index != quNone && index < d->recordCount; ++n) {
+            std::memset(static_cast<char*>(d->records) + static_cast<size_t>(index) * d->recordSize, 0xA5,
+                        static_cast<size_t>(d->recordSize));
+            index = d->elementHeads[index].next;
+        }
+    }
+}
+
 // Every record of every pool must be free again.
 inline void checkPoolsFull(const char* after) {
     if (mcPoolsAllFree()) return;

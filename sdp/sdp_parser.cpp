@@ -313,6 +313,10 @@ void clearPayload(mcTsdpPayload* p, int16_t type) {
 
 // m=<media> <port>[/<count>] <proto> <fmt> ...
 int readInMediaLine(mcTParseContext* ctx, mcTsdpMedia* m) {
+    // The port shares its storage with the ATM circuit, whose CID and flags
+    // it does not cover: clear them, or a connection line after this one
+    // that makes the session ATM would write an earlier message's circuit.
+    std::memset(m->portStorage, 0, sizeof m->portStorage);
     if (!readMediaType(ctx, m) || !readPort(ctx, &m->port)) return 0;
     if (m->mediaType == mcSdpMediaImage) return readUdptlT38(ctx);
     if (*ctx->pos == '/') {
@@ -421,7 +425,8 @@ bool readPortCircuit(mcTParseContext* ctx, mcTsdpAtmCircuit* atm) {
 // Virtual circuit of an ATM media line, decided by its first character as
 // written.
 int readVirtualCircuit(mcTParseContext* ctx, mcTsdpAtmCircuit* atm) {
-    atm->atmFlags = 0;
+    // Parts the line does not give stay zero, never a value of an earlier use.
+    *atm = mcTsdpAtmCircuit{};
     bool ok = false;
     switch (*ctx->pos) {
         case '$':

@@ -162,6 +162,38 @@ TEST_F(SdpParserTest, ConnectionLineLeavesNoValuesOfAnEarlierUse) {
     }
 }
 
+// Media lines clear the circuit and port storage they share, so no part of
+// an earlier use of the record survives. An IN media line followed by an ATM
+// connection line is then written in the ATM form from that storage.
+TEST_F(SdpParserTest, MediaLineLeavesNoCircuitOfAnEarlierUse) {
+    const char* const cases[] = {
+        "v=0\r\nm=audio 2222 RTP/AVP 4\r\nc=ATM NSAP -\r\n",
+        "v=0\r\nc=ATM NSAP 47\r\nm=audio $ AAL2/ITU 8\r\n",
+        "v=0\r\nc=ATM NSAP 47\r\nm=audio - AAL2/ITU 8\r\n",
+    };
+    for (const char* c : cases) {
+        const std::string text = c;
+        std::vector<char> buf(text.begin(), text.end());
+        buf.push_back('\0');
+        auto content = std::make_unique<mcTsdpContent>();
+        std::memset(content.get(), 0xA5, sizeof *content);
+        char errorText[mcParseErrorTextSize] = {};
+        mcTParseContext ctx;
+        mcInitParseContext(&ctx, buf.data(), nullptr, errorText, ksSDPNetIN, nullptr, 0);
+        ASSERT_EQ(mcSdpReadDescriptorContent(&ctx, content.get()), 1) << c << errorText;
+        const mcTsdpMedia& m = content->sessions[0].media;
+        EXPECT_EQ(content->sessions[0].connection.networkType, static_cast<uint32_t>(mcSdpNetATM)) << c;
+        EXPECT_EQ(m.atm.cid, 0) << c;
+        EXPECT_EQ(m.atm.atmFlags, 0) << c;
+        if (c[5] == 'm') {
+            EXPECT_EQ(m.port, 2222) << c;
+        } else {
+            EXPECT_EQ(m.atm.vpi, 0) << c;
+            EXPECT_EQ(m.atm.vci, 0) << c;
+        }
+    }
+}
+
 TEST_F(SdpParserTest, ReadsInMediaLines) {
     SdpRead r = read("v=0\r\nm=audio $ RTP/AVP $\r\n");
     ASSERT_EQ(r.result, 1) << r.error;
