@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static mcTMegacoMessage message, again;
     static mcfuzz::SynthBuffers synth;
-    mcfuzz::scribbleNextFreeRecords();
+    mcfuzz::scribbleNextFreeRecords(size);
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string error = mcjson::messageFromJsonText(input, &message);
     if (std::string(reinterpret_cast<const char*>(data), size) != input)

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static mcTMegacoMessage message;
     static mcfuzz::ParseBuffers buffers;
-    mcfuzz::scribbleNextFreeRecords();
+    mcfuzz::scribbleNextFreeRecords(size);
     mcfuzz::Text text(data, size);
     std::memset(&message, 0, sizeof message);
     buffers.clear();

@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Pass first, second;
-    mcfuzz::scribbleNextFreeRecords();
+    mcfuzz::scribbleNextFreeRecords(size);
     mcfuzz::Text input(data, size);
     if (parse(first, input, "first mcParser") == 1) {
         gUntranslatedNameWritten = false;

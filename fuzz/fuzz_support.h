@@ -77,16 +77,20 @@ private:
 // Records are reused without being cleared, so a field that a reader
 // forgets to set keeps whatever an earlier message left there: a fault that
 // shows only after some other input. Filling the next records each pool will
-// hand out with a fixed pattern before every input makes such a field visible
-// from the one input that shows it.
-inline void scribbleNextFreeRecords() {
+// hand out with a pattern before every input makes such a field visible
+// from the one input that shows it. The pattern is chosen by the input's
+// size, so that flags and small fields take several values over a run while
+// any one input always meets the same one.
+inline void scribbleNextFreeRecords(size_t inputSize) {
     constexpr int kRecordsPerPool = 8;
+    static const unsigned char kPatterns[] = {0xA5, 0xA7, 0x5A, 0xFF, 0x01};
+    const unsigned char pattern = kPatterns[inputSize % sizeof kPatterns];
     for (int pool = 0; pool < mcPoolCount; ++pool) {
         const mcTpoolDescriptor* d = mcPoolDescriptor(pool);
         if (!d || !d->listHeaders || !d->records) continue;
         uint16_t index = d->listHeaders[mcPoolListFree].head;
         for (int n = 0; n < kRecordsPerPool && index != quNone && index < d->recordCount; ++n) {
-            std::memset(static_cast<char*>(d->records) + static_cast<size_t>(index) * d->recordSize, 0xA5,
+            std::memset(static_cast<char*>(d->records) + static_cast<size_t>(index) * d->recordSize, pattern,
                         static_cast<size_t>(d->recordSize));
             index = d->elementHeads[index].next;
         }
