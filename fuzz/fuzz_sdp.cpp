@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static mcTsdpContent content;
     static mcfuzz::ParseBuffers buffers;
     mcfuzz::Text text(data + 1, size - 1);
-    std::memset(&content, 0, sizeof content);
+    // Inside a message the content lives in a pool record that is not
+    // cleared between uses; the reader must not depend on zeros.
+    std::memset(&content, mcfuzz::fillPattern(size), sizeof content);
     buffers.clear();
     mcTParseContext ctx;
     mcInitParseContext(&ctx, text.data(), nullptr, buffers.errorText.get(), network, &mcfuzz::configuration(), 0);

@@ -81,10 +81,14 @@ private:
 // from the one input that shows it. The pattern is chosen by the input's
 // size, so that flags and small fields take several values over a run while
 // any one input always meets the same one.
+inline unsigned char fillPattern(size_t inputSize) {
+    static const unsigned char kPatterns[] = {0xA5, 0xA7, 0x5A, 0xFF, 0x01};
+    return kPatterns[inputSize % sizeof kPatterns];
+}
+
 inline void scribbleNextFreeRecords(size_t inputSize) {
     constexpr int kRecordsPerPool = 8;
-    static const unsigned char kPatterns[] = {0xA5, 0xA7, 0x5A, 0xFF, 0x01};
-    const unsigned char pattern = kPatterns[inputSize % sizeof kPatterns];
+    const unsigned char pattern = fillPattern(inputSize);
     for (int pool = 0; pool < mcPoolCount; ++pool) {
         const mcTpoolDescriptor* d = mcPoolDescriptor(pool);
         if (!d || !d->listHeaders || !d->records) continue;
