@@ -146,16 +146,9 @@ TEST_F(SdpParserTest, ConnectionLineLeavesNoValuesOfAnEarlierUse) {
         {"c=IN IP4 1.2.3.4\r\nc=$ x", mcSdpNetChoose, mcSdpAddrNone},  // a later line replaces it
     };
     for (const Case& c : cases) {
-        std::string text = std::string("v=0\r\n") + c.lines + "\r\n";
-        std::vector<char> buf(text.begin(), text.end());
-        buf.push_back('\0');
-        auto content = std::make_unique<mcTsdpContent>();
-        std::memset(content.get(), 0xA5, sizeof *content);
-        char errorText[mcParseErrorTextSize] = {};
-        mcTParseContext ctx;
-        mcInitParseContext(&ctx, buf.data(), nullptr, errorText, ksSDPNetIN, nullptr, 0);
-        ASSERT_EQ(mcSdpReadDescriptorContent(&ctx, content.get()), 1) << c.lines << errorText;
-        const mcTsdpConnection& k = content->sessions[0].connection;
+        SdpRead r = read(std::string("v=0\r\n") + c.lines + "\r\n");
+        ASSERT_EQ(r.result, 1) << c.lines << r.error;
+        const mcTsdpConnection& k = r.session().connection;
         EXPECT_EQ(k.networkType, c.net) << c.lines;
         EXPECT_EQ(k.addressType, c.addrType) << c.lines;
         EXPECT_EQ(k.address, 0u) << c.lines;
@@ -172,17 +165,10 @@ TEST_F(SdpParserTest, MediaLineLeavesNoCircuitOfAnEarlierUse) {
         "v=0\r\nc=ATM NSAP 47\r\nm=audio - AAL2/ITU 8\r\n",
     };
     for (const char* c : cases) {
-        const std::string text = c;
-        std::vector<char> buf(text.begin(), text.end());
-        buf.push_back('\0');
-        auto content = std::make_unique<mcTsdpContent>();
-        std::memset(content.get(), 0xA5, sizeof *content);
-        char errorText[mcParseErrorTextSize] = {};
-        mcTParseContext ctx;
-        mcInitParseContext(&ctx, buf.data(), nullptr, errorText, ksSDPNetIN, nullptr, 0);
-        ASSERT_EQ(mcSdpReadDescriptorContent(&ctx, content.get()), 1) << c << errorText;
-        const mcTsdpMedia& m = content->sessions[0].media;
-        EXPECT_EQ(content->sessions[0].connection.networkType, static_cast<uint32_t>(mcSdpNetATM)) << c;
+        SdpRead r = read(c);
+        ASSERT_EQ(r.result, 1) << c << r.error;
+        const mcTsdpMedia& m = r.session().media;
+        EXPECT_EQ(r.session().connection.networkType, static_cast<uint32_t>(mcSdpNetATM)) << c;
         EXPECT_EQ(m.atm.cid, 0) << c;
         EXPECT_EQ(m.atm.atmFlags, 0) << c;
         if (c[5] == 'm') {

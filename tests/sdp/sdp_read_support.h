@@ -2,11 +2,14 @@
 
 // Shared fixture of the SDP reader tests: runs the descriptor content reader
 // on a text held in a buffer of exactly its size (so a sanitizer build sees
-// any read past the NUL) and checks that the input is left unchanged.
+// any read past the NUL) and checks that the input is left unchanged. The
+// content starts filled with a pattern, as a reused pool record would be, so
+// a field the reader leaves unset does not pass as zero.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +52,7 @@ protected:
         }
         ctx.pos += offset;
         SdpRead r;
+        std::memset(r.content.get(), 0xA5, sizeof *r.content);
         r.result = mcSdpReadDescriptorContent(&ctx, r.content.get());
         r.errorFlag = ctx.errorFlag;
         r.error = errorText;

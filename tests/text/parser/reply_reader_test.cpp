@@ -77,7 +77,7 @@ TEST_F(ReplyReader, AuditReplies) {
     EXPECT_EQ(commandReply(3).audit.terminationResult.terminationId.id, mcTermIdRejected);
 
     std::string ids;
-    for (int i = 0; i < 500; ++i) ids += "A" + std::to_string(i) + ",";
+    for (int i = 0; i < 500; ++i) ids.append("A").append(std::to_string(i)).append(",");
     ids.pop_back();
     ASSERT_EQ(parse(reply("AV=C{" + ids + "}")), 1) << error_;
     EXPECT_EQ(commandReply().audit.contextResult.termIds.terminationIdCount, 500u);

@@ -188,7 +188,9 @@ namespace {
 std::unique_ptr<mcTMegacoMessage> sizedMessage(int nameLength, mcTactionRequest* action) {
     auto message = newMessage();
     message->mId.addressKind = mcMidDomainName;
-    std::string name = "<" + std::string(static_cast<size_t>(nameLength - 2), 'n') + ">";
+    std::string name(static_cast<size_t>(nameLength), 'n');
+    name.front() = '<';
+    name.back() = '>';
     std::strcpy(message->mId.text, name.c_str());
     message->transactionCount = 4;
     for (int t = 0; t < 4; ++t) {
