@@ -6,7 +6,9 @@
 // encoding (mcParseUtilsInitData / mcParseUtilsInitABNFData for text,
 // mcParseUtilsInitASN1Data for binary), then mcCPools::Init. After that:
 // mcParser reads text into an mcTMegacoMessage, MegacoSynth writes it back,
-// and mcCPools::FreeMessage returns the message's pooled records.
+// and mcCPools::FreeMessage returns the message's pooled records. A record
+// reused for the next message is cleared first: mcClearMessage clears what
+// the last message used.
 //
 // Threads: the pools are process-wide and unlocked, so calls of mcParser,
 // mcCPools::Alloc and mcCPools::FreeMessage are serialised by the caller.
@@ -17,6 +19,7 @@
 #include "config/parse_utils.h"
 #include "config/utils.h"
 #include "model/megaco_message.h"
+#include "model/message_reuse.h"
 #include "model/queue.h"
 #include "model/record_pools.h"
 #include "sdp/sdp_record.h"

@@ -10,14 +10,16 @@
 //         read  MESSAGES MEAN-BYTES NS-PER-MESSAGE
 //         parse MESSAGES MEAN-BYTES NS-PER-MESSAGE
 //         clear MESSAGES RECORD-BYTES NS-PER-MESSAGE
+//         fullclear MESSAGES RECORD-BYTES NS-PER-MESSAGE
 //         write MESSAGES MEAN-BYTES NS-PER-MESSAGE
 //       MEAN-BYTES is the mean size of the text read, or of the text written;
 //       RECORD-BYTES the size of the mcTMegacoMessage that a read clears.
 //
-// A read is what an application does per message: clear the record,
-// mcParser, mcCPools::FreeMessage; all three are timed. A parse is the
-// mcParser call alone, as the library's own benchmark times it. A clear is the
-// first step of a read alone: zeroing the record. A write is one
+// A read is what an application does per message: clear the record with
+// mcClearMessage, mcParser, mcCPools::FreeMessage; all three are timed. A
+// parse is the mcParser call alone, as the library's own benchmark times it.
+// A clear is the first step of a read alone; a full clear is a memset of the
+// whole record, what a host that does not use mcClearMessage pays. A write is one
 // MegacoSynth call from the record read before the timing starts. Each figure
 // is the best of kRounds rounds, each round repeating the whole set until it
 // has run for SECONDS / kRounds: the best round is the one least disturbed by
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     const double readNs = bestNanoseconds(seconds, n, [&](size_t i) {
         int seen = 0;
-        std::memset(scratch.get(), 0, sizeof *scratch);
+        mcClearMessage(scratch.get());
         failures += mcParser(scratch.get(), messages[i].text.data(), err, &config, &seen, ksSDPNetIN) != 1;
         mcCPools::FreeMessage(scratch.get());
     });
@@ -171,9 +173,15 @@ int main(int argc, char** argv) {
         }
         parseNs = std::min(parseNs, spent / static_cast<double>(calls));
     }
-    // The record is cleared for every message of a read; the barrier keeps
-    // the compiler from dropping stores that nothing reads here.
-    const double clearNs = bestNanoseconds(seconds, n, [&](size_t) {
+    // The record is cleared for every message of a read, as far as the
+    // message read into it used it; the barrier keeps the compiler from
+    // dropping stores that nothing reads here.
+    const double clearNs = bestNanoseconds(seconds, n, [&](size_t i) {
+        scratch->transactionCount = messages[i].record->transactionCount;
+        mcClearMessage(scratch.get());
+        asm volatile("" : : "r"(scratch.get()) : "memory");
+    });
+    const double fullClearNs = bestNanoseconds(seconds, n, [&](size_t) {
         std::memset(scratch.get(), 0, sizeof *scratch);
         asm volatile("" : : "r"(scratch.get()) : "memory");
     });
@@ -188,6 +196,7 @@ int main(int argc, char** argv) {
     std::printf("read %zu %.1f %.1f\n", n, static_cast<double>(readBytes) / static_cast<double>(n), readNs);
     std::printf("parse %zu %.1f %.1f\n", n, static_cast<double>(readBytes) / static_cast<double>(n), parseNs);
     std::printf("clear %zu %zu %.1f\n", n, sizeof(mcTMegacoMessage), clearNs);
+    std::printf("fullclear %zu %zu %.1f\n", n, sizeof(mcTMegacoMessage), fullClearNs);
     std::printf("write %zu %.1f %.1f\n", n, static_cast<double>(writtenBytes) / static_cast<double>(n), writeNs);
     return 0;
 }
