@@ -90,6 +90,31 @@ void BM_Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_Parse)->UseManualTime();
 
+// What a host does per message with one reused record: mcClearMessage,
+// mcParser, FreeMessage. The parser restores the text it changes, so the
+// same buffers serve every iteration.
+void BM_Read(benchmark::State& state) {
+    Corpus& c = corpus();
+    std::vector<std::vector<char>> buffers;
+    for (const std::string& t : c.texts) buffers.emplace_back(t.c_str(), t.c_str() + t.size() + 1);
+    static mcTMegacoMessage msg;
+    std::memset(&msg, 0, sizeof msg);
+    char err[256];
+    int seen = 0;
+    for (auto _ : state) {
+        for (std::vector<char>& text : buffers) {
+            mcClearMessage(&msg);
+            benchmark::DoNotOptimize(mcParser(&msg, text.data(), err, &c.config, &seen, ksSDPNetIN));
+            mcCPools::FreeMessage(&msg);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * buffers.size());
+    state.SetBytesProcessed(state.iterations() * c.bytes);
+    state.counters["ns/msg"] = benchmark::Counter(static_cast<double>(state.iterations() * buffers.size()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Read);
+
 void BM_Synth(benchmark::State& state) {
     Corpus& c = corpus();
     // Parse every message once; the timed loop only writes.
