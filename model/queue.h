@@ -51,13 +51,11 @@ inline int quTakeFreeHead(quTListHeaderEntry* headers, quTElementHead* elements,
     const int taken = free.head;
     *index = taken;
     const uint16_t next = elements[taken].next;
-    if (next != quNone) {
-        free.head = next;
-        elements[next].prev = quNone;
-    } else {
-        free.head = quNone;
-        free.tail = quNone;
-    }
+    // Without a next element the list becomes empty; the taken element's own
+    // prev, cleared below anyway, stands in for the missing neighbour.
+    free.head = next;
+    if (next == quNone) free.tail = quNone;
+    elements[next != quNone ? next : taken].prev = quNone;
     elements[taken].next = quNone;
     elements[taken].prev = quNone;
     --free.count;
@@ -103,4 +101,49 @@ inline void quUnlinkFromList(quTListHeaderEntry* headers, quTElementHead* elemen
         elements[e.next].prev = e.prev;
     }
     --h.count;
+}
+
+// Steps for queues changed only by QuInitQueue and the steps below, as the
+// record pools' are. In such a queue an element has no prev exactly when it
+// heads its list and no next exactly when it ends it, and an empty list's
+// tail is quNone, so each end of a relinked element has one field to update
+// (a neighbour's link or the list's head or tail), chosen without a branch.
+
+// Appends the element, which is on no list, to the tail of the list.
+inline void quLinkAtTail(quTListHeaderEntry* headers, quTElementHead* elements, int index, int list) {
+    quTListHeaderEntry& h = headers[list];
+    quTElementHead& e = elements[index];
+    const uint16_t tail = h.tail;
+    *(h.count == 0 ? &h.head : &elements[tail].next) = static_cast<uint16_t>(index);
+    e.next = quNone;
+    e.prev = tail;
+    e.list = static_cast<uint16_t>(list);
+    h.tail = static_cast<uint16_t>(index);
+    ++h.count;
+}
+
+// Takes the head of the free list onto the tail of the list: its index, or
+// -1 when the free list is empty.
+inline int quTakeFreeHeadTo(quTListHeaderEntry* headers, quTElementHead* elements, int list) {
+    quTListHeaderEntry& free = headers[0];
+    if (free.count == 0) return -1;
+    const uint16_t taken = free.head;
+    const uint16_t next = elements[taken].next;
+    free.head = next;
+    *(next == quNone ? &free.tail : &elements[next].prev) = quNone;
+    --free.count;
+    quLinkAtTail(headers, elements, taken, list);
+    return taken;
+}
+
+// Moves the element from the list it is on to the tail of the list.
+inline void quMoveToList(quTListHeaderEntry* headers, quTElementHead* elements, int index, int list) {
+    quTElementHead& e = elements[index];
+    quTListHeaderEntry& from = headers[e.list];
+    const uint16_t prev = e.prev;
+    const uint16_t next = e.next;
+    *(prev == quNone ? &from.head : &elements[prev].next) = next;
+    *(next == quNone ? &from.tail : &elements[next].prev) = prev;
+    --from.count;
+    quLinkAtTail(headers, elements, index, list);
 }

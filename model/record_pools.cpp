@@ -1,5 +1,6 @@
 #include "model/record_pools.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,31 @@ namespace {
 
 mcTpoolDescriptor gPools[mcPoolCount];
 int gInitialised = 0;
+
+// The part of each descriptor that Alloc and Release use, one cache line
+// per pool, with what turns an address into a record index by one
+// multiplication instead of a division. With the record size s = odd * 2^k
+// and inverse the multiplicative inverse of odd modulo 2^w (w the width of
+// uintptr_t), rotating (addr - base) * inverse right by k maps the w-bit
+// numbers one to one, each multiple of s to (addr - base) / s and
+// everything else above (2^w - 1) / s. So every index below the record
+// count stands for exactly one record start, and an address below the
+// base, which wraps to a multiple of s only far beyond the array, cannot
+// reach one. The record count is 0 while the pool does not exist.
+struct alignas(64) PoolWork {
+    char* records;
+    quTListHeaderEntry* listHeaders;
+    quTElementHead* elementHeads;
+    int* refCounts;
+    uintptr_t recordSize;
+    uintptr_t recordCount;
+    uintptr_t inverse;
+    int shift;
+};
+PoolWork gWork[mcPoolCount];
+
+// 1 when Release has put records on a released list since the last sweep.
+int gReleasedWaiting = 0;
 
 int minOf(int a, int b) { return a < b ? a : b; }
 
@@ -77,10 +103,30 @@ int createPool(int pool, int count) {
     std::strncpy(d.name, kShapes[pool].name, sizeof d.name - 1);
     d.recordCount = count;
     d.recordSize = kShapes[pool].recordSize;
+    const uintptr_t size = static_cast<uintptr_t>(d.recordSize);
+    const int shift = std::countr_zero(size);
+    const uintptr_t odd = size >> shift;
+    // Newton's iteration doubles the correct low bits of the inverse; odd is
+    // its own inverse modulo 8.
+    uintptr_t inverse = odd;
+    while (odd * inverse != 1) inverse *= 2 - odd * inverse;
+    gWork[pool] = {static_cast<char*>(d.records), d.listHeaders, d.elementHeads, d.refCounts, size,
+                   static_cast<uintptr_t>(count), inverse, shift};
     return 1;
 }
 
-void release(int pool, const void* record) { mcCPools::Release(pool, const_cast<void*>(record), 1); }
+// Puts the record on the list (free or released) once its last reference
+// goes. Anything but a record of the pool that is in use is ignored. The
+// address is handled as an integer: a foreign pointer, null included, must
+// not take part in pointer arithmetic on the pool's array.
+void takeBack(const PoolWork& w, const void* record, int list) {
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(w.records);
+    const uintptr_t index = std::rotr(offset * w.inverse, w.shift);
+    if (index >= w.recordCount || w.elementHeads[index].list != mcPoolListInUse) return;
+    if (--w.refCounts[index] < 1) quMoveToList(w.listHeaders, w.elementHeads, static_cast<int>(index), list);
+}
+
+void release(int pool, const void* record) { takeBack(gWork[pool], record, mcPoolListFree); }
 
 template <typename T>
 uint32_t clampCount(uint32_t count, const T& array) {
@@ -172,13 +218,12 @@ void walkActionReply(mcTactionReply* reply) {
 
 // Moves every released record of every pool back to the free list.
 void sweepReleased() {
+    if (!gReleasedWaiting) return;
+    gReleasedWaiting = 0;
     for (mcTpoolDescriptor& d : gPools) {
         if (!d.listHeaders) continue;
-        while (d.listHeaders[mcPoolListReleased].count > 0) {
-            const int index = d.listHeaders[mcPoolListReleased].head;
-            quUnlinkFromList(d.listHeaders, d.elementHeads, index);
-            quAppendToList(d.listHeaders, d.elementHeads, index, mcPoolListFree);
-        }
+        while (d.listHeaders[mcPoolListReleased].count > 0)
+            quMoveToList(d.listHeaders, d.elementHeads, d.listHeaders[mcPoolListReleased].head, mcPoolListFree);
     }
 }
 
@@ -193,6 +238,8 @@ void destroyPools() {
         std::free(d.listHeaders);
     }
     std::memset(gPools, 0, sizeof gPools);
+    std::memset(gWork, 0, sizeof gWork);
+    gReleasedWaiting = 0;
 }
 
 }  // namespace
@@ -289,35 +336,20 @@ void mcCPools::Init(int n, int L) {
 }
 
 void* mcCPools::Alloc(int pool, int zeroFill) {
-    if (!gInitialised || pool < 0 || pool >= mcPoolCount) return nullptr;
-    mcTpoolDescriptor& d = gPools[pool];
-    int index = -1;
-    if (quTakeFreeHead(d.listHeaders, d.elementHeads, &index) != 0) return nullptr;
-    quAppendToList(d.listHeaders, d.elementHeads, index, mcPoolListInUse);
-    char* record = static_cast<char*>(d.records) + static_cast<size_t>(index) * d.recordSize;
-    if (zeroFill) std::memset(record, 0, d.recordSize);
-    d.refCounts[index] = 1;
-    return record;
+    if (!gInitialised || static_cast<unsigned>(pool) >= mcPoolCount) return nullptr;
+    const PoolWork& w = gWork[pool];
+    const int index = quTakeFreeHeadTo(w.listHeaders, w.elementHeads, mcPoolListInUse);
+    if (index < 0) return nullptr;
+    w.refCounts[index] = 1;
+    char* record = w.records + static_cast<size_t>(index) * w.recordSize;
+    return zeroFill ? std::memset(record, 0, w.recordSize) : record;
 }
 
 void mcCPools::Release(int pool, void* record, int direct) {
-    if (!gInitialised || pool < 0 || pool >= mcPoolCount || !record) return;
-    mcTpoolDescriptor& d = gPools[pool];
-    // Compare addresses as integers: a foreign pointer must not take part in
-    // pointer arithmetic on the pool's array.
-    const uintptr_t base = reinterpret_cast<uintptr_t>(d.records);
-    const uintptr_t addr = reinterpret_cast<uintptr_t>(record);
-    if (addr < base) return;
-    const uintptr_t offset = addr - base;
-    if (offset % d.recordSize != 0) return;
-    const uintptr_t index = offset / d.recordSize;
-    if (index >= static_cast<uintptr_t>(d.recordCount)) return;
-    if (d.elementHeads[index].list != mcPoolListInUse) return;
-    if (--d.refCounts[index] < 1) {
-        quUnlinkFromList(d.listHeaders, d.elementHeads, static_cast<int>(index));
-        quAppendToList(d.listHeaders, d.elementHeads, static_cast<int>(index),
-                       direct ? mcPoolListFree : mcPoolListReleased);
-    }
+    if (static_cast<unsigned>(pool) >= mcPoolCount) return;
+    takeBack(gWork[pool], record, direct ? mcPoolListFree : mcPoolListReleased);
+    // A sweep finding no released record changes nothing.
+    if (!direct) gReleasedWaiting = 1;
 }
 
 void mcCPools::FreeMessage(mcTMegacoMessage* message) {
