@@ -395,20 +395,21 @@ int readT38FaxUdpEC(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind&
 }
 
 // Tried in order; the first name the line begins with decides. The names are
-// in upper case (the text is folded to compare).
+// in upper case (the text is folded to compare) and the names of one first
+// letter stand together, so that a line compares only those.
 constexpr AttributeKind kAttributes[] = {
     {"SILENCESUPP", 11, readSilenceSupp, mcSdpAttrSilenceSupp,
      "Illegal silence suppression value", 0},
+    {"SQN", 3, readSqn, mcSdpAttrSqn, "sequence index is missing", 0},
     {"CHANTOUSE", 9, readChanToUse, mcSdpAttrChanToUse, nullptr, 0},
-    {"MAXCONFUSERS", 12, readNumber, mcSdpAttrMaxConfUsers, "Illegal MaxConfUsers value", 0},
     {"CONFUSERTYPE", 12, readNumber, mcSdpAttrConfUserType, "Illegal ConfUserType value", 0},
-    {"PTIME", 5, readNumber, mcSdpAttrPtime, "Illegal ptime value", kBracket},
+    {"CDSC", 4, ignoreLine, 0, nullptr, 0},
+    {"MAXCONFUSERS", 12, readNumber, mcSdpAttrMaxConfUsers, "Illegal MaxConfUsers value", 0},
     {"MAXPTIME", 8, readNumber, mcSdpAttrMaxPtime, "Illegal Maxptime value", 0},
+    {"PTIME", 5, readNumber, mcSdpAttrPtime, "Illegal ptime value", kBracket},
     {"RTPMAP", 6, readRtpmap, 0, nullptr, 0},
     {"ATMMAP", 6, readRtpmap, 0, nullptr, 0},
     {"FMTP", 4, readFmtp, 0, nullptr, 0},
-    {"CDSC", 4, ignoreLine, 0, nullptr, 0},
-    {"SQN", 3, readSqn, mcSdpAttrSqn, "sequence index is missing", 0},
     {"X-PC-CSUITES-RTP", 16, readCipherSuites, 0, "syntax error", 0},
     {"X-PC-CSUITES-RTCP", 17, readCipherSuites, 0, "syntax error", kRtcp},
     {"T38FAXUDPEC", 11, readT38FaxUdpEC, mcSdpT38FaxUdpEC, nullptr, 0},
@@ -417,24 +418,52 @@ constexpr AttributeKind kAttributes[] = {
     {"T38FAXMAXDATAGRAM", 17, readNumber, mcSdpT38FaxMaxDatagram,
      "Illegal T38FaxMaxDatagram value", kT38List},
 };
+constexpr int kAttributeCount = sizeof kAttributes / sizeof kAttributes[0];
 
-constexpr bool attributeNamesFolded() {
-    for (const AttributeKind& k : kAttributes)
-        if (!mcIsFoldedToken(k.name, k.length)) return false;
+// True when every name is in upper case, starts with a letter, and the
+// names of each first letter stand together.
+constexpr bool attributeNamesGrouped() {
+    for (int i = 0; i < kAttributeCount; ++i) {
+        const AttributeKind& k = kAttributes[i];
+        if (!mcIsFoldedToken(k.name, k.length) || k.name[0] < 'A' || k.name[0] > 'Z')
+            return false;
+        for (int j = i + 2; j < kAttributeCount; ++j)
+            if (kAttributes[j].name[0] == k.name[0] && kAttributes[j - 1].name[0] != k.name[0])
+                return false;
+    }
     return true;
 }
-static_assert(attributeNamesFolded());
+static_assert(attributeNamesGrouped());
+
+// Index of the first name with each letter, or -1.
+struct AttributeIndex {
+    int8_t first[26];
+};
+
+constexpr AttributeIndex indexAttributes() {
+    AttributeIndex r{};
+    for (int8_t& i : r.first) i = -1;
+    for (int i = kAttributeCount - 1; i >= 0; --i)
+        r.first[kAttributes[i].name[0] - 'A'] = static_cast<int8_t>(i);
+    return r;
+}
+
+constexpr AttributeIndex kAttributeIndex = indexAttributes();
 
 // One attribute after its "a="; an unknown one is ignored. The rest of the
 // line is skipped unless the attribute failed.
 int readAttribute(mcTParseContext* ctx, mcTsdpSession* s) {
-    // Only names with the line's first letter are compared in full.
     const char first = mcFold(*ctx->pos);
-    for (const AttributeKind& k : kAttributes) {
-        if (k.name[0] != first || mcMatchFoldedToken(ctx->pos, k.name, k.length) != 0) continue;
-        mcSdpStep(ctx, k.length);
-        if (!k.read(ctx, s, k)) return 0;
-        break;
+    const unsigned letter = static_cast<unsigned char>(first) - 'A';
+    int i = letter < 26 ? kAttributeIndex.first[letter] : -1;
+    if (i >= 0) {
+        for (; i < kAttributeCount && kAttributes[i].name[0] == first; ++i) {
+            const AttributeKind& k = kAttributes[i];
+            if (!mcSdpBeginsWithFolded(ctx->pos + 1, k.name + 1, k.length - 1)) continue;
+            mcSdpStep(ctx, k.length);
+            if (!k.read(ctx, s, k)) return 0;
+            break;
+        }
     }
     mcSdpSkipLine(ctx);
     return 1;

@@ -145,17 +145,19 @@ int readTime(mcTParseContext* ctx, mcTsdpSession*) {
 
 // ---- connection ----------------------------------------------------------
 
+// Keywords of different first letters never both match, so each table
+// lists the usual one first; keywords of one first letter keep their order.
 constexpr mcTsdpKeyword kNetTypes[] = {
-    {"$", 1, mcSdpNetChoose}, {"-", 1, mcSdpNetNone},  {"ATM", 3, mcSdpNetATM},
-    {"IN", 2, mcSdpNetIN},    {"LOCAL", 5, mcSdpNetLOCAL}, {"TN", 2, mcSdpNetTN},
+    {"IN", 2, mcSdpNetIN},    {"$", 1, mcSdpNetChoose},    {"-", 1, mcSdpNetNone},
+    {"ATM", 3, mcSdpNetATM},  {"LOCAL", 5, mcSdpNetLOCAL}, {"TN", 2, mcSdpNetTN},
     {"TDM", 3, mcSdpNetTDM},
 };
 static_assert(mcSdpKeywordsFolded(kNetTypes));
 
 constexpr mcTsdpKeyword kInAddrTypes[] = {
+    {"IP4", 3, mcSdpAddrIP4},
     {"$", 1, mcSdpAddrChoose},
     {"-", 1, mcSdpAddrNone},
-    {"IP4", 3, mcSdpAddrIP4},
 };
 static_assert(mcSdpKeywordsFolded(kInAddrTypes));
 
@@ -168,35 +170,25 @@ static_assert(mcSdpKeywordsFolded(kAtmAddrTypes));
 // Dotted-decimal IPv4 address of exactly four parts of 0 to 255, first part
 // in the most significant byte.
 int readIp4Address(mcTParseContext* ctx, uint32_t* address) {
+    char* p = ctx->pos;
     uint32_t value = 0;
-    int parts = 0;
-    for (;;) {
-        if (!mcSdpIsDigit(*ctx->pos)) {
-            mcReportError(ctx, "Illegal IP Address");
-            return 0;
-        }
+    for (int parts = 1;; ++parts) {
+        if (!mcSdpIsDigit(*p)) return mcSdpFailAt(ctx, p, "Illegal IP Address");
         uint32_t part = 0;
-        while (mcSdpIsDigit(*ctx->pos)) {
-            part = part * 10u + static_cast<uint32_t>(*ctx->pos - '0');
-            if (part > 255) {
-                mcReportError(ctx, "IP Address element > 255");
-                return 0;
-            }
-            mcSdpStep(ctx, 1);
-        }
+        do {
+            part = part * 10u + static_cast<uint32_t>(*p - '0');
+            if (part > 255) return mcSdpFailAt(ctx, p, "IP Address element > 255");
+            ++p;
+        } while (mcSdpIsDigit(*p));
         value = (value << 8) | part;
-        ++parts;
-        if (*ctx->pos != '.') break;
-        if (parts == 4) {
-            mcReportError(ctx, "Too many parts in IP Address");
-            return 0;
+        if (*p != '.') {
+            if (parts != 4) return mcSdpFailAt(ctx, p, "Illegal IP Address");
+            break;
         }
-        mcSdpStep(ctx, 1);
+        if (parts == 4) return mcSdpFailAt(ctx, p, "Too many parts in IP Address");
+        ++p;
     }
-    if (parts != 4) {
-        mcReportError(ctx, "Illegal IP Address");
-        return 0;
-    }
+    mcSdpMoveTo(ctx, p);
     *address = value;
     return 1;
 }
@@ -263,9 +255,9 @@ static_assert(mcSdpKeywordsFolded(kMediaTypes));
 
 // "UDPTL T38" is tried before its prefix "UDP".
 constexpr mcTsdpKeyword kInProtocols[] = {
+    {"RTP/AVP", 7, mcSdpProtoRtpAvp},
     {"UDPTL T38", 9, mcSdpProtoUdptlT38},
     {"UDP", 3, mcSdpProtoUdp},
-    {"RTP/AVP", 7, mcSdpProtoRtpAvp},
 };
 static_assert(mcSdpKeywordsFolded(kInProtocols));
 
@@ -333,33 +325,35 @@ int readInMediaLine(mcTParseContext* ctx, mcTsdpMedia* m) {
         m->protocol = mcSdpProtoOther;
         while (mcSdpIsAlnum(*ctx->pos)) mcSdpStep(ctx, 1);
     }
-    m->payloadCount = 0;
     // A blank that ends the line, or is not followed by a payload, ends the
     // list without adding an empty entry.
-    while (*ctx->pos == ' ' && (ctx->pos[1] == '$' || mcSdpIsAlnum(ctx->pos[1]))) {
-        mcSdpStep(ctx, 1);
-        if (m->payloadCount == mcSdpMaxPayloads) {
-            mcReportError(ctx, "Too many payload types");
-            return 0;
+    char* p = ctx->pos;
+    uint32_t count = 0;
+    while (*p == ' ' && (p[1] == '$' || mcSdpIsAlnum(p[1]))) {
+        ++p;
+        if (count == mcSdpMaxPayloads) {
+            m->payloadCount = count;
+            return mcSdpFailAt(ctx, p, "Too many payload types");
         }
         int16_t type = 0;
-        if (*ctx->pos == '$') {
+        if (*p == '$') {
             type = mcSdpChoosePayload;
-            mcSdpStep(ctx, 1);
+            ++p;
         } else {
             uint32_t value = 0;
             bool digitsOnly = true;
-            while (mcSdpIsAlnum(*ctx->pos)) {
-                if (mcSdpIsDigit(*ctx->pos))
-                    value = value * 10u + static_cast<uint32_t>(*ctx->pos - '0');
+            for (; mcSdpIsAlnum(*p); ++p) {
+                if (mcSdpIsDigit(*p))
+                    value = value * 10u + static_cast<uint32_t>(*p - '0');
                 else
                     digitsOnly = false;
-                mcSdpStep(ctx, 1);
             }
             if (digitsOnly) type = static_cast<int16_t>(value);
         }
-        clearPayload(&m->payloads[m->payloadCount++], type);
+        clearPayload(&m->payloads[count++], type);
     }
+    m->payloadCount = count;
+    mcSdpMoveTo(ctx, p);
     return 1;
 }
 
@@ -590,12 +584,14 @@ int readAttributeLines(mcTParseContext* ctx, mcTsdpSession* s, char) {
     return mcSdpReadAttributeList(ctx, s, 1);
 }
 
+using LineReader = int (*)(mcTParseContext*, mcTsdpSession*, char);
+
 struct LineKind {
     char letter;  // upper case
-    int (*read)(mcTParseContext*, mcTsdpSession*, char);
+    LineReader read;
 };
 
-const LineKind kLineKinds[] = {
+constexpr LineKind kLineKinds[] = {
     {'V', readVersionLine},    {'O', readOriginLine},     {'S', skipOneLine},
     {'I', skipOneLine},        {'U', skipOneLine},        {'K', skipOneLine},
     {'B', skipOneLine},        {'E', skipLinesOfLetter},  {'P', skipLinesOfLetter},
@@ -603,12 +599,24 @@ const LineKind kLineKinds[] = {
     {'A', readAttributeLines},
 };
 
-const LineKind* findLineKind(const mcTParseContext* ctx) {
+// kLineKinds indexed by letter, so that a line finds its reader in one step.
+struct LineReaders {
+    LineReader byLetter[26];
+};
+
+constexpr LineReaders indexLineKinds() {
+    LineReaders r{};
+    for (const LineKind& k : kLineKinds) r.byLetter[k.letter - 'A'] = k.read;
+    return r;
+}
+
+constexpr LineReaders kLineReaders = indexLineKinds();
+
+// Reader of the line at pos by its "<letter>=" prefix, or null.
+LineReader findLineReader(const mcTParseContext* ctx, char letter) {
     if (ctx->pos[1] != '=') return nullptr;
-    char letter = mcFold(ctx->pos[0]);
-    for (const LineKind& k : kLineKinds)
-        if (k.letter == letter) return &k;
-    return nullptr;
+    const unsigned index = static_cast<unsigned char>(letter) - 'A';
+    return index < 26 ? kLineReaders.byLetter[index] : nullptr;
 }
 
 }  // namespace
@@ -711,13 +719,14 @@ int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content) {
     int result = 1;
     mcSkipSeparators(ctx, 1);
     while (*ctx->pos != '\0' && *ctx->pos != '}' && *ctx->pos != '.') {
-        const LineKind* kind = findLineKind(ctx);
-        if (kind == nullptr) {
+        const char letter = mcFold(*ctx->pos);
+        const LineReader read = findLineReader(ctx, letter);
+        if (read == nullptr) {
             mcReportError(ctx, "Unknown announcment proto");
             result = 0;
             break;
         }
-        if (kind->letter == 'V') {
+        if (letter == 'V') {
             if (index + 1 < mcSdpMaxSessions) {
                 session = &content->sessions[++index];
             } else {
@@ -731,7 +740,7 @@ int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content) {
             break;
         }
         mcSdpStep(ctx, 2);
-        if (!kind->read(ctx, session, kind->letter)) {
+        if (!read(ctx, session, letter)) {
             result = 0;
             break;
         }

@@ -10,7 +10,7 @@
 
 inline bool mcSdpIsLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n' || c == '}'; }
 inline bool mcSdpAtLineEnd(const mcTParseContext* ctx) { return mcSdpIsLineEnd(*ctx->pos); }
-inline bool mcSdpIsDigit(char c) { return (mcClassOf(c) & MC_CC_DIGIT) != 0; }
+inline bool mcSdpIsDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
 inline bool mcSdpIsHex(char c) { return (mcClassOf(c) & MC_CC_HEX) != 0; }
 inline bool mcSdpIsAlnum(char c) { return (mcClassOf(c) & (MC_CC_DIGIT | MC_CC_ALPHA)) != 0; }
 
@@ -23,6 +23,27 @@ inline uint32_t mcSdpHexValue(char c) {
 inline void mcSdpStep(mcTParseContext* ctx, int n) {
     ctx->pos += n;
     ctx->column += n;
+}
+
+// Moves pos forward to p, a later point of the current line. Readers scan
+// with a local pointer and move once: stepping ctx->pos character by
+// character costs a store of pos and column for each one.
+inline void mcSdpMoveTo(mcTParseContext* ctx, char* p) {
+    ctx->column += static_cast<int>(p - ctx->pos);
+    ctx->pos = p;
+}
+
+// Moves to p and reports message there; the result is 0.
+inline int mcSdpFailAt(mcTParseContext* ctx, char* p, const char* message) {
+    mcSdpMoveTo(ctx, p);
+    mcReportError(ctx, message);
+    return 0;
+}
+
+// First character at or after p that ends the line.
+inline char* mcSdpLineEndFrom(char* p) {
+    while (!mcSdpIsLineEnd(*p)) ++p;
+    return p;
 }
 
 // True when the text at pos begins with token (case-insensitive); the token
@@ -44,9 +65,7 @@ inline bool mcSdpAtLine(const mcTParseContext* ctx, char letter) {
 }
 
 // Steps to the end of the current line, leaving the line break itself.
-inline void mcSdpSkipLine(mcTParseContext* ctx) {
-    while (!mcSdpAtLineEnd(ctx)) mcSdpStep(ctx, 1);
-}
+inline void mcSdpSkipLine(mcTParseContext* ctx) { mcSdpMoveTo(ctx, mcSdpLineEndFrom(ctx->pos)); }
 
 // Steps over exactly one blank, or reports "Missing SP".
 inline int mcSdpRequireBlank(mcTParseContext* ctx) {
@@ -61,21 +80,33 @@ inline int mcSdpRequireBlank(mcTParseContext* ctx) {
 // Decimal digits at pos, kept modulo 2^32. Returns the number of digits taken
 // (0 when pos is not at a digit).
 inline int mcSdpTakeDecimal(mcTParseContext* ctx, uint32_t* value) {
+    char* const start = ctx->pos;
+    char* p = start;
     uint32_t v = 0;
-    int n = 0;
-    while (mcSdpIsDigit(*ctx->pos)) {
-        v = v * 10u + static_cast<uint32_t>(*ctx->pos - '0');
-        mcSdpStep(ctx, 1);
-        ++n;
-    }
+    for (; mcSdpIsDigit(*p); ++p) v = v * 10u + static_cast<uint32_t>(*p - '0');
     *value = v;
-    return n;
+    mcSdpMoveTo(ctx, p);
+    return static_cast<int>(p - start);
 }
 
+// True when text begins with the first n characters of token, a keyword in
+// upper case: only the text is folded. The text's NUL never equals a keyword
+// character, so the comparison stops there.
+inline bool mcSdpBeginsWithFolded(const char* text, const char* token, int n) {
+    for (int i = 0; i < n; ++i)
+        if (mcFold(text[i]) != token[i]) return false;
+    return true;
+}
+
+// Longest keyword of an mcTsdpKeyword table, NUL not counted.
+constexpr int mcSdpMaxKeyword = 11;
+
 // Table of keywords and the values they stand for, tried in order. The
-// keywords are written in upper case (see mcSdpKeywordsFolded).
+// keywords are written in upper case (see mcSdpKeywordsFolded) and held in
+// the entry itself, so that its first letter is compared without following
+// a pointer.
 struct mcTsdpKeyword {
-    const char* text;
+    char text[mcSdpMaxKeyword + 1];
     int length;
     uint32_t value;
 };
@@ -85,7 +116,7 @@ struct mcTsdpKeyword {
 template <int N>
 constexpr bool mcSdpKeywordsFolded(const mcTsdpKeyword (&table)[N]) {
     for (const mcTsdpKeyword& k : table)
-        if (!mcIsFoldedToken(k.text, k.length)) return false;
+        if (k.length < 1 || !mcIsFoldedToken(k.text, k.length)) return false;
     return true;
 }
 
@@ -95,9 +126,10 @@ template <int N>
 inline bool mcSdpTakeKeyword(mcTParseContext* ctx, const mcTsdpKeyword (&table)[N],
                              uint32_t* value) {
     // Only keywords with the text's first letter are compared in full.
-    const char first = mcFold(*ctx->pos);
+    const char* text = ctx->pos;
+    const char first = mcFold(*text);
     for (const mcTsdpKeyword& k : table) {
-        if (k.text[0] == first && mcMatchFoldedToken(ctx->pos, k.text, k.length) == 0) {
+        if (k.text[0] == first && mcSdpBeginsWithFolded(text + 1, k.text + 1, k.length - 1)) {
             mcSdpStep(ctx, k.length);
             *value = k.value;
             return true;
