@@ -102,12 +102,61 @@ RowGroups groupRows(const Row* table, size_t count, PackageOf packageOf) {
     return groups;
 }
 
+// Package rows by the folded first character of their name, each list in
+// table order; a name can only match rows of its own first character. The
+// tdmc row is listed under its rename's first character too (the name is
+// checked as the row is read). List 0 holds every row: a key whose first
+// character folds to 0 (the empty name, or any name before the character
+// tables are built) is compared with every row, as a full scan would. A
+// table too large for the lists is scanned as a whole.
+constexpr size_t kMaxPackageListRows = 255;
+
+struct PackagesByFirst {
+    bool usable;
+    uint8_t begin[257];  // list c is rows[begin[c]] .. rows[begin[c + 1] - 1]
+    uint8_t rows[kMaxPackageListRows];
+};
+
 struct Indexes {
     int16_t packageRow[kPackageSlots];  // first package row of each index, -1 for none
+    PackagesByFirst packagesByFirst;
     RowGroups items[4];  // by kind
     RowGroups eventParms;
     RowGroups signalParms;
 };
+
+// First characters a package row can have: its name's, and for tdmc also
+// the rename's. The names are ASCII literals, folded as keywords are.
+int packageFirstChars(const mcTdictPackage& row, uint8_t* firsts) {
+    int n = 0;
+    firsts[n++] = static_cast<uint8_t>(mcFoldKeywordChar(row.name[0]));
+    if (row.index == pkTdmc) firsts[n++] = static_cast<uint8_t>(mcFoldKeywordChar('d'));
+    return n;
+}
+
+PackagesByFirst groupPackagesByFirst() {
+    PackagesByFirst groups{};
+    size_t sizes[256] = {};
+    size_t total = sizes[0] = mcDictPackageCount;
+    for (size_t i = 0; i < mcDictPackageCount; ++i) {
+        uint8_t firsts[2];
+        const int n = packageFirstChars(mcDictPackages[i], firsts);
+        for (int k = 0; k < n; ++k) ++sizes[firsts[k]];
+        total += static_cast<size_t>(n);
+    }
+    if (total > kMaxPackageListRows) return groups;
+    for (int c = 0; c < 256; ++c) groups.begin[c + 1] = static_cast<uint8_t>(groups.begin[c] + sizes[c]);
+    uint8_t next[256];
+    for (int c = 0; c < 256; ++c) next[c] = groups.begin[c];
+    for (size_t i = 0; i < mcDictPackageCount; ++i) {
+        groups.rows[next[0]++] = static_cast<uint8_t>(i);
+        uint8_t firsts[2];
+        const int n = packageFirstChars(mcDictPackages[i], firsts);
+        for (int k = 0; k < n; ++k) groups.rows[next[firsts[k]]++] = static_cast<uint8_t>(i);
+    }
+    groups.usable = true;
+    return groups;
+}
 
 const Indexes& indexes() {
     static const Indexes built = [] {
@@ -116,6 +165,7 @@ const Indexes& indexes() {
         for (size_t i = mcDictPackageCount; i-- > 0;)
             if (mcDictPackages[i].index < kPackageSlots)
                 x.packageRow[mcDictPackages[i].index] = static_cast<int16_t>(i);
+        x.packagesByFirst = groupPackagesByFirst();
         const auto itemPackageOf = [](const mcTdictItem& row) { return row.package; };
         const auto parmPackageOf = [](const mcTdictParm& row) { return row.ownerPackage; };
         for (int kind = 0; kind < 4; ++kind)
@@ -191,10 +241,14 @@ const Row* firstRow(const Row* table, size_t count, const RowGroups& groups,
 
 bool itemsMoveToAasb(int32_t kind) { return gState.merged && kind == mcItemSignal; }
 
-// True when the name equals the NUL-terminated key after folding; the first
-// characters are compared before the whole names.
+// True when the name equals the NUL-terminated key after folding (as
+// mcEqualTokens compares), in line since most rows differ at the first
+// character.
 bool sameName(const char* name, const char* key) {
-    return mcFold(name[0]) == mcFold(key[0]) && mcEqualTokens(name, key) == 0;
+    for (;; ++name, ++key) {
+        if (mcFold(*name) != mcFold(*key)) return false;
+        if (*name == '\0') return true;
+    }
 }
 
 const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const char* key,
@@ -258,10 +312,22 @@ int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode) {
             *packageId = mcDictAll;
             return 1;
         }
-        for (size_t i = 0; i < mcDictPackageCount; ++i) {
-            if (sameName(packageName(mcDictPackages[i]), key)) {
-                *packageId = mcDictPackages[i].index;
-                return 1;
+        const PackagesByFirst& groups = indexes().packagesByFirst;
+        if (groups.usable) {
+            const uint8_t first = static_cast<uint8_t>(mcFold(key[0]));
+            for (int g = groups.begin[first]; g < groups.begin[first + 1]; ++g) {
+                const mcTdictPackage& row = mcDictPackages[groups.rows[g]];
+                if (sameName(packageName(row), key)) {
+                    *packageId = row.index;
+                    return 1;
+                }
+            }
+        } else {
+            for (size_t i = 0; i < mcDictPackageCount; ++i) {
+                if (sameName(packageName(mcDictPackages[i]), key)) {
+                    *packageId = mcDictPackages[i].index;
+                    return 1;
+                }
             }
         }
     } else {
