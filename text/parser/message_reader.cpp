@@ -1,6 +1,9 @@
 // Message header, sender identity, transactions and error descriptors of the
 // text encoding, and the mcParser entry.
 
+#include <cstring>
+#include <iterator>
+
 #include "model/record_pools.h"
 #include "text/parser/parser.h"
 #include "text/parser/reader_support.h"
@@ -364,20 +367,67 @@ constexpr TransactionToken kTransactionTokens[] = {
 };
 
 // The tokens are in upper case, and those of one length differ, so at most
-// one matches a word.
+// one matches a word. They are listed by length, and the length and first
+// character pick at most one of them.
 constexpr bool transactionTokensDistinct() {
+    int previousLength = 0;
     for (const TransactionToken& t : kTransactionTokens) {
-        if (!mcIsFoldedToken(t.token, t.length)) return false;
+        if (!mcIsFoldedToken(t.token, t.length) || t.length < previousLength) return false;
+        previousLength = t.length;
         for (const TransactionToken& u : kTransactionTokens) {
             if (&u == &t || u.length != t.length) continue;
-            int same = 0;
-            while (same < t.length && u.token[same] == t.token[same]) ++same;
-            if (same == t.length) return false;
+            if (u.token[0] == t.token[0]) return false;
         }
     }
     return true;
 }
 static_assert(transactionTokensDistinct());
+
+constexpr int kLongestTransactionToken = 22;
+
+// First token of each word length in kTransactionTokens (the tokens of
+// length n are those from kTokensOfLength[n] to kTokensOfLength[n + 1]).
+struct TokensByLength {
+    uint8_t first[kLongestTransactionToken + 2];
+    constexpr TokensByLength() : first{} {
+        int next = 0;
+        for (int n = 0; n <= kLongestTransactionToken + 1; ++n) {
+            while (next < static_cast<int>(std::size(kTransactionTokens)) &&
+                   kTransactionTokens[next].length < n)
+                ++next;
+            first[n] = static_cast<uint8_t>(next);
+        }
+    }
+};
+constexpr TokensByLength kTokensOfLength;
+
+// True when the n letters at text are token (upper case, at least n
+// characters) after folding. For a letter the fold clears bit 5, so eight
+// letters are compared at once.
+bool sameLetters(const char* text, const char* token, int n) {
+    constexpr uint64_t kFoldLetters = 0xDFDFDFDFDFDFDFDFull;
+    for (; n >= 8; n -= 8, text += 8, token += 8) {
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, text, 8);
+        std::memcpy(&b, token, 8);
+        if ((a & kFoldLetters) != b) return false;
+    }
+    for (int i = 0; i < n; ++i)
+        if ((text[i] & 0xDF) != token[i]) return false;
+    return true;
+}
+
+// The transaction token that the word of len letters at text is, or null.
+const TransactionToken* findTransactionToken(const char* text, int len) {
+    if (len > kLongestTransactionToken) return nullptr;
+    const char first = static_cast<char>(text[0] & 0xDF);
+    for (int i = kTokensOfLength.first[len]; i < kTokensOfLength.first[len + 1]; ++i) {
+        const TransactionToken& t = kTransactionTokens[i];
+        if (t.token[0] == first) return sameLetters(text + 1, t.token + 1, len - 1) ? &t : nullptr;
+    }
+    return nullptr;
+}
 
 int readTransaction(mcTParseContext* ctx, mcTtransaction* tr) {
     switch (tr->transactionType) {
@@ -394,13 +444,7 @@ int readTransactionList(mcTParseContext* ctx, mcTMegacoMessage* message) {
         if (message->transactionCount == mcMaxTransactions) return mcRdFail(ctx, "To Many transactions");
         int len = 0;
         while (isAlpha(ctx->pos[len])) ++len;
-        const TransactionToken* found = nullptr;
-        for (const TransactionToken& t : kTransactionTokens) {
-            if (t.length == len && mcMatchFoldedToken(ctx->pos, t.token, len) == 0) {
-                found = &t;
-                break;
-            }
-        }
+        const TransactionToken* found = findTransactionToken(ctx->pos, len);
         if (!found) return mcRdFail(ctx, "Unknown token");
         mcTtransaction* tr = &message->transactions[message->transactionCount++];
         tr->transactionType = found->type;
