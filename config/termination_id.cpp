@@ -100,17 +100,20 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
     // template character has to fold to it. That round is done here at once.
     if (*p != '\0' && !isDigit(*p) && *p != '*' && *p != '$') {
         const char c = *p;
+        const char folded = mcFold(c);
+        unsigned kept = 0;
         for (int t = 0; t < ksTemplateCount; ++t) {
             const char tc = config->text.templates[t][0];
             if (tc == '?') {
-                m.marks[t][m.markCount[t]++] = static_cast<uint8_t>(c);
-                m.tpos[t] = 1;
-            } else if (tc != '\0' && tc != '*' && mcFold(tc) == mcFold(c)) {
-                m.tpos[t] = 1;
-            } else {
-                m.drop(t);
+                m.marks[t][0] = static_cast<uint8_t>(c);
+                m.markCount[t] = 1;
+            } else if (mcFold(tc) != folded || tc == '\0' || tc == '*') {
+                continue;  // most templates differ at once
             }
+            m.tpos[t] = 1;
+            kept |= 1u << t;
         }
+        m.alive = kept;
         if (m.alive == 0) return 1;  // no template left: not translated
         ++p;
         if ((m.alive & (m.alive - 1)) == 0) m.selected = std::countr_zero(m.alive);
