@@ -85,6 +85,15 @@ namespace {
     return 0;
 }
 
+// First character at or after p that is not a blank. Indentation is often
+// several blanks, so four are tested per step; each character is read only
+// after the one before it was a blank, so nothing past the NUL is read.
+inline char* skipBlanks(char* p) {
+    while (p[0] == ' ' && p[1] == ' ' && p[2] == ' ' && p[3] == ' ') p += 4;
+    while (*p == ' ') ++p;
+    return p;
+}
+
 }  // namespace
 
 int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
@@ -97,8 +106,7 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
         return 1;
     }
     if (p[0] == '\n') {
-        char* q = p + 1;
-        while (*q == ' ') ++q;
+        char* q = skipBlanks(p + 1);
         if (*q != '\0' && !(mcClassOf(*q) & MC_CC_SEPARATOR)) {
             ctx->pos = q;
             ++ctx->line;
@@ -113,8 +121,7 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
     for (;;) {
         const char c = *p;
         if (c == ' ') {
-            do ++p;
-            while (*p == ' ');
+            p = skipBlanks(p + 1);
             continue;
         }
         if (!(mcClassOf(c) & MC_CC_SEPARATOR)) break;
