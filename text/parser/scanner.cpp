@@ -100,14 +100,14 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
     char* p = ctx->pos;
     // Most runs are one blank between two tokens, or a line feed and the
     // indentation of the next line.
-    if (p[0] == ' ' && p[1] != '\0' && !(mcClassOf(p[1]) & MC_CC_SEPARATOR)) {
+    if (p[0] == ' ' && !mcIsSeparatorOrEnd(p[1])) {
         ctx->pos = p + 1;
         ++ctx->column;
         return 1;
     }
     if (p[0] == '\n') {
         char* q = skipBlanks(p + 1);
-        if (*q != '\0' && !(mcClassOf(*q) & MC_CC_SEPARATOR)) {
+        if (!mcIsSeparatorOrEnd(*q)) {
             ctx->pos = q;
             ++ctx->line;
             ctx->column = 1 + static_cast<int>(q - (p + 1));
@@ -174,7 +174,7 @@ namespace {
 int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
     // The usual spelling has one blank before the character (" = ", " {").
     char* p = ctx->pos;
-    if (p[0] == ' ' && p[1] == ch && ch != '\0' && !(mcClassOf(ch) & MC_CC_SEPARATOR)) {
+    if (p[0] == ' ' && p[1] == ch && !mcIsSeparatorOrEnd(ch)) {
         ctx->pos = p + 2;
         ctx->column += 2;
         return mcSkipSeparators(ctx, allowEofAfter);

@@ -3,6 +3,7 @@
 // Parse context, character tables, scanning primitives and the error reporter
 // shared by every parser (text, SDP, binary).
 
+#include <array>
 #include <cstdint>
 
 #include "config/parse_utils.h"
@@ -46,6 +47,16 @@ void mcInitCharClasses();
 inline uint8_t mcClassOf(char c) { return mcCharClass[static_cast<unsigned char>(c)]; }
 // Upper-case fold of a character.
 inline char mcFold(char c) { return static_cast<char>(mcFoldUpper[static_cast<unsigned char>(c)]); }
+
+// The separators and the text's NUL, by unsigned character value: the
+// characters that make separator skipping do more than return. A table of its
+// own, so that the test around every token is a single lookup.
+constexpr std::array<bool, 256> mcSeparatorOrEnd = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'\0', ' ', '\t', '\r', '\n', ';'}) table[c] = true;
+    return table;
+}();
+inline bool mcIsSeparatorOrEnd(char c) { return mcSeparatorOrEnd[static_cast<unsigned char>(c)]; }
 
 // Sets up a context: line and column 1, flags and variant 0.
 void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* errorText,
@@ -127,8 +138,7 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // and not the end, is one table lookup.
 int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof);
 inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
-    const char c = *ctx->pos;
-    if (c != '\0' && !(mcClassOf(c) & MC_CC_SEPARATOR)) return 1;
+    if (!mcIsSeparatorOrEnd(*ctx->pos)) return 1;
     return mcSkipSeparatorsRun(ctx, allowEof);
 }
 
