@@ -57,10 +57,14 @@ struct mcTRdKeyword {
 // steps over nothing, when no form matches.
 template <int N>
 int mcRdKeyword(mcTParseContext* ctx, const mcTRdKeyword (&table)[N], uint32_t* code) {
+    // The first character is compared by the table's first-character fields,
+    // the rest of a form only when that fits.
     const char first = mcFold(*ctx->pos);
     if (first == '\0') return 0;
+    const char* rest = ctx->pos + 1;
     for (const mcTRdKeyword& k : table) {
-        if (k.longFirst == first && mcMatchFoldedToken(ctx->pos, k.longForm, k.longLength) == 0) {
+        if (k.longFirst == first &&
+            mcMatchFoldedKeyword(rest, k.longForm + 1, k.longLength - 1) == 0) {
             mcRdStep(ctx, k.longLength);
             *code = k.code;
             return 1;
@@ -68,7 +72,7 @@ int mcRdKeyword(mcTParseContext* ctx, const mcTRdKeyword (&table)[N], uint32_t* 
     }
     for (const mcTRdKeyword& k : table) {
         if (k.shortFirst == first &&
-            mcMatchFoldedToken(ctx->pos, k.shortForm, k.shortLength) == 0) {
+            mcMatchFoldedKeyword(rest, k.shortForm + 1, k.shortLength - 1) == 0) {
             mcRdStep(ctx, k.shortLength);
             *code = k.code;
             return 1;

@@ -172,9 +172,15 @@ namespace {
 }  // namespace
 
 int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
-    // The usual spelling has one blank before the character (" = ", " {").
+    // The usual spelling has one blank before the character (" = ", " {"),
+    // and often one blank after it before the next token (" = 1").
     char* p = ctx->pos;
     if (p[0] == ' ' && p[1] == ch && !mcIsSeparatorOrEnd(ch)) {
+        if (p[2] == ' ' && !mcIsSeparatorOrEnd(p[3])) {
+            ctx->pos = p + 3;
+            ctx->column += 3;
+            return 1;
+        }
         ctx->pos = p + 2;
         ctx->column += 2;
         return mcSkipSeparators(ctx, allowEofAfter);

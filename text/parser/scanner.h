@@ -91,6 +91,16 @@ inline int mcMatchFoldedToken(const char* text, const char* token, int n) {
     return 0;
 }
 
+// As mcMatchFoldedToken for a keyword of exactly n characters, none of them
+// NUL, as mcTKeyword and the reader keyword tables guarantee: the keyword
+// needs no test for its end, and the text's NUL never equals a keyword
+// character.
+inline int mcMatchFoldedKeyword(const char* text, const char* keyword, int n) {
+    for (int i = 0; i < n; ++i)
+        if (mcFold(text[i]) != keyword[i]) return 1;
+    return 0;
+}
+
 // True when token holds no lower-case letter (so mcMatchFoldedToken applies)
 // and n is its length; for checking keyword tables at compile time.
 constexpr bool mcIsFoldedToken(const char* token, int n) {
@@ -117,7 +127,7 @@ struct mcTKeyword {
 
 // mcMatchToken over the whole keyword.
 inline int mcMatchKeyword(const char* text, mcTKeyword keyword) {
-    return mcMatchFoldedToken(text, keyword.text, keyword.length);
+    return mcMatchFoldedKeyword(text, keyword.text, keyword.length);
 }
 
 // 0 when the NUL-terminated a and b are equal after folding; 1 otherwise.
