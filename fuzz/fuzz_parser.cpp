@@ -1,6 +1,7 @@
 // mcParser on arbitrary text. Small pools, so that hostile messages also run
 // the parser out of records. After every input: the text is unchanged, the
-// result agrees with the error text, and FreeMessage returned every record.
+// result agrees with the error text, FreeMessage returned every record, and
+// mcClearMessage leaves the record as the full clear it stands in for.
 
 #include "fuzz/fuzz_support.h"
 
@@ -33,5 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (seen != 0 && seen != 1) mcfuzz::fault("mcParser set errorDescriptorSeen to %d", seen);
     mcCPools::FreeMessage(&message);
     mcfuzz::checkPoolsFull("mcParser and FreeMessage");
+    mcClearMessage(&message);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&message);
+    for (size_t i = 0; i < sizeof message; ++i)
+        if (bytes[i] != 0) mcfuzz::fault("mcClearMessage left byte %zu of the record set", i);
     return 0;
 }

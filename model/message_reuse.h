@@ -14,28 +14,64 @@
 
 #include "model/megaco_message.h"
 
-// Sets to zero everything in the record except the transactions past the
-// first transactionCount (all of them are cleared when transactionCount is
-// above the capacity); with fewer than one transaction counted, the storage
-// of a message-level error descriptor is cleared too. The parsers count a
-// transaction before they store anything in it, and a message-level error
-// descriptor lies in the first transaction's storage, so for a record that
-// was cleared in full before its first use (by memset or by
-// value-initialisation) and since then only filled by the parsers, or by a
-// host that keeps to transactionCount, this leaves every byte zero, as a
-// full clear would. Call it after mcCPools::FreeMessage: it drops the
-// pointers to the message's pooled records.
+// Bytes of a transaction that its kind and counts say are in use: the kind,
+// the fixed fields of its variant and the counted entries of its array (an
+// error reply: its whole error descriptor). A kind or count that no parser
+// stores covers the whole transaction.
+inline size_t mcTransactionBytesInUse(const mcTtransaction& t) {
+    constexpr size_t kWhole = sizeof(mcTtransaction);
+    const auto upTo = [](size_t offset, uint32_t count, uint32_t capacity, size_t entry) {
+        return count <= capacity ? offset + count * entry : kWhole;
+    };
+    switch (t.transactionType) {
+    case mcTransactionRequest:
+        return upTo(offsetof(mcTtransaction, request.actions), t.request.actionCount, mcMaxActions,
+                    sizeof t.request.actions[0]);
+    case mcTransactionReply:
+        if (t.reply.replyKind == mcReplyError) return offsetof(mcTtransaction, reply.errorDescriptor) + sizeof(mcTerrorDescriptor);
+        if (t.reply.replyKind != mcReplyNormal) return kWhole;
+        return upTo(offsetof(mcTtransaction, reply.replies.actionReplies), t.reply.replies.actionReplyCount,
+                    mcMaxActionReplies, sizeof t.reply.replies.actionReplies[0]);
+    case mcTransactionPending:
+        return offsetof(mcTtransaction, pending.transactionId) + sizeof t.pending.transactionId;
+    case mcTransactionResponseAck:
+        return upTo(offsetof(mcTtransaction, responseAck.acks), t.responseAck.ackCount, mcMaxAcks,
+                    sizeof t.responseAck.acks[0]);
+    default:
+        return kWhole;
+    }
+}
+
+// Sets to zero everything in the record that a message can have used: the
+// header, the authentication header and, of the first transactionCount
+// transactions (all of them when transactionCount is above the capacity),
+// the bytes their kinds and counts cover; with fewer than one transaction
+// counted, the storage of a message-level error descriptor. The parsers
+// count a transaction, and an entry of a transaction's array, before they
+// store anything in it, give a transaction its kind first, and a
+// message-level error descriptor lies in the first transaction's storage;
+// so for a record that was cleared in full before its first use (by memset
+// or by value-initialisation) and since then only filled by the parsers, or
+// by a host that keeps to the kinds and counts, this leaves every byte
+// zero, as a full clear would. Call it after mcCPools::FreeMessage: it drops
+// the pointers to the message's pooled records.
 inline void mcClearMessage(mcTMegacoMessage* message) {
     static_assert(sizeof(mcTerrorDescriptor) <= sizeof(mcTtransaction),
                   "a message-level error descriptor lies within the first transaction");
     constexpr size_t kTransactionsStart = offsetof(mcTMegacoMessage, transactions);
     constexpr size_t kTransactionsEnd = kTransactionsStart + sizeof(mcTMegacoMessage::transactions);
-    const uint32_t count = message->transactionCount;
-    size_t used = count <= static_cast<uint32_t>(mcMaxTransactions) ? count * sizeof(mcTtransaction)
-                                                                     : sizeof(mcTMegacoMessage::transactions);
-    if (used < sizeof(mcTerrorDescriptor)) used = sizeof(mcTerrorDescriptor);
     char* const bytes = reinterpret_cast<char*>(message);
+    const uint32_t count = message->transactionCount;
+    if (count == 0) {
+        std::memset(bytes + kTransactionsStart, 0, sizeof(mcTerrorDescriptor));
+    } else if (count > static_cast<uint32_t>(mcMaxTransactions)) {
+        std::memset(bytes + kTransactionsStart, 0, sizeof(mcTMegacoMessage::transactions));
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            mcTtransaction& t = message->transactions[i];
+            std::memset(&t, 0, mcTransactionBytesInUse(t));
+        }
+    }
     std::memset(bytes, 0, kTransactionsStart);
-    std::memset(bytes + kTransactionsStart, 0, used);
     std::memset(bytes + kTransactionsEnd, 0, sizeof *message - kTransactionsEnd);
 }

@@ -174,10 +174,15 @@ int main(int argc, char** argv) {
         parseNs = std::min(parseNs, spent / static_cast<double>(calls));
     }
     // The record is cleared for every message of a read, as far as the
-    // message read into it used it; the barrier keeps the compiler from
-    // dropping stores that nothing reads here.
+    // message read into it used it: its transaction count and each
+    // transaction's kind and counts (the first 20 bytes) are set as the
+    // message left them; the barrier keeps the compiler from dropping stores
+    // that nothing reads here.
     const double clearNs = bestNanoseconds(seconds, n, [&](size_t i) {
-        scratch->transactionCount = messages[i].record->transactionCount;
+        const mcTMegacoMessage& read = *messages[i].record;
+        const uint32_t count = std::min<uint32_t>(read.transactionCount, mcMaxTransactions);
+        scratch->transactionCount = read.transactionCount;
+        for (uint32_t t = 0; t < count; ++t) std::memcpy(&scratch->transactions[t], &read.transactions[t], 20);
         mcClearMessage(scratch.get());
         asm volatile("" : : "r"(scratch.get()) : "memory");
     });

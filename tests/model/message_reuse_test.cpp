@@ -43,7 +43,7 @@ TEST(MessageReuse, ClearAfterAnyParseLeavesTheRecordAsAFullClearWould) {
     };
     for (const corpus::Message& m : corpus::load()) {
         const size_t length = m.text.size() - 1;
-        for (size_t cut = 0; cut < length; cut += 5) readAndClear(m, cut);
+        for (size_t cut = 0; cut < length; ++cut) readAndClear(m, cut);
         readAndClear(m, length);
     }
     EXPECT_GT(reads, 1000);
@@ -53,7 +53,8 @@ TEST(MessageReuse, ClearAfterAnyParseLeavesTheRecordAsAFullClearWould) {
 // What the clear covers when the record does not come from a parse: the
 // header, the authentication header and the counted transactions (with none
 // counted, the error descriptor's storage in the first); a transaction count
-// past the capacity clears every transaction.
+// past the capacity clears every transaction, and so does a kind no parser
+// stores (the pattern's).
 TEST(MessageReuse, ClearCoversTheCountedTransactionsAndOneMore) {
     const auto message = std::make_unique<mcTMegacoMessage>();
     struct Case {
@@ -76,6 +77,45 @@ TEST(MessageReuse, ClearCoversTheCountedTransactionsAndOneMore) {
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(message->transactions);
         for (size_t i = 0; i < sizeof(mcTMegacoMessage::transactions); ++i)
             ASSERT_EQ(bytes[i], i < c.firstKept ? 0 : 0xA5) << "count " << c.transactionCount << " byte " << i;
+    }
+}
+
+// Within a transaction the clear covers what its kind and counts say is in
+// use; a count past its array's capacity covers the whole transaction.
+TEST(MessageReuse, ClearCoversWhatEachTransactionKindUses) {
+    const auto message = std::make_unique<mcTMegacoMessage>();
+    constexpr size_t kWhole = sizeof(mcTtransaction);
+    constexpr size_t kActions = offsetof(mcTtransaction, request.actions);
+    constexpr size_t kReplies = offsetof(mcTtransaction, reply.replies.actionReplies);
+    constexpr size_t kAcks = offsetof(mcTtransaction, responseAck.acks);
+    constexpr size_t kErrorEnd = offsetof(mcTtransaction, reply.errorDescriptor) + sizeof(mcTerrorDescriptor);
+    struct Case {
+        const char* what;
+        void (*set)(mcTtransaction&);
+        size_t firstKept;
+    } cases[] = {
+        {"request, no actions", [](mcTtransaction& t) { t.transactionType = mcTransactionRequest; t.request.actionCount = 0; }, kActions},
+        {"request, 3 actions", [](mcTtransaction& t) { t.transactionType = mcTransactionRequest; t.request.actionCount = 3; }, kActions + 3 * sizeof(void*)},
+        {"request, full", [](mcTtransaction& t) { t.transactionType = mcTransactionRequest; t.request.actionCount = mcMaxActions; }, kActions + mcMaxActions * sizeof(void*)},
+        {"request, count past capacity", [](mcTtransaction& t) { t.transactionType = mcTransactionRequest; t.request.actionCount = mcMaxActions + 1; }, kWhole},
+        {"reply, 2 action replies", [](mcTtransaction& t) { t.transactionType = mcTransactionReply; t.reply.replyKind = mcReplyNormal; t.reply.replies.actionReplyCount = 2; }, kReplies + 2 * sizeof(void*)},
+        {"reply, count past capacity", [](mcTtransaction& t) { t.transactionType = mcTransactionReply; t.reply.replyKind = mcReplyNormal; t.reply.replies.actionReplyCount = 0xA5A5A5A5u; }, kWhole},
+        {"reply, error", [](mcTtransaction& t) { t.transactionType = mcTransactionReply; t.reply.replyKind = mcReplyError; }, kErrorEnd},
+        {"reply, unknown kind", [](mcTtransaction& t) { t.transactionType = mcTransactionReply; t.reply.replyKind = 7; }, kWhole},
+        {"pending", [](mcTtransaction& t) { t.transactionType = mcTransactionPending; }, offsetof(mcTtransaction, pending.transactionId) + 4},
+        {"response ack, 4 acks", [](mcTtransaction& t) { t.transactionType = mcTransactionResponseAck; t.responseAck.ackCount = 4; }, kAcks + 4 * sizeof(mcTtransactionAck)},
+        {"response ack, count past capacity", [](mcTtransaction& t) { t.transactionType = mcTransactionResponseAck; t.responseAck.ackCount = mcMaxAcks + 1; }, kWhole},
+    };
+    for (const Case& c : cases) {
+        std::memset(message.get(), 0xA5, sizeof *message);
+        message->transactionCount = 2;
+        c.set(message->transactions[1]);
+        mcClearMessage(message.get());
+        const unsigned char* second = reinterpret_cast<const unsigned char*>(&message->transactions[1]);
+        for (size_t i = 0; i < kWhole; ++i)
+            ASSERT_EQ(second[i], i < c.firstKept ? 0 : 0xA5) << c.what << ", byte " << i;
+        const unsigned char* third = reinterpret_cast<const unsigned char*>(&message->transactions[2]);
+        EXPECT_EQ(third[0], 0xA5) << c.what;
     }
 }
 
