@@ -3,7 +3,7 @@
 // Reader of the session descriptions inside Local and Remote descriptors.
 //
 // Every reader works on the caller's parse context: it reads from ctx->pos,
-// keeps ctx->line and ctx->column up to date and returns 1 on success, or 0
+// keeps ctx->line and ctx->lineStart up to date and returns 1 on success, or 0
 // after exactly one report through mcReportError. The input is only read,
 // never written, and nothing is read past its terminating NUL. A line break
 // (CR or LF), the end of the text (NUL) and "}" (the end of the descriptor

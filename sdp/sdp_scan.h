@@ -20,18 +20,12 @@ inline uint32_t mcSdpHexValue(char c) {
 }
 
 // Steps over n characters of the current line.
-inline void mcSdpStep(mcTParseContext* ctx, int n) {
-    ctx->pos += n;
-    ctx->column += n;
-}
+inline void mcSdpStep(mcTParseContext* ctx, int n) { ctx->pos += n; }
 
 // Moves pos forward to p, a later point of the current line. Readers scan
 // with a local pointer and move once: stepping ctx->pos character by
-// character costs a store of pos and column for each one.
-inline void mcSdpMoveTo(mcTParseContext* ctx, char* p) {
-    ctx->column += static_cast<int>(p - ctx->pos);
-    ctx->pos = p;
-}
+// character costs a store for each one.
+inline void mcSdpMoveTo(mcTParseContext* ctx, char* p) { ctx->pos = p; }
 
 // Moves to p and reports message there; the result is 0.
 inline int mcSdpFailAt(mcTParseContext* ctx, char* p, const char* message) {
@@ -59,9 +53,11 @@ inline bool mcSdpTake(mcTParseContext* ctx, const char* token, int n) {
     return true;
 }
 
-// True when pos is at a line "<letter>=" (letter given in upper case).
+// True when pos is at a line "<letter>=" (letter given in upper case). Only
+// the NUL folds to NUL, so with a letter other than NUL the first character
+// is not the end of the text when it fits, and the second may be read.
 inline bool mcSdpAtLine(const mcTParseContext* ctx, char letter) {
-    return mcFold(ctx->pos[0]) == letter && ctx->pos[0] != '\0' && ctx->pos[1] == '=';
+    return letter != '\0' && mcFold(ctx->pos[0]) == letter && ctx->pos[1] == '=';
 }
 
 // Steps to the end of the current line, leaving the line break itself.

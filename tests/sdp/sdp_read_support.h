@@ -45,9 +45,7 @@ protected:
         for (size_t i = 0; i < offset; ++i) {
             if (buf[i] == '\n') {
                 ++ctx.line;
-                ctx.column = 1;
-            } else {
-                ++ctx.column;
+                ctx.lineStart = buf.data() + i + 1;
             }
         }
         ctx.pos += offset;

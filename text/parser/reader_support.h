@@ -7,10 +7,7 @@
 #include "text/parser/scanner.h"
 
 // Steps over n characters that contain no line break.
-inline void mcRdStep(mcTParseContext* ctx, int n) {
-    ctx->pos += n;
-    ctx->column += n;
-}
+inline void mcRdStep(mcTParseContext* ctx, int n) { ctx->pos += n; }
 
 // Reports message and returns 0, so a reader can write `return mcRdFail(...)`.
 inline int mcRdFail(mcTParseContext* ctx, const char* message) {

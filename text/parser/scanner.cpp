@@ -47,6 +47,7 @@ void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* error
     ctx->errorDescriptorSeen = 0;
     ctx->variant = variant;
     ctx->end = end;
+    ctx->lineStart = text;
 }
 
 int mcEqualTokens(const char* a, const char* b) {
@@ -68,6 +69,7 @@ int mcMatchAsciiPrefix(const char* text, const char* token, int n) {
 
 void mcReportError(mcTParseContext* ctx, const char* message) {
     ctx->errorFlag = 1;
+    if (ctx->pos != nullptr) ctx->column = mcColumnOf(ctx);
     if (message == nullptr || ctx->errorText == nullptr) return;
     // The binary parser's cursor may stand one past its input: never read there.
     char current = '\0';
@@ -102,7 +104,6 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
     // indentation of the next line.
     if (p[0] == ' ' && !mcIsSeparatorOrEnd(p[1])) {
         ctx->pos = p + 1;
-        ++ctx->column;
         return 1;
     }
     if (p[0] == '\n') {
@@ -110,14 +111,12 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
         if (!mcIsSeparatorOrEnd(*q)) {
             ctx->pos = q;
             ++ctx->line;
-            ctx->column = 1 + static_cast<int>(q - (p + 1));
+            ctx->lineStart = p + 1;
             return 1;
         }
     }
-    // The column is counted from the start of the current line piece, so a
-    // run of blanks or comment text only moves the pointer; line breaks are
-    // few and update the context at once.
-    char* pieceStart = p;
+    // A run of blanks or comment text only moves the pointer; line breaks
+    // are few and update the context at once.
     for (;;) {
         const char c = *p;
         if (c == ' ') {
@@ -129,8 +128,7 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
             ++p;
             if (c == '\r' && *p == '\n') ++p;
             ++ctx->line;
-            ctx->column = 1;
-            pieceStart = p;
+            ctx->lineStart = p;
         } else if (c == ';') {
             do ++p;
             while (*p != '\0' && *p != '\r' && *p != '\n');
@@ -139,19 +137,13 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
         }
     }
     ctx->pos = p;
-    ctx->column += static_cast<int>(p - pieceStart);
     if (*p == '\0' && !allowEof) return failEof(ctx);
     return 1;
 }
 
-int mcRequireSeparator(mcTParseContext* ctx) {
-    const char* start = ctx->pos;
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (ctx->pos == start) {
-        mcReportError(ctx, "No seperator found");
-        return 0;
-    }
-    return 1;
+int mcReportNoSeparator(mcTParseContext* ctx) {
+    mcReportError(ctx, "No seperator found");
+    return 0;
 }
 
 namespace {
@@ -165,7 +157,6 @@ namespace {
         return 0;
     }
     ++ctx->pos;
-    ++ctx->column;
     return mcSkipSeparators(ctx, allowEofAfter);
 }
 
@@ -178,11 +169,9 @@ int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
     if (p[0] == ' ' && p[1] == ch && !mcIsSeparatorOrEnd(ch)) {
         if (p[2] == ' ' && !mcIsSeparatorOrEnd(p[3])) {
             ctx->pos = p + 3;
-            ctx->column += 3;
             return 1;
         }
         ctx->pos = p + 2;
-        ctx->column += 2;
         return mcSkipSeparators(ctx, allowEofAfter);
     }
     return expectAfterSeparators(ctx, ch, allowEofAfter);

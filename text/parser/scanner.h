@@ -8,11 +8,13 @@
 
 #include "config/parse_utils.h"
 
-// One per parse call, on the stack of the entry function.
+// One per parse call, on the stack of the entry function. The text parsers
+// move only pos and, at a line break, line and lineStart: the column of pos is
+// pos - lineStart + 1, worked out by mcReportError when it reports.
 struct mcTParseContext {
     char* pos;  // next input character (text) or byte (binary)
     int line;  // 1-based line of pos
-    int column;  // 1-based column of pos
+    int column;  // 1-based column of pos; filled in by mcReportError unless lineStart is null
     int errorFlag;  // set to 1 by mcReportError
     char* errorText;  // caller's report buffer (mcParseErrorTextSize bytes) or null
     ksSDPNetworkType networkType;  // handed on to SDP parsing
@@ -20,6 +22,7 @@ struct mcTParseContext {
     int errorDescriptorSeen;  // set when an error descriptor is read
     int variant;  // binary parser's variant argument; 0 for text
     char* end;  // one past the last input byte (binary parser only), else null
+    char* lineStart;  // first character of pos's line (text); null where column is kept
 };
 
 // Size of the error report buffer: every report fits, NUL included.
@@ -58,7 +61,7 @@ constexpr std::array<bool, 256> mcSeparatorOrEnd = [] {
 }();
 inline bool mcIsSeparatorOrEnd(char c) { return mcSeparatorOrEnd[static_cast<unsigned char>(c)]; }
 
-// Sets up a context: line and column 1, flags and variant 0.
+// Sets up a context: line and column 1, lineStart at text, flags and variant 0.
 void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* errorText,
                         ksSDPNetworkType networkType, const ksTParseUtilData* config,
                         int variant);
@@ -137,13 +140,22 @@ int mcEqualTokens(const char* a, const char* b);
 // at the end of either string; 1 otherwise.
 int mcMatchAsciiPrefix(const char* text, const char* token, int n);
 
-// Sets errorFlag; when message and errorText are non-null writes the quoted
+// 1-based column of pos: counted from lineStart, or the one kept in column
+// when lineStart is null.
+inline int mcColumnOf(const mcTParseContext* ctx) {
+    return ctx->lineStart != nullptr ? static_cast<int>(ctx->pos - ctx->lineStart) + 1
+                                     : ctx->column;
+}
+
+// Sets errorFlag and column (mcColumnOf); when message
+// and errorText are non-null writes the quoted
 // "ParseErr at L:%d C:%d %s Char is: %c" report (never more than
 // mcParseErrorTextSize bytes with its NUL).
 void mcReportError(mcTParseContext* ctx, const char* message);
 
-// Skips blanks, line breaks and ';' comments. At the end of the text returns 1
-// when allowEof is 1, else reports "Unexpected EOF" and returns 0.
+// Skips blanks, line breaks and ';' comments, counting the lines and moving
+// lineStart past each line break. At the end of the text returns 1 when
+// allowEof is 1, else reports "Unexpected EOF" and returns 0.
 // Inline because it runs around every token: the common case, no separator
 // and not the end, is one table lookup.
 int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof);
@@ -153,8 +165,13 @@ inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
 }
 
 // Skips separators (end of text not allowed); reports "No seperator found"
-// when there were none. 1 on success, 0 on failure.
-int mcRequireSeparator(mcTParseContext* ctx);
+// when there were none. 1 on success, 0 on failure. Skipping always steps
+// over a separator at pos, so whether there is one is decided by pos alone.
+int mcReportNoSeparator(mcTParseContext* ctx);  // the report; returns 0
+inline int mcRequireSeparator(mcTParseContext* ctx) {
+    if (!mcIsSeparatorOrEnd(*ctx->pos)) return mcReportNoSeparator(ctx);
+    return mcSkipSeparatorsRun(ctx, 0);
+}
 
 // Skips separators, steps over ch and skips separators after it (end of text
 // allowed there when allowEofAfter is 1). Reports "unexpected input" when the
@@ -163,6 +180,5 @@ int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter);
 inline int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
     if (*ctx->pos != ch || ch == '\0') return mcExpectCharRun(ctx, ch, allowEofAfter);
     ++ctx->pos;
-    ++ctx->column;
     return mcSkipSeparators(ctx, allowEofAfter);
 }

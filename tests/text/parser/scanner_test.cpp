@@ -123,7 +123,7 @@ TEST_F(ScannerTest, SkipSeparatorsCountsLinesAndColumns) {
         ASSERT_EQ(1, mcSkipSeparators(&ctx, 0)) << c.text;
         EXPECT_EQ(c.offset, offset()) << c.text;
         EXPECT_EQ(c.line, ctx.line) << c.text;
-        EXPECT_EQ(c.column, ctx.column) << c.text;
+        EXPECT_EQ(c.column, mcColumnOf(&ctx)) << c.text;
         EXPECT_EQ(0, ctx.errorFlag);
     }
 }
@@ -132,7 +132,7 @@ TEST_F(ScannerTest, EndOfTextNeedsPermission) {
     start("  ; trailing comment");
     EXPECT_EQ(1, mcSkipSeparators(&ctx, 1));
     EXPECT_EQ('\0', *ctx.pos);
-    EXPECT_EQ(21, ctx.column);  // one more than the characters on the line
+    EXPECT_EQ(21, mcColumnOf(&ctx));  // one more than the characters on the line
     EXPECT_EQ(0, ctx.errorFlag);
 
     start("  ");
@@ -150,7 +150,6 @@ TEST_F(ScannerTest, RequireSeparator) {
 
     start("1[x");
     ++ctx.pos;
-    ++ctx.column;
     EXPECT_EQ(0, mcRequireSeparator(&ctx));
     EXPECT_STREQ("\"ParseErr at L:1 C:2 No seperator found Char is: [\"", report);
 
@@ -165,7 +164,7 @@ TEST_F(ScannerTest, ExpectChar) {
     EXPECT_EQ(1, mcExpectChar(&ctx, '=', 0));
     EXPECT_EQ('x', *ctx.pos);
     EXPECT_EQ(2, ctx.line);
-    EXPECT_EQ(2, ctx.column);
+    EXPECT_EQ(2, mcColumnOf(&ctx));
 
     start("}");
     EXPECT_EQ(1, mcExpectChar(&ctx, '}', 1));  // the text may end after it
@@ -181,10 +180,11 @@ TEST_F(ScannerTest, ExpectChar) {
 TEST_F(ScannerTest, ReportFormat) {
     start("MEGACO1");
     ctx.pos += 6;
-    ctx.column = 7;
     mcReportError(&ctx, "Missing SLASH after MEGACO");
     EXPECT_STREQ("\"ParseErr at L:1 C:7 Missing SLASH after MEGACO Char is: 1\"", report);
 
+    // Without a line start the column is the one the parser keeps.
+    ctx.lineStart = nullptr;
     ctx.line = 3;
     ctx.column = 12;
     mcReportError(&ctx, "x");
@@ -193,6 +193,7 @@ TEST_F(ScannerTest, ReportFormat) {
 
 TEST_F(ScannerTest, ReportNeverExceedsItsBuffer) {
     start("a");
+    ctx.lineStart = nullptr;
     ctx.line = -2147483647 - 1;
     ctx.column = -2147483647 - 1;
     const std::string huge(500, 'm');
