@@ -122,11 +122,19 @@ inline void quLinkAtTail(quTListHeaderEntry* headers, quTElementHead* elements, 
     ++h.count;
 }
 
-// Takes the head of the free list onto the tail of the list: its index, or
-// -1 when the free list is empty.
-inline int quTakeFreeHeadTo(quTListHeaderEntry* headers, quTElementHead* elements, int list) {
+// Unlinks the element from the list h, which it is on.
+inline void quUnlinkFrom(quTListHeaderEntry& h, quTElementHead* elements, int index) {
+    const uint16_t prev = elements[index].prev;
+    const uint16_t next = elements[index].next;
+    *(prev == quNone ? &h.head : &elements[prev].next) = next;
+    *(next == quNone ? &h.tail : &elements[next].prev) = prev;
+    --h.count;
+}
+
+// Takes the head of the free list, which is not empty, onto the tail of the
+// list and returns its index.
+inline uint16_t quMoveFreeHeadTo(quTListHeaderEntry* headers, quTElementHead* elements, int list) {
     quTListHeaderEntry& free = headers[0];
-    if (free.count == 0) return -1;
     const uint16_t taken = free.head;
     const uint16_t next = elements[taken].next;
     free.head = next;
@@ -136,14 +144,15 @@ inline int quTakeFreeHeadTo(quTListHeaderEntry* headers, quTElementHead* element
     return taken;
 }
 
+// Takes the head of the free list onto the tail of the list: its index, or
+// -1 when the free list is empty.
+inline int quTakeFreeHeadTo(quTListHeaderEntry* headers, quTElementHead* elements, int list) {
+    if (headers[0].count == 0) return -1;
+    return quMoveFreeHeadTo(headers, elements, list);
+}
+
 // Moves the element from the list it is on to the tail of the list.
 inline void quMoveToList(quTListHeaderEntry* headers, quTElementHead* elements, int index, int list) {
-    quTElementHead& e = elements[index];
-    quTListHeaderEntry& from = headers[e.list];
-    const uint16_t prev = e.prev;
-    const uint16_t next = e.next;
-    *(prev == quNone ? &from.head : &elements[prev].next) = next;
-    *(next == quNone ? &from.tail : &elements[next].prev) = prev;
-    --from.count;
+    quUnlinkFrom(headers[elements[index].list], elements, index);
     quLinkAtTail(headers, elements, index, list);
 }

@@ -12,25 +12,30 @@ mcTpoolDescriptor gPools[mcPoolCount];
 int gInitialised = 0;
 
 // The part of each descriptor that Alloc and Release use, one cache line
-// per pool, with what turns an address into a record index by one
-// multiplication instead of a division. With the record size s = odd * 2^k
+// per pool: the pool's three list headers (the descriptor points at them)
+// and what turns an address into a record index by one multiplication
+// instead of a division. With the record size s = odd * 2^k
 // and inverse the multiplicative inverse of odd modulo 2^w (w the width of
 // uintptr_t), rotating (addr - base) * inverse right by k maps the w-bit
 // numbers one to one, each multiple of s to (addr - base) / s and
 // everything else above (2^w - 1) / s. So every index below the record
 // count stands for exactly one record start, and an address below the
 // base, which wraps to a multiple of s only far beyond the array, cannot
-// reach one. The record count is 0 while the pool does not exist.
+// reach one. While the pool does not exist everything is 0: the free list is
+// empty and no address maps to a record, so Alloc and Release need no test
+// of their own for an uninitialised library.
 struct alignas(64) PoolWork {
+    quTListHeaderEntry lists[3];  // mcPoolListFree, mcPoolListInUse, mcPoolListReleased
     char* records;
-    quTListHeaderEntry* listHeaders;
     quTElementHead* elementHeads;
     int* refCounts;
-    uintptr_t recordSize;
-    uintptr_t recordCount;
     uintptr_t inverse;
-    int shift;
+    uint32_t recordSize;
+    uint16_t recordCount;
+    uint8_t shift;
 };
+static_assert(sizeof(PoolWork) == 64);
+static_assert(mcPoolsMaxN * 4 + 50 <= UINT16_MAX, "record counts fit the work record");
 PoolWork gWork[mcPoolCount];
 
 // 1 when Release has put records on a released list since the last sweep.
@@ -93,12 +98,13 @@ constexpr int kCreationOrder[mcPoolCount] = {12, 11, 9, 10, 0, 1, 2, 3, 5, 6, 7,
 // Allocates one pool; 0 when any of its three arrays cannot be had.
 int createPool(int pool, int count) {
     mcTpoolDescriptor& d = gPools[pool];
+    PoolWork& w = gWork[pool];
     const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
     d.records = std::calloc(slots, kShapes[pool].recordSize);
     d.elementHeads = static_cast<quTElementHead*>(std::calloc(slots, sizeof(quTElementHead)));
     d.refCounts = static_cast<int*>(std::calloc(slots, sizeof(int)));
-    d.listHeaders = static_cast<quTListHeaderEntry*>(std::calloc(3, sizeof(quTListHeaderEntry)));
-    if (!d.records || !d.elementHeads || !d.refCounts || !d.listHeaders) return 0;
+    if (!d.records || !d.elementHeads || !d.refCounts) return 0;
+    d.listHeaders = w.lists;
     QuInitQueue(count, 2, d.listHeaders, d.elementHeads);
     std::strncpy(d.name, kShapes[pool].name, sizeof d.name - 1);
     d.recordCount = count;
@@ -110,8 +116,13 @@ int createPool(int pool, int count) {
     // its own inverse modulo 8.
     uintptr_t inverse = odd;
     while (odd * inverse != 1) inverse *= 2 - odd * inverse;
-    gWork[pool] = {static_cast<char*>(d.records), d.listHeaders, d.elementHeads, d.refCounts, size,
-                   static_cast<uintptr_t>(count), inverse, shift};
+    w.records = static_cast<char*>(d.records);
+    w.elementHeads = d.elementHeads;
+    w.refCounts = d.refCounts;
+    w.inverse = inverse;
+    w.recordSize = static_cast<uint32_t>(size);
+    w.recordCount = static_cast<uint16_t>(count);
+    w.shift = static_cast<uint8_t>(shift);
     return 1;
 }
 
@@ -119,11 +130,13 @@ int createPool(int pool, int count) {
 // goes. Anything but a record of the pool that is in use is ignored. The
 // address is handled as an integer: a foreign pointer, null included, must
 // not take part in pointer arithmetic on the pool's array.
-void takeBack(const PoolWork& w, const void* record, int list) {
+void takeBack(PoolWork& w, const void* record, int list) {
     const uintptr_t offset = reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(w.records);
     const uintptr_t index = std::rotr(offset * w.inverse, w.shift);
     if (index >= w.recordCount || w.elementHeads[index].list != mcPoolListInUse) return;
-    if (--w.refCounts[index] < 1) quMoveToList(w.listHeaders, w.elementHeads, static_cast<int>(index), list);
+    if (--w.refCounts[index] > 0) return;
+    quUnlinkFrom(w.lists[mcPoolListInUse], w.elementHeads, static_cast<int>(index));
+    quLinkAtTail(w.lists, w.elementHeads, static_cast<int>(index), list);
 }
 
 void release(int pool, const void* record) { takeBack(gWork[pool], record, mcPoolListFree); }
@@ -220,10 +233,9 @@ void walkActionReply(mcTactionReply* reply) {
 void sweepReleased() {
     if (!gReleasedWaiting) return;
     gReleasedWaiting = 0;
-    for (mcTpoolDescriptor& d : gPools) {
-        if (!d.listHeaders) continue;
-        while (d.listHeaders[mcPoolListReleased].count > 0)
-            quMoveToList(d.listHeaders, d.elementHeads, d.listHeaders[mcPoolListReleased].head, mcPoolListFree);
+    for (PoolWork& w : gWork) {
+        while (w.lists[mcPoolListReleased].count > 0)
+            quMoveToList(w.lists, w.elementHeads, w.lists[mcPoolListReleased].head, mcPoolListFree);
     }
 }
 
@@ -235,7 +247,6 @@ void destroyPools() {
         std::free(d.records);
         std::free(d.elementHeads);
         std::free(d.refCounts);
-        std::free(d.listHeaders);
     }
     std::memset(gPools, 0, sizeof gPools);
     std::memset(gWork, 0, sizeof gWork);
@@ -336,10 +347,10 @@ void mcCPools::Init(int n, int L) {
 }
 
 void* mcCPools::Alloc(int pool, int zeroFill) {
-    if (!gInitialised || static_cast<unsigned>(pool) >= mcPoolCount) return nullptr;
-    const PoolWork& w = gWork[pool];
-    const int index = quTakeFreeHeadTo(w.listHeaders, w.elementHeads, mcPoolListInUse);
-    if (index < 0) return nullptr;
+    if (static_cast<unsigned>(pool) >= mcPoolCount) return nullptr;
+    PoolWork& w = gWork[pool];
+    if (w.lists[mcPoolListFree].count == 0) return nullptr;
+    const uint16_t index = quMoveFreeHeadTo(w.lists, w.elementHeads, mcPoolListInUse);
     w.refCounts[index] = 1;
     char* record = w.records + static_cast<size_t>(index) * w.recordSize;
     return zeroFill ? std::memset(record, 0, w.recordSize) : record;
