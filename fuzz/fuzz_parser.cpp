@@ -35,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mcCPools::FreeMessage(&message);
     mcfuzz::checkPoolsFull("mcParser and FreeMessage");
     mcClearMessage(&message);
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&message);
-    for (size_t i = 0; i < sizeof message; ++i)
-        if (bytes[i] != 0) mcfuzz::fault("mcClearMessage left byte %zu of the record set", i);
+    static const mcTMegacoMessage zero{};
+    if (std::memcmp(&message, &zero, sizeof message) != 0) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&message);
+        size_t i = 0;
+        while (bytes[i] == 0) ++i;
+        mcfuzz::fault("mcClearMessage left byte %zu of the record set", i);
+    }
     return 0;
 }
