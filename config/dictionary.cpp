@@ -312,23 +312,19 @@ int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode) {
             *packageId = mcDictAll;
             return 1;
         }
+        const auto matches = [&](const mcTdictPackage& row) {
+            if (!sameName(packageName(row), key)) return false;
+            *packageId = row.index;
+            return true;
+        };
         const PackagesByFirst& groups = indexes().packagesByFirst;
         if (groups.usable) {
             const uint8_t first = static_cast<uint8_t>(mcFold(key[0]));
-            for (int g = groups.begin[first]; g < groups.begin[first + 1]; ++g) {
-                const mcTdictPackage& row = mcDictPackages[groups.rows[g]];
-                if (sameName(packageName(row), key)) {
-                    *packageId = row.index;
-                    return 1;
-                }
-            }
+            for (int g = groups.begin[first]; g < groups.begin[first + 1]; ++g)
+                if (matches(mcDictPackages[groups.rows[g]])) return 1;
         } else {
-            for (size_t i = 0; i < mcDictPackageCount; ++i) {
-                if (sameName(packageName(mcDictPackages[i]), key)) {
-                    *packageId = mcDictPackages[i].index;
-                    return 1;
-                }
-            }
+            for (size_t i = 0; i < mcDictPackageCount; ++i)
+                if (matches(mcDictPackages[i])) return 1;
         }
     } else {
         uint16_t id = binaryKey(key);

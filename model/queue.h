@@ -38,9 +38,9 @@ MC_EXPORT void quFreeFromList(quTListHeaderEntry* headers, quTElementHead* eleme
 // Appends the element to the free list (without unlinking it elsewhere).
 MC_EXPORT void quFreeBuf(quTListHeaderEntry* headers, quTElementHead* elements, int index);
 
-// Inline forms of quAllocBuf, quPut and quFreeFromList, for the record pools,
-// which take and return a record for almost every element a parser reads.
-// The exported functions are these same steps.
+// The steps of the exported quAllocBuf, quPut and quFreeFromList, which
+// accept any queue a caller has built; the record pools use the leaner steps
+// further below.
 
 inline int quTakeFreeHead(quTListHeaderEntry* headers, quTElementHead* elements, int* index) {
     quTListHeaderEntry& free = headers[0];
@@ -51,11 +51,13 @@ inline int quTakeFreeHead(quTListHeaderEntry* headers, quTElementHead* elements,
     const int taken = free.head;
     *index = taken;
     const uint16_t next = elements[taken].next;
-    // Without a next element the list becomes empty; the taken element's own
-    // prev, cleared below anyway, stands in for the missing neighbour.
-    free.head = next;
-    if (next == quNone) free.tail = quNone;
-    elements[next != quNone ? next : taken].prev = quNone;
+    if (next != quNone) {
+        free.head = next;
+        elements[next].prev = quNone;
+    } else {
+        free.head = quNone;
+        free.tail = quNone;
+    }
     elements[taken].next = quNone;
     elements[taken].prev = quNone;
     --free.count;
@@ -133,6 +135,8 @@ inline void quUnlinkFrom(quTListHeaderEntry& h, quTElementHead* elements, int in
 
 // Takes the head of the free list, which is not empty, onto the tail of the
 // list and returns its index.
+// The head has no prev, so only its next side needs relinking: one step less
+// than quUnlinkFrom on the path of every Alloc.
 inline uint16_t quMoveFreeHeadTo(quTListHeaderEntry* headers, quTElementHead* elements, int list) {
     quTListHeaderEntry& free = headers[0];
     const uint16_t taken = free.head;
@@ -142,13 +146,6 @@ inline uint16_t quMoveFreeHeadTo(quTListHeaderEntry* headers, quTElementHead* el
     --free.count;
     quLinkAtTail(headers, elements, taken, list);
     return taken;
-}
-
-// Takes the head of the free list onto the tail of the list: its index, or
-// -1 when the free list is empty.
-inline int quTakeFreeHeadTo(quTListHeaderEntry* headers, quTElementHead* elements, int list) {
-    if (headers[0].count == 0) return -1;
-    return quMoveFreeHeadTo(headers, elements, list);
 }
 
 // Moves the element from the list it is on to the tail of the list.

@@ -459,7 +459,7 @@ int readAttribute(mcTParseContext* ctx, mcTsdpSession* s) {
     if (i >= 0) {
         for (; i < kAttributeCount && kAttributes[i].name[0] == first; ++i) {
             const AttributeKind& k = kAttributes[i];
-            if (!mcSdpBeginsWithFolded(ctx->pos + 1, k.name + 1, k.length - 1)) continue;
+            if (mcMatchFoldedKeyword(ctx->pos + 1, k.name + 1, k.length - 1) != 0) continue;
             mcSdpStep(ctx, k.length);
             if (!k.read(ctx, s, k)) return 0;
             break;

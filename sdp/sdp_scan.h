@@ -85,15 +85,6 @@ inline int mcSdpTakeDecimal(mcTParseContext* ctx, uint32_t* value) {
     return static_cast<int>(p - start);
 }
 
-// True when text begins with the first n characters of token, a keyword in
-// upper case: only the text is folded. The text's NUL never equals a keyword
-// character, so the comparison stops there.
-inline bool mcSdpBeginsWithFolded(const char* text, const char* token, int n) {
-    for (int i = 0; i < n; ++i)
-        if (mcFold(text[i]) != token[i]) return false;
-    return true;
-}
-
 // Longest keyword of an mcTsdpKeyword table, NUL not counted.
 constexpr int mcSdpMaxKeyword = 11;
 
@@ -125,7 +116,7 @@ inline bool mcSdpTakeKeyword(mcTParseContext* ctx, const mcTsdpKeyword (&table)[
     const char* text = ctx->pos;
     const char first = mcFold(*text);
     for (const mcTsdpKeyword& k : table) {
-        if (k.text[0] == first && mcSdpBeginsWithFolded(text + 1, k.text + 1, k.length - 1)) {
+        if (k.text[0] == first && mcMatchFoldedKeyword(text + 1, k.text + 1, k.length - 1) == 0) {
             mcSdpStep(ctx, k.length);
             *value = k.value;
             return true;

@@ -1,7 +1,6 @@
 // Message header, sender identity, transactions and error descriptors of the
 // text encoding, and the mcParser entry.
 
-#include <cstring>
 #include <iterator>
 
 #include "model/record_pools.h"
@@ -401,30 +400,13 @@ struct TokensByLength {
 };
 constexpr TokensByLength kTokensOfLength;
 
-// True when the n letters at text are token (upper case, at least n
-// characters) after folding. For a letter the fold clears bit 5, so eight
-// letters are compared at once.
-bool sameLetters(const char* text, const char* token, int n) {
-    constexpr uint64_t kFoldLetters = 0xDFDFDFDFDFDFDFDFull;
-    for (; n >= 8; n -= 8, text += 8, token += 8) {
-        uint64_t a;
-        uint64_t b;
-        std::memcpy(&a, text, 8);
-        std::memcpy(&b, token, 8);
-        if ((a & kFoldLetters) != b) return false;
-    }
-    for (int i = 0; i < n; ++i)
-        if ((text[i] & 0xDF) != token[i]) return false;
-    return true;
-}
-
 // The transaction token that the word of len letters at text is, or null.
 const TransactionToken* findTransactionToken(const char* text, int len) {
     if (len > kLongestTransactionToken) return nullptr;
-    const char first = static_cast<char>(text[0] & 0xDF);
+    const char first = mcFold(text[0]);
     for (int i = kTokensOfLength.first[len]; i < kTokensOfLength.first[len + 1]; ++i) {
         const TransactionToken& t = kTransactionTokens[i];
-        if (t.token[0] == first) return sameLetters(text + 1, t.token + 1, len - 1) ? &t : nullptr;
+        if (t.token[0] == first) return mcMatchFoldedKeyword(text + 1, t.token + 1, len - 1) == 0 ? &t : nullptr;
     }
     return nullptr;
 }

@@ -1,6 +1,8 @@
 // Command replies, audit descriptors and audit returns, statistics and
 // packages, service-change parameters and topology of the text encoding.
 
+#include <utility>
+
 #include "config/dictionary.h"
 #include "config/termination_id.h"
 #include "model/record_pools.h"
@@ -33,10 +35,10 @@ int nextListItem(mcTParseContext* ctx, int* ok) {
 // one item, counts it in count and returns 1 or 0; a full list fails with
 // tooMany when another item follows.
 template <typename Count, typename ReadItem>
-int readCommaList(mcTParseContext* ctx, const Count& count, Count max, const char* tooMany, ReadItem readItem) {
+int readCommaList(mcTParseContext* ctx, const Count& count, int max, const char* tooMany, ReadItem readItem) {
     int ok = 1;
     for (int more = 1; more; more = nextListItem(ctx, &ok)) {
-        if (count == max) return mcRdFail(ctx, tooMany);
+        if (std::cmp_equal(count, max)) return mcRdFail(ctx, tooMany);
         if (!readItem()) return 0;
     }
     return ok;
@@ -218,7 +220,7 @@ int readContextResult(mcTParseContext* ctx, mcTauditContextResult* result, int k
     } else {
         mcTauditTerminationIds* ids = &result->termIds;
         ids->terminationIdCount = 0;
-        if (!readCommaList(ctx, ids->terminationIdCount, decltype(ids->terminationIdCount){mcMaxAuditTerminationIds},
+        if (!readCommaList(ctx, ids->terminationIdCount, mcMaxAuditTerminationIds,
                            "Too many termination IDs", [&] {
                                return mcReadTerminationId(ctx, &ids->terminationIds[ids->terminationIdCount++]);
                            }))
@@ -533,7 +535,7 @@ int readServicesOpen(mcTParseContext* ctx, const char* message) {
 int readServiceChangeResultParms(mcTParseContext* ctx, mcTserviceChangeResultParms* parms) {
     parms->count = 0;
     if (!readServicesOpen(ctx, "Unexpected token found")) return 0;
-    return readCommaList(ctx, parms->count, decltype(parms->count){mcMaxServiceChangeResultParms},
+    return readCommaList(ctx, parms->count, mcMaxServiceChangeResultParms,
                          "To Many serviceChange reply parms",
                          [&] {
                              return readServiceChangeResultParm(ctx, &parms->items[parms->count++]) &&
@@ -568,7 +570,7 @@ int readTopologyTriplet(mcTParseContext* ctx, mcTtopologyTriplet* t) {
 int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply) {
     mcTactionReplyBody* body = &reply->normal;
     body->commandReplyCount = 0;
-    return readCommaList(ctx, body->commandReplyCount, decltype(body->commandReplyCount){mcMaxCommandReplies},
+    return readCommaList(ctx, body->commandReplyCount, mcMaxCommandReplies,
                          "To Many command replys", [&] {
                              const int kind = commandReplyKind(ctx);
                              if (kind < 0) return mcRdFail(ctx, "Unexpected input");
@@ -591,7 +593,7 @@ int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit) {
         return mcRdFail(ctx, "Unknown token");
     if (!mcExpectChar(ctx, '{', 0)) return 0;
     if (*ctx->pos != '}' &&
-        !readCommaList(ctx, audit->count, decltype(audit->count){mcMaxAuditItems}, "To Many audit items",
+        !readCommaList(ctx, audit->count, mcMaxAuditItems, "To Many audit items",
                        [&] { return mcReadAuditItem(ctx, &audit->items[audit->count++]); }))
         return 0;
     return mcExpectChar(ctx, '}', 0);
@@ -645,7 +647,7 @@ int mcReadStatisticsDescriptor(mcTParseContext* ctx, mcTstatisticsDescriptor* st
             return mcRdFail(ctx, "Unknown token");
     }
     if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return readCommaList(ctx, stats->count, decltype(stats->count){mcMaxStatistics}, "To Many events",
+    return readCommaList(ctx, stats->count, mcMaxStatistics, "To Many events",
                          [&] { return readStatisticsParm(ctx, &stats->items[stats->count++]); }) &&
            mcExpectChar(ctx, '}', 0);
 }
@@ -661,7 +663,7 @@ int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, 
             return mcRdFail(ctx, "Unknown token");
     }
     if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return readCommaList(ctx, pkgs->count, decltype(pkgs->count){mcMaxPackages}, "Too much packages items",
+    return readCommaList(ctx, pkgs->count, mcMaxPackages, "Too much packages items",
                          [&] { return readPackagesItem(ctx, &pkgs->items[pkgs->count++]); }) &&
            mcExpectChar(ctx, '}', 0);
 }
@@ -669,7 +671,7 @@ int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, 
 int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms) {
     parms->count = 0;
     if (!readServicesOpen(ctx, "Missing SERVICES token")) return 0;
-    return readCommaList(ctx, parms->count, decltype(parms->count){mcMaxServiceChangeParms},
+    return readCommaList(ctx, parms->count, mcMaxServiceChangeParms,
                          "To Many serviceChange parms",
                          [&] {
                              return readServiceChangeParm(ctx, &parms->items[parms->count++]) &&
@@ -688,7 +690,7 @@ int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
     else
         return mcRdFail(ctx, "Unknown token");
     if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return readCommaList(ctx, topo->tripletCount, decltype(topo->tripletCount){mcMaxTopologyTriplets},
+    return readCommaList(ctx, topo->tripletCount, mcMaxTopologyTriplets,
                          "Too many topology triplets",
                          [&] {
                              auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
