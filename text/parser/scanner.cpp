@@ -82,9 +82,9 @@ namespace {
 
 // The report at the end of the text, kept apart so that the scanning
 // functions need no saved registers for it.
-[[gnu::noinline]] int failEof(mcTParseContext* ctx) {
+[[gnu::noinline]] char* failEof(mcTParseContext* ctx) {
     mcReportError(ctx, "Unexpected EOF");
-    return 0;
+    return nullptr;
 }
 
 // First character at or after p that is not a blank. Indentation is often
@@ -98,21 +98,16 @@ inline char* skipBlanks(char* p) {
 
 }  // namespace
 
-int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
-    char* p = ctx->pos;
+char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof) {
     // Most runs are one blank between two tokens, or a line feed and the
     // indentation of the next line.
-    if (p[0] == ' ' && !mcIsSeparatorOrEnd(p[1])) {
-        ctx->pos = p + 1;
-        return 1;
-    }
+    if (p[0] == ' ' && !mcIsSeparatorOrEnd(p[1])) return p + 1;
     if (p[0] == '\n') {
         char* q = skipBlanks(p + 1);
         if (!mcIsSeparatorOrEnd(*q)) {
-            ctx->pos = q;
             ++ctx->line;
             ctx->lineStart = p + 1;
-            return 1;
+            return q;
         }
     }
     // A run of blanks or comment text only moves the pointer; line breaks
@@ -136,9 +131,11 @@ int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof) {
             ++p;  // tab
         }
     }
-    ctx->pos = p;
-    if (*p == '\0' && !allowEof) return failEof(ctx);
-    return 1;
+    if (*p == '\0' && !allowEof) {
+        ctx->pos = p;
+        return failEof(ctx);
+    }
+    return p;
 }
 
 int mcReportNoSeparator(mcTParseContext* ctx) {
@@ -150,29 +147,28 @@ namespace {
 
 // The general case of mcExpectCharRun, apart so that its common case needs
 // no saved registers.
-[[gnu::noinline]] int expectAfterSeparators(mcTParseContext* ctx, char ch, int allowEofAfter) {
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != ch) {
+[[gnu::noinline]] char* expectAfterSeparators(mcTParseContext* ctx, char* p, char ch, int allowEofAfter) {
+    if (mcIsSeparatorOrEnd(*p) && (p = mcSkipSeparatorsRun(ctx, p, 0)) == nullptr) return nullptr;
+    if (*p != ch) {
+        ctx->pos = p;
         mcReportError(ctx, "unexpected input");
-        return 0;
+        return nullptr;
     }
-    ++ctx->pos;
-    return mcSkipSeparators(ctx, allowEofAfter);
+    ++p;
+    if (!mcIsSeparatorOrEnd(*p)) return p;
+    return mcSkipSeparatorsRun(ctx, p, allowEofAfter);
 }
 
 }  // namespace
 
-int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter) {
+char* mcExpectCharRun(mcTParseContext* ctx, char* p, char ch, int allowEofAfter) {
     // The usual spelling has one blank before the character (" = ", " {"),
     // and often one blank after it before the next token (" = 1").
-    char* p = ctx->pos;
     if (p[0] == ' ' && p[1] == ch && !mcIsSeparatorOrEnd(ch)) {
-        if (p[2] == ' ' && !mcIsSeparatorOrEnd(p[3])) {
-            ctx->pos = p + 3;
-            return 1;
-        }
-        ctx->pos = p + 2;
-        return mcSkipSeparators(ctx, allowEofAfter);
+        if (p[2] == ' ' && !mcIsSeparatorOrEnd(p[3])) return p + 3;
+        p += 2;
+        if (!mcIsSeparatorOrEnd(*p)) return p;
+        return mcSkipSeparatorsRun(ctx, p, allowEofAfter);
     }
-    return expectAfterSeparators(ctx, ch, allowEofAfter);
+    return expectAfterSeparators(ctx, p, ch, allowEofAfter);
 }

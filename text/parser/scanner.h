@@ -158,10 +158,14 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // allowEof is 1, else reports "Unexpected EOF" and returns 0.
 // Inline because it runs around every token: the common case, no separator
 // and not the end, is one table lookup.
-int mcSkipSeparatorsRun(mcTParseContext* ctx, int allowEof);
+char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
-    if (!mcIsSeparatorOrEnd(*ctx->pos)) return 1;
-    return mcSkipSeparatorsRun(ctx, allowEof);
+    char* p = ctx->pos;
+    if (!mcIsSeparatorOrEnd(*p)) return 1;
+    p = mcSkipSeparatorsRun(ctx, p, allowEof);
+    if (p == nullptr) return 0;
+    ctx->pos = p;
+    return 1;
 }
 
 // Skips separators (end of text not allowed); reports "No seperator found"
@@ -169,16 +173,26 @@ inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
 // over a separator at pos, so whether there is one is decided by pos alone.
 int mcReportNoSeparator(mcTParseContext* ctx);  // the report; returns 0
 inline int mcRequireSeparator(mcTParseContext* ctx) {
-    if (!mcIsSeparatorOrEnd(*ctx->pos)) return mcReportNoSeparator(ctx);
-    return mcSkipSeparatorsRun(ctx, 0);
+    char* p = ctx->pos;
+    if (!mcIsSeparatorOrEnd(*p)) return mcReportNoSeparator(ctx);
+    p = mcSkipSeparatorsRun(ctx, p, 0);
+    if (p == nullptr) return 0;
+    ctx->pos = p;
+    return 1;
 }
 
 // Skips separators, steps over ch and skips separators after it (end of text
 // allowed there when allowEofAfter is 1). Reports "unexpected input" when the
 // character is not ch. 1 on success, 0 on failure.
-int mcExpectCharRun(mcTParseContext* ctx, char ch, int allowEofAfter);
+char* mcExpectCharRun(mcTParseContext* ctx, char* p, char ch, int allowEofAfter);
 inline int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
-    if (*ctx->pos != ch || ch == '\0') return mcExpectCharRun(ctx, ch, allowEofAfter);
-    ++ctx->pos;
+    char* p = ctx->pos;
+    if (*p != ch || ch == '\0') {
+        p = mcExpectCharRun(ctx, p, ch, allowEofAfter);
+        if (p == nullptr) return 0;
+        ctx->pos = p;
+        return 1;
+    }
+    ctx->pos = p + 1;
     return mcSkipSeparators(ctx, allowEofAfter);
 }
