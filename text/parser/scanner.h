@@ -158,6 +158,12 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // allowEof is 1, else reports "Unexpected EOF" and returns 0.
 // Inline because it runs around every token: the common case, no separator
 // and not the end, is one table lookup.
+//
+// The out-of-line steps behind these primitives take the position in a
+// register and return the new one (null after their report, with pos set
+// where it failed) instead of reading and writing ctx->pos: a store to pos
+// and the load of it by the next step cost a store-forwarding delay each,
+// and that chain, token after token, bounded the reader's speed.
 char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
     char* p = ctx->pos;
