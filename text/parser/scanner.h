@@ -165,7 +165,7 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // and the load of it by the next step cost a store-forwarding delay each,
 // and that chain, token after token, bounded the reader's speed.
 char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
-inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
+[[gnu::always_inline]] inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
     char* p = ctx->pos;
     if (!mcIsSeparatorOrEnd(*p)) return 1;
     p = mcSkipSeparatorsRun(ctx, p, allowEof);
@@ -178,7 +178,7 @@ inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
 // when there were none. 1 on success, 0 on failure. Skipping always steps
 // over a separator at pos, so whether there is one is decided by pos alone.
 int mcReportNoSeparator(mcTParseContext* ctx);  // the report; returns 0
-inline int mcRequireSeparator(mcTParseContext* ctx) {
+[[gnu::always_inline]] inline int mcRequireSeparator(mcTParseContext* ctx) {
     char* p = ctx->pos;
     if (!mcIsSeparatorOrEnd(*p)) return mcReportNoSeparator(ctx);
     p = mcSkipSeparatorsRun(ctx, p, 0);
@@ -191,7 +191,7 @@ inline int mcRequireSeparator(mcTParseContext* ctx) {
 // allowed there when allowEofAfter is 1). Reports "unexpected input" when the
 // character is not ch. 1 on success, 0 on failure.
 char* mcExpectCharRun(mcTParseContext* ctx, char* p, char ch, int allowEofAfter);
-inline int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
+[[gnu::always_inline]] inline int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
     char* p = ctx->pos;
     if (*p != ch || ch == '\0') {
         p = mcExpectCharRun(ctx, p, ch, allowEofAfter);
