@@ -148,15 +148,14 @@ namespace {
 // The general case of mcExpectCharRun, apart so that its common case needs
 // no saved registers.
 [[gnu::noinline]] char* expectAfterSeparators(mcTParseContext* ctx, char* p, char ch, int allowEofAfter) {
-    if (mcIsSeparatorOrEnd(*p) && (p = mcSkipSeparatorsRun(ctx, p, 0)) == nullptr) return nullptr;
+    p = mcSkipSeparatorsFrom(ctx, p, 0);
+    if (p == nullptr) return nullptr;
     if (*p != ch) {
         ctx->pos = p;
         mcReportError(ctx, "unexpected input");
         return nullptr;
     }
-    ++p;
-    if (!mcIsSeparatorOrEnd(*p)) return p;
-    return mcSkipSeparatorsRun(ctx, p, allowEofAfter);
+    return mcSkipSeparatorsFrom(ctx, p + 1, allowEofAfter);
 }
 
 }  // namespace
@@ -166,9 +165,7 @@ char* mcExpectCharRun(mcTParseContext* ctx, char* p, char ch, int allowEofAfter)
     // and often one blank after it before the next token (" = 1").
     if (p[0] == ' ' && p[1] == ch && !mcIsSeparatorOrEnd(ch)) {
         if (p[2] == ' ' && !mcIsSeparatorOrEnd(p[3])) return p + 3;
-        p += 2;
-        if (!mcIsSeparatorOrEnd(*p)) return p;
-        return mcSkipSeparatorsRun(ctx, p, allowEofAfter);
+        return mcSkipSeparatorsFrom(ctx, p + 2, allowEofAfter);
     }
     return expectAfterSeparators(ctx, p, ch, allowEofAfter);
 }

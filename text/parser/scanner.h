@@ -165,13 +165,22 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // and the load of it by the next step cost a store-forwarding delay each,
 // and that chain, token after token, bounded the reader's speed.
 char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
-[[gnu::always_inline]] inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
-    char* p = ctx->pos;
-    if (!mcIsSeparatorOrEnd(*p)) return 1;
-    p = mcSkipSeparatorsRun(ctx, p, allowEof);
+// The position-passing form of mcSkipSeparators: the position after the
+// separators at p (p itself when there are none), or null after the report.
+[[gnu::always_inline]] inline char* mcSkipSeparatorsFrom(mcTParseContext* ctx, char* p, int allowEof) {
+    return mcIsSeparatorOrEnd(*p) ? mcSkipSeparatorsRun(ctx, p, allowEof) : p;
+}
+// Moves pos to p, the result of a position-passing step: 1, or 0 when the
+// step failed (and has reported).
+[[gnu::always_inline]] inline int mcMoveToResult(mcTParseContext* ctx, char* p) {
     if (p == nullptr) return 0;
     ctx->pos = p;
     return 1;
+}
+[[gnu::always_inline]] inline int mcSkipSeparators(mcTParseContext* ctx, int allowEof) {
+    char* p = ctx->pos;
+    if (!mcIsSeparatorOrEnd(*p)) return 1;
+    return mcMoveToResult(ctx, mcSkipSeparatorsRun(ctx, p, allowEof));
 }
 
 // Skips separators (end of text not allowed); reports "No seperator found"
@@ -181,10 +190,7 @@ int mcReportNoSeparator(mcTParseContext* ctx);  // the report; returns 0
 [[gnu::always_inline]] inline int mcRequireSeparator(mcTParseContext* ctx) {
     char* p = ctx->pos;
     if (!mcIsSeparatorOrEnd(*p)) return mcReportNoSeparator(ctx);
-    p = mcSkipSeparatorsRun(ctx, p, 0);
-    if (p == nullptr) return 0;
-    ctx->pos = p;
-    return 1;
+    return mcMoveToResult(ctx, mcSkipSeparatorsRun(ctx, p, 0));
 }
 
 // Skips separators, steps over ch and skips separators after it (end of text
@@ -193,12 +199,6 @@ int mcReportNoSeparator(mcTParseContext* ctx);  // the report; returns 0
 char* mcExpectCharRun(mcTParseContext* ctx, char* p, char ch, int allowEofAfter);
 [[gnu::always_inline]] inline int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
     char* p = ctx->pos;
-    if (*p != ch || ch == '\0') {
-        p = mcExpectCharRun(ctx, p, ch, allowEofAfter);
-        if (p == nullptr) return 0;
-        ctx->pos = p;
-        return 1;
-    }
-    ctx->pos = p + 1;
-    return mcSkipSeparators(ctx, allowEofAfter);
+    if (*p != ch || ch == '\0') return mcMoveToResult(ctx, mcExpectCharRun(ctx, p, ch, allowEofAfter));
+    return mcMoveToResult(ctx, mcSkipSeparatorsFrom(ctx, p + 1, allowEofAfter));
 }
