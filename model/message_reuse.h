@@ -14,6 +14,43 @@
 
 #include "model/megaco_message.h"
 
+// Zeroing in steps of at most 32 bytes of a size known when compiled, which
+// compile to vector stores: a longer memset of a known size becomes `rep
+// stos` with GCC, whose start-up alone costs more than clearing what a short
+// message used, and one of a size known only at run time a library call.
+
+// The N bytes at p.
+template <size_t N>
+inline void mcZeroFixed(char* p) {
+    if constexpr (N > 32) {
+        std::memset(p, 0, 32);
+        mcZeroFixed<N - 32>(p + 32);
+    } else {
+        std::memset(p, 0, N);
+    }
+}
+
+// The n bytes at p, n not known when compiled: 32-byte steps and one last
+// step that ends at n, overlapping the one before it; below 32 bytes, two
+// overlapping steps of the largest power of two that fits.
+inline void mcZeroBytes(char* p, size_t n) {
+    if (n >= 32) {
+        for (size_t i = 0; i + 32 < n; i += 32) std::memset(p + i, 0, 32);
+        std::memset(p + n - 32, 0, 32);
+    } else if (n >= 16) {
+        std::memset(p, 0, 16);
+        std::memset(p + n - 16, 0, 16);
+    } else if (n >= 8) {
+        std::memset(p, 0, 8);
+        std::memset(p + n - 8, 0, 8);
+    } else if (n >= 4) {
+        std::memset(p, 0, 4);
+        std::memset(p + n - 4, 0, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) p[i] = 0;
+    }
+}
+
 // Bytes of a transaction that its kind and counts say are in use: the kind,
 // the fixed fields of its variant and the counted entries of its array (an
 // error reply: its whole error descriptor). A kind or count that no parser
@@ -63,15 +100,15 @@ inline void mcClearMessage(mcTMegacoMessage* message) {
     char* const bytes = reinterpret_cast<char*>(message);
     const uint32_t count = message->transactionCount;
     if (count == 0) {
-        std::memset(bytes + kTransactionsStart, 0, sizeof(mcTerrorDescriptor));
+        mcZeroFixed<sizeof(mcTerrorDescriptor)>(bytes + kTransactionsStart);
     } else if (count > static_cast<uint32_t>(mcMaxTransactions)) {
         std::memset(bytes + kTransactionsStart, 0, sizeof(mcTMegacoMessage::transactions));
     } else {
         for (uint32_t i = 0; i < count; ++i) {
             mcTtransaction& t = message->transactions[i];
-            std::memset(&t, 0, mcTransactionBytesInUse(t));
+            mcZeroBytes(reinterpret_cast<char*>(&t), mcTransactionBytesInUse(t));
         }
     }
-    std::memset(bytes, 0, kTransactionsStart);
-    std::memset(bytes + kTransactionsEnd, 0, sizeof *message - kTransactionsEnd);
+    mcZeroFixed<kTransactionsStart>(bytes);
+    mcZeroFixed<sizeof(mcTMegacoMessage) - kTransactionsEnd>(bytes + kTransactionsEnd);
 }

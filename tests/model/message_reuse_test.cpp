@@ -120,3 +120,21 @@ TEST(MessageReuse, ClearCoversWhatEachTransactionKindUses) {
 }
 
 }  // namespace
+
+// The zeroing steps behind the clear cover exactly the bytes asked for, at
+// every length each of their branches handles and at every alignment.
+TEST(MessageReuse, ZeroingStepsCoverExactlyTheirBytes) {
+    unsigned char buffer[256];
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (size_t n = 0; n <= 160; ++n) {
+            std::memset(buffer, 0xA5, sizeof buffer);
+            mcZeroBytes(reinterpret_cast<char*>(buffer) + offset, n);
+            for (size_t i = 0; i < sizeof buffer; ++i)
+                ASSERT_EQ(buffer[i], i >= offset && i < offset + n ? 0 : 0xA5)
+                    << "offset " << offset << " length " << n << " byte " << i;
+        }
+    }
+    std::memset(buffer, 0xA5, sizeof buffer);
+    mcZeroFixed<88>(reinterpret_cast<char*>(buffer) + 3);
+    for (size_t i = 0; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], i >= 3 && i < 91 ? 0 : 0xA5) << i;
+}
