@@ -48,47 +48,59 @@ struct mcTRdKeyword {
     }
 };
 
-// Steps over the first long form the text continues with, or else the first
-// short form, and stores its code. Long forms are tried first because many
-// short forms are prefixes of long ones ("PR" and "PRIORITY"). Returns 0, and
-// steps over nothing, when no form matches.
+// Length of the first long form the text at p continues with, or else of
+// the first short form, storing its code. Long forms are tried first because
+// many short forms are prefixes of long ones ("PR" and "PRIORITY"). 0 when no
+// form matches.
 template <int N>
-int mcRdKeyword(mcTParseContext* ctx, const mcTRdKeyword (&table)[N], uint32_t* code) {
+int mcRdKeywordLength(const char* p, const mcTRdKeyword (&table)[N], uint32_t* code) {
     // The first character is compared by the table's first-character fields,
     // the rest of a form only when that fits.
-    const char first = mcFold(*ctx->pos);
+    const char first = mcFold(*p);
     if (first == '\0') return 0;
-    const char* rest = ctx->pos + 1;
+    const char* rest = p + 1;
     for (const mcTRdKeyword& k : table) {
         if (k.longFirst == first &&
             mcMatchFoldedKeyword(rest, k.longForm + 1, k.longLength - 1) == 0) {
-            mcRdStep(ctx, k.longLength);
             *code = k.code;
-            return 1;
+            return k.longLength;
         }
     }
     for (const mcTRdKeyword& k : table) {
         if (k.shortFirst == first &&
             mcMatchFoldedKeyword(rest, k.shortForm + 1, k.shortLength - 1) == 0) {
-            mcRdStep(ctx, k.shortLength);
             *code = k.code;
-            return 1;
+            return k.shortLength;
         }
     }
     return 0;
 }
 
-// Decimal number: the first character must be a digit ("Non-digit value");
-// digits follow, any "." among them is stepped over and ignored. The value
-// wraps in the width of T.
+// Steps over the keyword mcRdKeywordLength finds and stores its code;
+// returns 0, and steps over nothing, when no form matches.
+template <int N>
+int mcRdKeyword(mcTParseContext* ctx, const mcTRdKeyword (&table)[N], uint32_t* code) {
+    const int n = mcRdKeywordLength(ctx->pos, table, code);
+    mcRdStep(ctx, n);
+    return n != 0;
+}
+
+// Decimal number at p: the first character must be a digit ("Non-digit
+// value"); digits follow, any "." among them is stepped over and ignored.
+// The value wraps in the width of T. Returns the position after it, or null
+// after the report.
 template <typename T>
-int mcRdDecimal(mcTParseContext* ctx, T* value) {
-    const char* p = ctx->pos;
-    if (!mcRdIs(*p, MC_CC_DIGIT)) return mcRdFail(ctx, "Non-digit value");
+char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value) {
+    if (!mcRdIs(*p, MC_CC_DIGIT)) return mcFailAt(ctx, p, "Non-digit value");
     T v = 0;
     for (; mcRdIs(*p, MC_CC_DIGIT) || *p == '.'; ++p)
         if (*p != '.') v = static_cast<T>(v * 10u + static_cast<T>(*p - '0'));
-    mcRdStep(ctx, static_cast<int>(p - ctx->pos));
     *value = v;
-    return 1;
+    return p;
+}
+
+// mcRdDecimalFrom at pos.
+template <typename T>
+int mcRdDecimal(mcTParseContext* ctx, T* value) {
+    return mcMoveToResult(ctx, mcRdDecimalFrom(ctx, ctx->pos, value));
 }

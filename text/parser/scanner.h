@@ -187,18 +187,33 @@ char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 // when there were none. 1 on success, 0 on failure. Skipping always steps
 // over a separator at pos, so whether there is one is decided by pos alone.
 int mcReportNoSeparator(mcTParseContext* ctx);  // the report; returns 0
+// The position-passing form of mcRequireSeparator.
+[[gnu::always_inline]] inline char* mcRequireSeparatorFrom(mcTParseContext* ctx, char* p) {
+    if (mcIsSeparatorOrEnd(*p)) return mcSkipSeparatorsRun(ctx, p, 0);
+    ctx->pos = p;
+    mcReportNoSeparator(ctx);
+    return nullptr;
+}
 [[gnu::always_inline]] inline int mcRequireSeparator(mcTParseContext* ctx) {
-    char* p = ctx->pos;
-    if (!mcIsSeparatorOrEnd(*p)) return mcReportNoSeparator(ctx);
-    return mcMoveToResult(ctx, mcSkipSeparatorsRun(ctx, p, 0));
+    return mcMoveToResult(ctx, mcRequireSeparatorFrom(ctx, ctx->pos));
 }
 
 // Skips separators, steps over ch and skips separators after it (end of text
 // allowed there when allowEofAfter is 1). Reports "unexpected input" when the
 // character is not ch. 1 on success, 0 on failure.
 char* mcExpectCharRun(mcTParseContext* ctx, char* p, char ch, int allowEofAfter);
+// The position-passing form of mcExpectChar.
+[[gnu::always_inline]] inline char* mcExpectCharFrom(mcTParseContext* ctx, char* p, char ch, int allowEofAfter) {
+    if (*p != ch || ch == '\0') return mcExpectCharRun(ctx, p, ch, allowEofAfter);
+    return mcSkipSeparatorsFrom(ctx, p + 1, allowEofAfter);
+}
 [[gnu::always_inline]] inline int mcExpectChar(mcTParseContext* ctx, char ch, int allowEofAfter) {
-    char* p = ctx->pos;
-    if (*p != ch || ch == '\0') return mcMoveToResult(ctx, mcExpectCharRun(ctx, p, ch, allowEofAfter));
-    return mcMoveToResult(ctx, mcSkipSeparatorsFrom(ctx, p + 1, allowEofAfter));
+    return mcMoveToResult(ctx, mcExpectCharFrom(ctx, ctx->pos, ch, allowEofAfter));
+}
+
+// Reports message with pos at p, for a position-passing step: returns null.
+inline char* mcFailAt(mcTParseContext* ctx, char* p, const char* message) {
+    ctx->pos = p;
+    mcReportError(ctx, message);
+    return nullptr;
 }
