@@ -68,55 +68,57 @@ int readAuthenticationHeader(mcTParseContext* ctx, mcTauthHeader* auth) {
     return mcSkipSeparators(ctx, 0);
 }
 
+// The sender identity's readers keep the position in a register: each
+// takes it and returns the position after what it read, or null after its
+// report (with pos set where it failed).
+
 // "<" name ">", stored with its brackets.
-int readDomainName(mcTParseContext* ctx, mcTmId* mid) {
+char* readDomainName(mcTParseContext* ctx, char* p, mcTmId* mid) {
     mid->addressKind = mcMidDomainName;
     int n = 0;
     mid->text[n++] = '<';
-    mcRdStep(ctx, 1);
-    if (!isAlnum(*ctx->pos)) return mcRdFail(ctx, "Unexpecter char in domain name");
-    while (isAlnum(*ctx->pos) || *ctx->pos == '-' || *ctx->pos == '.') {
-        if (n > kMaxDomainNameChars) return mcRdFail(ctx, "Domain name is too long");
-        mid->text[n++] = *ctx->pos;
-        mcRdStep(ctx, 1);
+    ++p;
+    if (!isAlnum(*p)) return mcFailAt(ctx, p, "Unexpecter char in domain name");
+    while (isAlnum(*p) || *p == '-' || *p == '.') {
+        if (n > kMaxDomainNameChars) return mcFailAt(ctx, p, "Domain name is too long");
+        mid->text[n++] = *p++;
     }
-    if (*ctx->pos != '>') return mcRdFail(ctx, "Missing > in Domain name");
+    if (*p != '>') return mcFailAt(ctx, p, "Missing > in Domain name");
     mid->text[n++] = '>';
     mid->text[n] = '\0';
-    mcRdStep(ctx, 1);
-    return 1;
+    return p + 1;
 }
 
 // IPv4 parts separated by "." up to the closing bracket, which the caller
-// has checked to be there with nothing but digits, hex letters and dots before it.
-int readIp4(mcTParseContext* ctx, uint32_t* ip4) {
+// has checked to be there with nothing but digits, hex letters and dots
+// before it; returns the position of the bracket.
+char* readIp4(mcTParseContext* ctx, char* p, uint32_t* ip4) {
     uint32_t value = 0;
     uint32_t part = 0;
     int finishedParts = 0;
-    for (;; mcRdStep(ctx, 1)) {
-        const char c = *ctx->pos;
+    for (;; ++p) {
+        const char c = *p;
         if (c == ']') break;
         if (c == '.') {
-            if (++finishedParts == 4) return mcRdFail(ctx, "Too many parts in IP Address");
+            if (++finishedParts == 4) return mcFailAt(ctx, p, "Too many parts in IP Address");
             value = (value << 8) + part;
             part = 0;
         } else if (isDigit(c)) {
             part = part * 10 + static_cast<uint32_t>(c - '0');
-            if (part > 255) return mcRdFail(ctx, "IP Address element > 255");
+            if (part > 255) return mcFailAt(ctx, p, "IP Address element > 255");
         } else {
-            return mcRdFail(ctx, "Illegal IP Address");
+            return mcFailAt(ctx, p, "Illegal IP Address");
         }
     }
     *ip4 = (value << 8) + part;
-    return 1;
+    return p;
 }
 
 // The usual address, dotted decimal with at least one dot and valid parts up
-// to the "]", read in a single pass and stepped over with its bracket. Any
-// other content returns false with nothing stepped over; the full check
-// below then decides, with the same result for this kind of address.
-bool readPlainIp4(mcTParseContext* ctx, uint32_t* ip4) {
-    const char* p = ctx->pos;
+// to the "]", read in a single pass: the position after its bracket. Any
+// other content returns null, with nothing reported; the full check below
+// then decides, with the same result for this kind of address.
+char* readPlainIp4(char* p, uint32_t* ip4) {
     uint32_t value = 0;
     uint32_t part = 0;
     int dots = 0;
@@ -124,84 +126,79 @@ bool readPlainIp4(mcTParseContext* ctx, uint32_t* ip4) {
         const char c = *p;
         if (isDigit(c)) {
             part = part * 10 + static_cast<uint32_t>(c - '0');
-            if (part > 255) return false;
+            if (part > 255) return nullptr;
         } else if (c == '.') {
-            if (++dots == 4) return false;
+            if (++dots == 4) return nullptr;
             value = (value << 8) + part;
             part = 0;
         } else {
             break;
         }
     }
-    if (*p != ']' || dots == 0) return false;
+    if (*p != ']' || dots == 0) return nullptr;
     *ip4 = (value << 8) + part;
-    mcRdStep(ctx, static_cast<int>(p - ctx->pos) + 1);
-    return true;
+    return p + 1;
 }
 
 // "[" address "]": IPv4 read into ip4; IPv6 accepted and stored as 0.
-int readBracketedAddress(mcTParseContext* ctx, mcTmId* mid) {
+char* readBracketedAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
     mid->addressKind = mcMidIp4;
-    mcRdStep(ctx, 1);
-    if (readPlainIp4(ctx, &mid->ip4)) return 1;
+    ++p;
+    if (char* after = readPlainIp4(p, &mid->ip4)) return after;
     bool hasColon = false;
     bool hasDot = false;
     int len = 0;
     for (;; ++len) {
-        const char c = ctx->pos[len];
+        const char c = p[len];
         if (c == ']') break;
-        if (!isHex(c) && c != '.' && c != ':') {
-            mcRdStep(ctx, len);
-            return mcRdFail(ctx, "Illegal character in Domain Address");
-        }
+        if (!isHex(c) && c != '.' && c != ':') return mcFailAt(ctx, p + len, "Illegal character in Domain Address");
         hasColon = hasColon || c == ':';
         hasDot = hasDot || c == '.';
     }
     if (hasColon || !hasDot) {
         mid->ip4 = 0;
-        mcRdStep(ctx, len);
-    } else if (!readIp4(ctx, &mid->ip4)) {
-        return 0;
+        p += len;
+    } else {
+        p = readIp4(ctx, p, &mid->ip4);
+        if (p == nullptr) return nullptr;
     }
-    mcRdStep(ctx, 1);
-    return 1;
+    return p + 1;
 }
 
-// Optional ":" port after a domain name or bracketed address.
-int readPort(mcTParseContext* ctx, mcTmId* mid) {
-    if (*ctx->pos != ':') return 1;
+// Optional ":" port after a domain name or bracketed address; null p (the
+// address failed) is handed on.
+char* readPort(mcTParseContext* ctx, char* p, mcTmId* mid) {
+    if (p == nullptr || *p != ':') return p;
     mid->portPresent = 1;
     mid->port = 0;
-    mcRdStep(ctx, 1);
-    for (int digits = 0; isDigit(*ctx->pos); ++digits) {
-        if (digits == kMaxPortDigits) return mcRdFail(ctx, "Illegal Port number");
-        mid->port = static_cast<uint16_t>(mid->port * 10u + static_cast<unsigned>(*ctx->pos - '0'));
-        mcRdStep(ctx, 1);
+    ++p;
+    for (int digits = 0; isDigit(*p); ++digits, ++p) {
+        if (digits == kMaxPortDigits) return mcFailAt(ctx, p, "Illegal Port number");
+        mid->port = static_cast<uint16_t>(mid->port * 10u + static_cast<unsigned>(*p - '0'));
     }
-    return 1;
+    return p;
 }
 
 // "MTP" { hex digits }.
-int readMtpAddress(mcTParseContext* ctx, mcTmId* mid) {
+char* readMtpAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
     mid->addressKind = mcMidMtpAddress;
-    mcRdStep(ctx, 3);
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != '{') return mcRdFail(ctx, "Missing LBRKT in MTP");
-    mcRdStep(ctx, 1);
-    if (!mcSkipSeparators(ctx, 0)) return 0;
+    p = mcSkipSeparatorsFrom(ctx, p + 3, 0);
+    if (p == nullptr) return nullptr;
+    if (*p != '{') return mcFailAt(ctx, p, "Missing LBRKT in MTP");
+    p = mcSkipSeparatorsFrom(ctx, p + 1, 0);
+    if (p == nullptr) return nullptr;
     int n = 0;
-    while (isHex(*ctx->pos)) {
-        if (n == kMaxMtpDigits) return mcRdFail(ctx, "MTP Addr longer than 8");
-        mid->text[n++] = *ctx->pos;
-        mcRdStep(ctx, 1);
+    while (isHex(*p)) {
+        if (n == kMaxMtpDigits) return mcFailAt(ctx, p, "MTP Addr longer than 8");
+        mid->text[n++] = *p++;
     }
     mid->text[n] = '\0';
     // The separator after the closing brace belongs to the caller, which
     // requires one after the identity in the message header.
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != '}') return mcRdFail(ctx, "unexpected input");
-    mcRdStep(ctx, 1);
-    return 1;
+    p = mcSkipSeparatorsFrom(ctx, p, 0);
+    if (p == nullptr) return nullptr;
+    if (*p != '}') return mcFailAt(ctx, p, "unexpected input");
+    return p + 1;
 }
 
 // A device name also ends at "," and "}", so that one written as the last
@@ -212,139 +209,166 @@ bool endsDeviceName(char c) {
 
 // Device name: a name part, optionally "@" and a domain part; it runs to the
 // next blank, ";", line break, "," or "}" or the end of the text.
-int readDeviceName(mcTParseContext* ctx, mcTmId* mid) {
+char* readDeviceName(mcTParseContext* ctx, char* p, mcTmId* mid) {
     mid->addressKind = mcMidDeviceName;
-    const char first = *ctx->pos;
-    if (first != '*' && !isAlpha(first)) return mcRdFail(ctx, "DeviceName should start with * or ALPHA");
-    if (first == '*' && !isAlpha(ctx->pos[1])) {
-        mcRdStep(ctx, 1);
-        return mcRdFail(ctx, "DeviceName should have ALPHA after *");
-    }
+    const char first = *p;
+    if (first != '*' && !isAlpha(first)) return mcFailAt(ctx, p, "DeviceName should start with * or ALPHA");
+    if (first == '*' && !isAlpha(p[1])) return mcFailAt(ctx, p + 1, "DeviceName should have ALPHA after *");
     bool inDomain = false;
     int n = 0;
-    for (char c = *ctx->pos; !endsDeviceName(c); c = *ctx->pos) {
-        if (n == kMaxDeviceNameChars) return mcRdFail(ctx, "Device name is more than 64 characters");
+    for (char c = *p; !endsDeviceName(c); c = *++p) {
+        if (n == kMaxDeviceNameChars) return mcFailAt(ctx, p, "Device name is more than 64 characters");
         if (inDomain) {
             if (!isAlnum(c) && c != '-' && c != '*' && c != '.')
-                return mcRdFail(ctx, "Illegal DomainName in DeviceName");
+                return mcFailAt(ctx, p, "Illegal DomainName in DeviceName");
         } else if (c == '@') {
-            const char next = ctx->pos[1];
-            if (next != '*' && !isAlnum(next)) {
-                mcRdStep(ctx, 1);
-                return mcRdFail(ctx, "Illegal DomainName in DeviceName");
-            }
+            const char next = p[1];
+            if (next != '*' && !isAlnum(next)) return mcFailAt(ctx, p + 1, "Illegal DomainName in DeviceName");
             inDomain = true;
         } else if (!isAlnum(c) && c != '_' && c != '/' && c != '*' && c != '$') {
-            return mcRdFail(ctx, "Illegal DeviceName");
+            return mcFailAt(ctx, p, "Illegal DeviceName");
         }
         mid->text[n++] = c;
-        mcRdStep(ctx, 1);
     }
     mid->text[n] = '\0';
-    return 1;
+    return p;
+}
+
+// The sender identity at p.
+char* readMId(mcTParseContext* ctx, char* p, mcTmId* mid) {
+    mid->portPresent = 0;
+    mid->addressKind = mcMidDeviceName;
+    const char c = *p;
+    if (c == '<') return readPort(ctx, readDomainName(ctx, p, mid), mid);
+    if (c == '[') return readPort(ctx, readBracketedAddress(ctx, p, mid), mid);
+    if (mcMatchKeyword(p, "MTP") == 0) return readMtpAddress(ctx, p, mid);
+    return readDeviceName(ctx, p, mid);
 }
 
 // ---- transactions ----------------------------------------------------------
 
+// The transaction readers keep the position in a register as the sender
+// identity's readers do; around the action readers, which work on pos, they
+// hand it over.
+
 // "=" transaction id "{".
-int readTransactionHeader(mcTParseContext* ctx, uint32_t* transactionId) {
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcRdDecimal(ctx, transactionId)) return 0;
-    return mcExpectChar(ctx, '{', 0);
+char* readTransactionHeader(mcTParseContext* ctx, char* p, uint32_t* transactionId) {
+    p = mcSkipSeparatorsFrom(ctx, p, 0);
+    if (p) p = mcExpectCharFrom(ctx, p, '=', 0);
+    if (p) p = mcRdDecimalFrom(ctx, p, transactionId);
+    return p ? mcExpectCharFrom(ctx, p, '{', 0) : nullptr;
 }
 
-int readTransactionRequest(mcTParseContext* ctx, mcTtransactionRequest* req) {
+// After an element of a braced list: the closing brace, with the separators
+// after it (end of text allowed), or a comma and the separators after it.
+// *closed tells which; null after the report when it is neither.
+char* readListContinuation(mcTParseContext* ctx, char* p, bool* closed) {
+    p = mcSkipSeparatorsFrom(ctx, p, 0);
+    if (p == nullptr) return nullptr;
+    *closed = *p == '}';
+    if (*closed) return mcSkipSeparatorsFrom(ctx, p + 1, 1);
+    return mcExpectCharFrom(ctx, p, ',', 0);
+}
+
+char* readTransactionRequest(mcTParseContext* ctx, char* p, mcTtransactionRequest* req) {
     req->actionCount = 0;
-    if (!readTransactionHeader(ctx, &req->transactionId)) return 0;
-    for (;;) {
-        if (req->actionCount == mcMaxActions) return mcRdFail(ctx, "To Many actions");
+    p = readTransactionHeader(ctx, p, &req->transactionId);
+    if (p == nullptr) return nullptr;
+    for (bool closed = false; !closed;) {
+        if (req->actionCount == mcMaxActions) return mcFailAt(ctx, p, "To Many actions");
         auto* action = static_cast<mcTactionRequest*>(mcCPools::Alloc(mcPoolActionRequest, 0));
-        if (!action) return mcRdFail(ctx, "Failed allocating ActionRequest");
+        if (!action) return mcFailAt(ctx, p, "Failed allocating ActionRequest");
         // Counted before it is read, so that a failed action is returned too.
         req->actions[req->actionCount++] = action;
-        if (!mcReadActionRequest(ctx, action)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos == '}') {
-            mcRdStep(ctx, 1);
-            return mcSkipSeparators(ctx, 1);
-        }
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
+        ctx->pos = p;
+        if (!mcReadActionRequest(ctx, action)) return nullptr;
+        p = readListContinuation(ctx, ctx->pos, &closed);
+        if (p == nullptr) return nullptr;
     }
+    return p;
 }
 
-int readActionReplies(mcTParseContext* ctx, mcTtransactionReplyActions* replies) {
+char* readActionReplies(mcTParseContext* ctx, char* p, mcTtransactionReplyActions* replies) {
     for (;;) {
-        if (replies->actionReplyCount == mcMaxActionReplies) return mcRdFail(ctx, "To Many action replys");
+        if (replies->actionReplyCount == mcMaxActionReplies) return mcFailAt(ctx, p, "To Many action replys");
         auto* reply = static_cast<mcTactionReply*>(mcCPools::Alloc(mcPoolActionReply, 0));
-        if (!reply) return mcRdFail(ctx, "No available action replies");
+        if (!reply) return mcFailAt(ctx, p, "No available action replies");
         replies->actionReplies[replies->actionReplyCount++] = reply;
-        if (!mcReadActionReply(ctx, reply)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') return 1;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
+        ctx->pos = p;
+        if (!mcReadActionReply(ctx, reply)) return nullptr;
+        p = mcSkipSeparatorsFrom(ctx, ctx->pos, 0);
+        if (p == nullptr || *p != ',') return p;
+        p = mcExpectCharFrom(ctx, p, ',', 0);
+        if (p == nullptr) return nullptr;
     }
 }
 
-int readTransactionReply(mcTParseContext* ctx, mcTtransactionReply* rep) {
+char* readTransactionReply(mcTParseContext* ctx, char* p, mcTtransactionReply* rep) {
     // An error reply holds nothing pooled; stays so until action replies begin.
     rep->replyKind = mcReplyError;
     rep->immAckRequired = 0;
-    if (!readTransactionHeader(ctx, &rep->transactionId)) return 0;
-    if (mcFold(*ctx->pos) == 'I') {
-        if (mcFold(ctx->pos[1]) == 'A') {
-            mcRdStep(ctx, 2);
-        } else if (mcMatchKeyword(ctx->pos, "IMMACKREQUIRED") == 0) {
-            mcRdStep(ctx, 14);
-        } else {
-            return mcRdFail(ctx, "Unknown token");
-        }
+    p = readTransactionHeader(ctx, p, &rep->transactionId);
+    if (p == nullptr) return nullptr;
+    if (mcFold(*p) == 'I') {
+        if (mcFold(p[1]) == 'A')
+            p += 2;
+        else if (mcMatchKeyword(p, "IMMACKREQUIRED") == 0)
+            p += 14;
+        else
+            return mcFailAt(ctx, p, "Unknown token");
         rep->immAckRequired = 1;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
+        p = mcExpectCharFrom(ctx, p, ',', 0);
+        if (p == nullptr) return nullptr;
     }
-    const char c = mcFold(*ctx->pos);
+    const char c = mcFold(*p);
     if (c == 'C') {
         rep->replies.actionReplyCount = 0;
         rep->replyKind = mcReplyNormal;
-        if (!readActionReplies(ctx, &rep->replies)) return 0;
+        p = readActionReplies(ctx, p, &rep->replies);
     } else if (c == 'E') {
-        if (!mcReadErrorDescriptor(ctx, &rep->errorDescriptor, 0)) return 0;
+        ctx->pos = p;
+        p = mcReadErrorDescriptor(ctx, &rep->errorDescriptor, 0) ? ctx->pos : nullptr;
     } else {
-        return mcRdFail(ctx, "Unexpected input");
+        return mcFailAt(ctx, p, "Unexpected input");
     }
-    return mcExpectChar(ctx, '}', 1);
+    return p ? mcExpectCharFrom(ctx, p, '}', 1) : nullptr;
 }
 
-int readTransactionPending(mcTParseContext* ctx, mcTtransactionPending* pending) {
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcRdDecimal(ctx, &pending->transactionId)) return 0;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return mcExpectChar(ctx, '}', 1);
+char* readTransactionPending(mcTParseContext* ctx, char* p, mcTtransactionPending* pending) {
+    p = mcExpectCharFrom(ctx, p, '=', 0);
+    if (p) p = mcRdDecimalFrom(ctx, p, &pending->transactionId);
+    if (p) p = mcExpectCharFrom(ctx, p, '{', 0);
+    return p ? mcExpectCharFrom(ctx, p, '}', 1) : nullptr;
 }
 
 // One acknowledged transaction id or range "first-last".
-int readTransactionAck(mcTParseContext* ctx, mcTtransactionAck* ack) {
+char* readTransactionAck(mcTParseContext* ctx, char* p, mcTtransactionAck* ack) {
     ack->hasLast = 0;
-    if (!isDigit(*ctx->pos)) return mcRdFail(ctx, "Illegal transactionId in ack");
-    if (!mcRdDecimal(ctx, &ack->firstId)) return 0;
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != '-') return 1;
-    if (!mcExpectChar(ctx, '-', 0)) return 0;
+    if (!isDigit(*p)) return mcFailAt(ctx, p, "Illegal transactionId in ack");
+    p = mcRdDecimalFrom(ctx, p, &ack->firstId);
+    if (p) p = mcSkipSeparatorsFrom(ctx, p, 0);
+    if (p == nullptr || *p != '-') return p;
+    p = mcExpectCharFrom(ctx, p, '-', 0);
+    if (p == nullptr) return nullptr;
     ack->hasLast = 1;
-    if (!mcRdDecimal(ctx, &ack->lastId)) return 0;
-    if (ack->lastId < ack->firstId) return mcRdFail(ctx, "Illegal range");
-    return mcSkipSeparators(ctx, 0);
+    p = mcRdDecimalFrom(ctx, p, &ack->lastId);
+    if (p == nullptr) return nullptr;
+    if (ack->lastId < ack->firstId) return mcFailAt(ctx, p, "Illegal range");
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-int readTransactionResponseAck(mcTParseContext* ctx, mcTtransactionResponseAck* ra) {
+char* readTransactionResponseAck(mcTParseContext* ctx, char* p, mcTtransactionResponseAck* ra) {
     ra->ackCount = 0;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
+    p = mcExpectCharFrom(ctx, p, '{', 0);
+    if (p == nullptr) return nullptr;
     for (;;) {
-        if (ra->ackCount == mcMaxAcks) return mcRdFail(ctx, "Too much transaction Ids");
+        if (ra->ackCount == mcMaxAcks) return mcFailAt(ctx, p, "Too much transaction Ids");
         mcTtransactionAck* ack = &ra->acks[ra->ackCount++];
-        if (!readTransactionAck(ctx, ack)) return 0;
-        if (*ctx->pos != ',') return mcExpectChar(ctx, '}', 1);
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
+        p = readTransactionAck(ctx, p, ack);
+        if (p == nullptr) return nullptr;
+        if (*p != ',') return mcExpectCharFrom(ctx, p, '}', 1);
+        p = mcExpectCharFrom(ctx, p, ',', 0);
+        if (p == nullptr) return nullptr;
     }
 }
 
@@ -411,73 +435,68 @@ const TransactionToken* findTransactionToken(const char* text, int len) {
     return nullptr;
 }
 
-int readTransaction(mcTParseContext* ctx, mcTtransaction* tr) {
+char* readTransaction(mcTParseContext* ctx, char* p, mcTtransaction* tr) {
     switch (tr->transactionType) {
-    case mcTransactionRequest: return readTransactionRequest(ctx, &tr->request);
-    case mcTransactionReply: return readTransactionReply(ctx, &tr->reply);
-    case mcTransactionPending: return readTransactionPending(ctx, &tr->pending);
-    default: return readTransactionResponseAck(ctx, &tr->responseAck);
+    case mcTransactionRequest: return readTransactionRequest(ctx, p, &tr->request);
+    case mcTransactionReply: return readTransactionReply(ctx, p, &tr->reply);
+    case mcTransactionPending: return readTransactionPending(ctx, p, &tr->pending);
+    default: return readTransactionResponseAck(ctx, p, &tr->responseAck);
     }
 }
 
-int readTransactionList(mcTParseContext* ctx, mcTMegacoMessage* message) {
-    if (!mcSkipSeparators(ctx, 1)) return 0;
-    while (*ctx->pos != '\0') {
-        if (message->transactionCount == mcMaxTransactions) return mcRdFail(ctx, "To Many transactions");
+char* readTransactionList(mcTParseContext* ctx, char* p, mcTMegacoMessage* message) {
+    p = mcSkipSeparatorsFrom(ctx, p, 1);
+    while (p != nullptr && *p != '\0') {
+        if (message->transactionCount == mcMaxTransactions) return mcFailAt(ctx, p, "To Many transactions");
         int len = 0;
-        while (isAlpha(ctx->pos[len])) ++len;
-        const TransactionToken* found = findTransactionToken(ctx->pos, len);
-        if (!found) return mcRdFail(ctx, "Unknown token");
+        while (isAlpha(p[len])) ++len;
+        const TransactionToken* found = findTransactionToken(p, len);
+        if (!found) return mcFailAt(ctx, p, "Unknown token");
         mcTtransaction* tr = &message->transactions[message->transactionCount++];
         tr->transactionType = found->type;
-        mcRdStep(ctx, len);
-        if (!readTransaction(ctx, tr)) return 0;
+        p = readTransaction(ctx, p + len, tr);
     }
-    return 1;
+    return p;
+}
+
+// The digits and dots of a version (at most kMaxVersionChars); the digits
+// before the first dot form the value, wrapping in 8 bits.
+char* readVersion(mcTParseContext* ctx, char* p, int8_t* version) {
+    uint8_t value = 0;
+    bool afterDot = false;
+    for (int n = 0; isDigit(*p) || *p == '.'; ++n, ++p) {
+        if (n == kMaxVersionChars) return mcFailAt(ctx, p, "Profile version is too long");
+        if (*p == '.')
+            afterDot = true;
+        else if (!afterDot)
+            value = static_cast<uint8_t>(value * 10u + static_cast<unsigned>(*p - '0'));
+    }
+    *version = static_cast<int8_t>(value);
+    return p;
 }
 
 // "MEGACO/" or "!/" and the version, followed by a separator.
-int readHeader(mcTParseContext* ctx, mcTMegacoMessage* message) {
-    const char c = mcFold(*ctx->pos);
-    if (c != '!' && c != 'M') return mcRdFail(ctx, "Unexpected character: ");
+char* readHeader(mcTParseContext* ctx, char* p, mcTMegacoMessage* message) {
+    const char c = mcFold(*p);
+    if (c != '!' && c != 'M') return mcFailAt(ctx, p, "Unexpected character: ");
     if (c == '!') {
-        mcRdStep(ctx, 1);
+        ++p;
     } else {
-        if (mcMatchKeyword(ctx->pos, "MEGACO") != 0) return mcRdFail(ctx, "Unexpected character");
-        mcRdStep(ctx, 6);
+        if (mcMatchKeyword(p, "MEGACO") != 0) return mcFailAt(ctx, p, "Unexpected character");
+        p += 6;
     }
-    if (*ctx->pos != '/') return mcRdFail(ctx, "Missing SLASH after MEGACO");
-    mcRdStep(ctx, 1);
-    if (!mcReadVersion(ctx, &message->version)) return 0;
-    return mcRequireSeparator(ctx);
+    if (*p != '/') return mcFailAt(ctx, p, "Missing SLASH after MEGACO");
+    p = readVersion(ctx, p + 1, &message->version);
+    return p ? mcRequireSeparatorFrom(ctx, p) : nullptr;
 }
 
 }  // namespace
 
 int mcReadVersion(mcTParseContext* ctx, int8_t* version) {
-    uint8_t value = 0;
-    bool afterDot = false;
-    for (int n = 0; isDigit(*ctx->pos) || *ctx->pos == '.'; ++n) {
-        if (n == kMaxVersionChars) return mcRdFail(ctx, "Profile version is too long");
-        if (*ctx->pos == '.')
-            afterDot = true;
-        else if (!afterDot)
-            value = static_cast<uint8_t>(value * 10u + static_cast<unsigned>(*ctx->pos - '0'));
-        mcRdStep(ctx, 1);
-    }
-    *version = static_cast<int8_t>(value);
-    return 1;
+    return mcMoveToResult(ctx, readVersion(ctx, ctx->pos, version));
 }
 
-int mcReadMId(mcTParseContext* ctx, mcTmId* mid) {
-    mid->portPresent = 0;
-    mid->addressKind = mcMidDeviceName;
-    const char c = *ctx->pos;
-    if (c == '<') return readDomainName(ctx, mid) && readPort(ctx, mid);
-    if (c == '[') return readBracketedAddress(ctx, mid) && readPort(ctx, mid);
-    if (mcMatchKeyword(ctx->pos, "MTP") == 0) return readMtpAddress(ctx, mid);
-    return readDeviceName(ctx, mid);
-}
+int mcReadMId(mcTParseContext* ctx, mcTmId* mid) { return mcMoveToResult(ctx, readMId(ctx, ctx->pos, mid)); }
 
 int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter) {
     desc->errorCode = 0;
@@ -526,16 +545,18 @@ int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int al
 int mcReadMessage(mcTParseContext* ctx, mcTMegacoMessage* message) {
     if (!mcSkipSeparators(ctx, 0)) return 0;
     if (mcFold(*ctx->pos) == 'A' && !readAuthenticationHeader(ctx, &message->auth)) return 0;
-    if (!readHeader(ctx, message)) return 0;
-    if (!mcReadMId(ctx, &message->mId)) return 0;
-    if (!mcRequireSeparator(ctx)) return 0;
-    if (mcFold(*ctx->pos) == 'E') {
+    char* p = readHeader(ctx, ctx->pos, message);
+    if (p) p = readMId(ctx, p, &message->mId);
+    if (p) p = mcRequireSeparatorFrom(ctx, p);
+    if (p == nullptr) return 0;
+    if (mcFold(*p) == 'E') {
         message->bodyKind = mcBodyErrorDescriptor;
+        ctx->pos = p;
         return mcReadErrorDescriptor(ctx, &message->errorDescriptor, 1);
     }
     message->bodyKind = mcBodyTransactions;
     message->transactionCount = 0;
-    return readTransactionList(ctx, message);
+    return mcMoveToResult(ctx, readTransactionList(ctx, p, message));
 }
 
 int mcParser(mcTMegacoMessage* message, char* text, char* errorText, ksTParseUtilData* config,
