@@ -114,30 +114,40 @@ char* readIp4(mcTParseContext* ctx, char* p, uint32_t* ip4) {
     return p;
 }
 
-// The usual address, dotted decimal with at least one dot and valid parts up
-// to the "]", read in a single pass: the position after its bracket. Any
-// other content returns null, with nothing reported; the full check below
-// then decides, with the same result for this kind of address.
+// Value of the decimal digit c, or a number above 9 for any other character.
+unsigned digitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+// The usual address: two to four parts of one to three digits, each at most
+// 255, separated by "." and closed by "]", read part by part without a test
+// per character: the position after its bracket. Any other content returns
+// null, with nothing reported; the full check below then decides, with the
+// same result for the addresses read here (and for those it takes that this
+// step leaves to it, such as parts with leading zeros or none at all).
 char* readPlainIp4(char* p, uint32_t* ip4) {
     uint32_t value = 0;
-    uint32_t part = 0;
-    int dots = 0;
-    for (;; ++p) {
-        const char c = *p;
-        if (isDigit(c)) {
-            part = part * 10 + static_cast<uint32_t>(c - '0');
-            if (part > 255) return nullptr;
-        } else if (c == '.') {
-            if (++dots == 4) return nullptr;
-            value = (value << 8) + part;
-            part = 0;
-        } else {
-            break;
+    for (int part = 0; part < 4; ++part) {
+        unsigned v = digitValue(*p);
+        if (v > 9) return nullptr;
+        unsigned d = digitValue(*++p);
+        if (d <= 9) {
+            v = v * 10 + d;
+            d = digitValue(*++p);
+            if (d <= 9) {
+                v = v * 10 + d;
+                ++p;
+            }
         }
+        if (v > 255) return nullptr;
+        value = (value << 8) | v;
+        if (*p == ']') {
+            if (part == 0) return nullptr;
+            *ip4 = value;
+            return p + 1;
+        }
+        if (*p != '.') return nullptr;
+        ++p;
     }
-    if (*p != ']' || dots == 0) return nullptr;
-    *ip4 = (value << 8) + part;
-    return p + 1;
+    return nullptr;
 }
 
 // "[" address "]": IPv4 read into ip4; IPv6 accepted and stored as 0.
@@ -170,12 +180,18 @@ char* readBracketedAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
 char* readPort(mcTParseContext* ctx, char* p, mcTmId* mid) {
     if (p == nullptr || *p != ':') return p;
     mid->portPresent = 1;
-    mid->port = 0;
+    // Summed in a register: the record may alias the text, so a sum kept
+    // in the record would be stored and loaded again at every digit.
+    uint16_t port = 0;
     ++p;
-    for (int digits = 0; isDigit(*p); ++digits, ++p) {
-        if (digits == kMaxPortDigits) return mcFailAt(ctx, p, "Illegal Port number");
-        mid->port = static_cast<uint16_t>(mid->port * 10u + static_cast<unsigned>(*p - '0'));
+    for (int digits = 0; digitValue(*p) <= 9; ++digits, ++p) {
+        if (digits == kMaxPortDigits) {
+            mid->port = port;
+            return mcFailAt(ctx, p, "Illegal Port number");
+        }
+        port = static_cast<uint16_t>(port * 10u + digitValue(*p));
     }
+    mid->port = port;
     return p;
 }
 

@@ -32,6 +32,27 @@ TEST_F(MessageReader, HeaderFormsAndVersion) {
     }
 }
 
+// Dotted addresses read part by part, the usual form and the forms with
+// leading zeros, empty or long parts that take the character-by-character
+// path, give the same value for the same numbers.
+TEST_F(MessageReader, DottedAddressValues) {
+    const struct Case {
+        const char* address;
+        uint32_t ip4;
+    } cases[] = {
+        {"[1.2.3.4]", 0x01020304u},       {"[0001.2.3.004]", 0x01020304u}, {"[255.255.255.255]", 0xFFFFFFFFu},
+        {"[10.0.0.1]", 0x0A000001u},      {"[010.0.0.1]", 0x0A000001u},    {"[1.2]", 0x0102u},
+        {"[1..2]", 0x010002u},            {"[.1]", 0x01u},                 {"[1.2.]", 0x010200u},
+        {"[9.99.199.255]", 0x0963C7FFu},  {"[0.0.0.0]", 0u},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(parse(std::string("MEGACO/1 ") + c.address + ":65537 T=1{C=-{}}"), 1) << c.address << error_;
+        EXPECT_EQ(msg().mId.addressKind, mcMidIp4) << c.address;
+        EXPECT_EQ(msg().mId.ip4, c.ip4) << c.address;
+        EXPECT_EQ(msg().mId.port, 1) << c.address;  // 65537 wraps in 16 bits
+    }
+}
+
 TEST_F(MessageReader, SenderIdentities) {
     ASSERT_EQ(parse("MEGACO/1 [10.0.0.1]:2944 T=1{C=-{}}"), 1) << error_;
     EXPECT_EQ(msg().mId.addressKind, mcMidIp4);
