@@ -85,6 +85,38 @@ inline int mcSdpTakeDecimal(mcTParseContext* ctx, uint32_t* value) {
     return static_cast<int>(p - start);
 }
 
+// The position-passing steps below take the position p and return the one
+// after what they read, so that a line reader keeps its position in a
+// register: each store to ctx->pos and the load of it by the next step cost
+// a store-forwarding delay, and an SDP line is read by a chain of steps.
+
+// Position after token when the text at p begins with it (case-insensitive),
+// else null.
+inline char* mcSdpTakeFrom(char* p, const char* token, int n) {
+    return mcMatchToken(p, token, n) == 0 ? p + n : nullptr;
+}
+
+// True when p is at a line "<letter>=" (letter given in upper case); see
+// mcSdpAtLine.
+inline bool mcSdpAtLineFrom(const char* p, char letter) {
+    return letter != '\0' && mcFold(p[0]) == letter && p[1] == '=';
+}
+
+// Position after the one blank at p, or null after reporting "Missing SP".
+inline char* mcSdpRequireBlankFrom(mcTParseContext* ctx, char* p) {
+    if (*p != ' ') return mcFailAt(ctx, p, "Missing SP");
+    return p + 1;
+}
+
+// Decimal digits at p, kept modulo 2^32: the position after them, p itself
+// when p is not at a digit (*value is then 0).
+inline char* mcSdpTakeDecimalFrom(char* p, uint32_t* value) {
+    uint32_t v = 0;
+    for (; mcSdpIsDigit(*p); ++p) v = v * 10u + static_cast<uint32_t>(*p - '0');
+    *value = v;
+    return p;
+}
+
 // Longest keyword of an mcTsdpKeyword table, NUL not counted.
 constexpr int mcSdpMaxKeyword = 11;
 
@@ -123,4 +155,19 @@ inline bool mcSdpTakeKeyword(mcTParseContext* ctx, const mcTsdpKeyword (&table)[
         }
     }
     return false;
+}
+
+// Position after the first keyword of the table that the text at p begins
+// with, storing its value; null (and *value left alone) when none matches.
+template <int N>
+inline char* mcSdpTakeKeywordFrom(char* p, const mcTsdpKeyword (&table)[N], uint32_t* value) {
+    // Only keywords with the text's first letter are compared in full.
+    const char first = mcFold(*p);
+    for (const mcTsdpKeyword& k : table) {
+        if (k.text[0] == first && mcMatchFoldedKeyword(p + 1, k.text + 1, k.length - 1) == 0) {
+            *value = k.value;
+            return p + k.length;
+        }
+    }
+    return nullptr;
 }
