@@ -514,14 +514,6 @@ char* readImageLine(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     return p != nullptr ? readUdptlT38(ctx, p) : nullptr;
 }
 
-// The attribute lines at p (which need not be there) of a media section,
-// read on ctx->pos by mcSdpReadAttributeList.
-char* readMediaAttributes(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
-    ctx->pos = p;
-    if (!mcSdpReadAttributeList(ctx, s, 0)) return nullptr;
-    return ctx->pos;
-}
-
 // Skips the line at p and the separators after it.
 char* skipLineAndSeparators(mcTParseContext* ctx, char* p) {
     return mcSkipSeparatorsFrom(ctx, mcSdpLineEndFrom(p), 1);
@@ -555,7 +547,7 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
         }
         while (mcSdpAtLineFrom(p, 'B') || mcSdpAtLineFrom(p, 'K'))
             p = skipLineAndSeparators(ctx, p + 2);
-        p = readMediaAttributes(ctx, p, s);
+        p = mcSdpReadAttributeListFrom(ctx, p, s, 0);
         if (p == nullptr) return nullptr;
         p = mcSkipSeparatorsFrom(ctx, p, 1);
         char* const image = mcSdpTakeFrom(p, "M=IMAGE ", 8);
@@ -621,9 +613,7 @@ char* readMediaLines(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
 }
 
 char* readAttributeLines(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
-    ctx->pos = p;
-    if (!mcSdpReadAttributeList(ctx, s, 1)) return nullptr;
-    return ctx->pos;
+    return mcSdpReadAttributeListFrom(ctx, p, s, 1);
 }
 
 using LineReader = char* (*)(mcTParseContext*, char*, mcTsdpSession*, char);
