@@ -510,6 +510,6 @@ char* mcSdpReadAttributeListFrom(mcTParseContext* ctx, char* p, mcTsdpSession* s
 
 int mcSdpReadAttributeList(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead,
                            int32_t byteCount) {
-    return mcMoveToResult(ctx,
-                          mcSdpReadAttributeListFrom(ctx, ctx->pos, session, prefixRead, byteCount));
+    char* const end = mcSdpReadAttributeListFrom(ctx, ctx->pos, session, prefixRead, byteCount);
+    return mcMoveToResult(ctx, end);
 }

@@ -10,6 +10,11 @@
 
 namespace {
 
+// The readers take the position p, keep it in a local while they read and
+// return the position after what they read, or null after their report
+// (mcFailAt leaves ctx->pos where it reported). Only the entry points move
+// ctx->pos, once, to the result.
+
 // Variant value of the compact binary dialect, in which the SDP version is
 // carried as one raw byte.
 
@@ -42,10 +47,26 @@ void startSession(const mcTParseContext* ctx, mcTsdpSession* s) {
     s->rtcpSuiteCount = 0;
 }
 
+// ---- version ------------------------------------------------------------
+
+// "v=" value; see mcSdpReadVersion.
+char* readVersion(mcTParseContext* ctx, char* p, mcTsdpSession* session, int prefixRead) {
+    p = takePrefix(ctx, p, 'V', prefixRead);
+    if (p == nullptr) return nullptr;
+    if (ctx->variant == mcVariantCompact) {
+        session->sdpVersion = static_cast<int8_t>(*p);
+        return p + 1;
+    }
+    uint32_t value = 0;
+    int digits = 0;
+    for (; mcSdpIsDigit(*p) && digits < kMaxVersionDigits; ++p, ++digits)
+        value = value * 10u + static_cast<uint32_t>(*p - '0');
+    if (digits == 0 || mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal SDP version");
+    session->sdpVersion = static_cast<int16_t>(value);
+    return p;
+}
+
 // ---- origin and time ------------------------------------------------------
-//
-// Each reader below takes the position p and returns the position after what
-// it read, or null after its report.
 
 // Session identifier or version of "o=": "$", 0x and hex digits, or decimal
 // digits, at most maxHex or maxDec digits, modulo 2^32.
@@ -184,9 +205,10 @@ char* readIp4Address(mcTParseContext* ctx, char* p, uint32_t* address) {
 
 char* readInConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
     char* const end = mcSdpTakeKeywordFrom(p, kInAddrTypes, &c->addressType);
-    if (end == nullptr)
-        return mcFailAt(ctx, p, mcMatchToken(p, "IP6", 3) == 0 ? "IP6 is not supported"
-                                                               : "Unknown address type for IN network");
+    if (end == nullptr) {
+        if (mcMatchToken(p, "IP6", 3) == 0) return mcFailAt(ctx, p, "IP6 is not supported");
+        return mcFailAt(ctx, p, "Unknown address type for IN network");
+    }
     p = mcSdpRequireBlankFrom(ctx, end);
     if (p == nullptr) return nullptr;
     if (*p == '$') {
@@ -558,23 +580,6 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
 }
 
 // ---- line dispatch -------------------------------------------------------
-
-// "v=" value; see mcSdpReadVersion.
-char* readVersion(mcTParseContext* ctx, char* p, mcTsdpSession* session, int prefixRead) {
-    p = takePrefix(ctx, p, 'V', prefixRead);
-    if (p == nullptr) return nullptr;
-    if (ctx->variant == mcVariantCompact) {
-        session->sdpVersion = static_cast<int8_t>(*p);
-        return p + 1;
-    }
-    uint32_t value = 0;
-    int digits = 0;
-    for (; mcSdpIsDigit(*p) && digits < kMaxVersionDigits; ++p, ++digits)
-        value = value * 10u + static_cast<uint32_t>(*p - '0');
-    if (digits == 0 || mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal SDP version");
-    session->sdpVersion = static_cast<int16_t>(value);
-    return p;
-}
 
 // The line readers take the position after the line's "<letter>=" and
 // return the position after what they read, or null after their report.
