@@ -81,13 +81,31 @@ int matchCodecName(const char* text, const CodecName& name) {
     return covered;
 }
 
-// ---- helpers -------------------------------------------------------------
-
-bool takeColon(mcTParseContext* ctx) {
-    if (*ctx->pos != ':') return false;
-    mcSdpStep(ctx, 1);
-    return true;
+// Codec name at text: sets *codec to its number, or to
+// mcCodecNotRecognised; 1 when the name's first letter is one the codec
+// table knows, else 0. A name holds no line end, so its line ends where the
+// line of text ends.
+int recogniseCodecName(const char* text, uint32_t* codec) {
+    if (mcFold(text[0]) == 'X' && text[1] == '-') text += 2;
+    *codec = mcCodecNotRecognised;
+    const char first = mcFold(*text);
+    int known = 0;
+    for (const CodecName& name : kCodecNames) {
+        if (name.text[0] != first) continue;
+        known = 1;
+        const int covered = matchCodecName(text, name);
+        if (covered > 0) {
+            *codec = name.codec;
+            break;
+        }
+    }
+    return known;
 }
+
+// ---- helpers -------------------------------------------------------------
+//
+// The readers below take the position p and return the position after what
+// they read (at most the end of the line), or null after their report.
 
 void appendGeneric(mcTsdpSession* s, uint32_t type, uint32_t value) {
     if (s->attributeCount >= static_cast<uint32_t>(mcSdpMaxAttributes)) return;
@@ -122,105 +140,103 @@ mcTsdpPayload* findPayload(mcTsdpSession* s, uint32_t number) {
 }
 
 // Payload number and its blank at the start of rtpmap and fmtp values.
-int readPayloadNumber(mcTParseContext* ctx, uint32_t* number) {
-    if (mcSdpTakeDecimal(ctx, number) == 0) {
-        mcReportError(ctx, "Illegal PayloadNum value");
-        return 0;
-    }
-    return mcSdpRequireBlank(ctx);
+char* readPayloadNumber(mcTParseContext* ctx, char* p, uint32_t* number) {
+    char* const end = mcSdpTakeDecimalFrom(p, number);
+    if (end == p) return mcFailAt(ctx, p, "Illegal PayloadNum value");
+    return mcSdpRequireBlankFrom(ctx, end);
 }
 
-// Steps past the ";" that ends the current fmtp parameter. False when the
-// line ends first.
-bool nextParameter(mcTParseContext* ctx) {
-    while (!mcSdpAtLineEnd(ctx) && *ctx->pos != ';') mcSdpStep(ctx, 1);
-    if (*ctx->pos != ';') return false;
-    mcSdpStep(ctx, 1);
-    return true;
+// The fmtp parameter readers only read the text: they look at the
+// parameters from p to the end of the line and store what they find, and
+// the attribute reader skips the line after them.
+
+// Start of the fmtp parameter after the one at p, past its ";"; null when
+// the line ends first.
+char* nextParameter(char* p) {
+    while (!mcSdpIsLineEnd(*p) && *p != ';') ++p;
+    return *p == ';' ? p + 1 : nullptr;
 }
 
-// "<name>=YES" or "<name>=NO" into *option (1 or 0); anything else leaves it.
-void readYesNo(mcTParseContext* ctx, const char* name, int length, uint8_t* option) {
-    if (!mcSdpTake(ctx, name, length) || !mcSdpTake(ctx, "=", 1)) return;
-    if (mcSdpTake(ctx, "YES", 3))
+// "<name>=YES" or "<name>=NO" at p into *option (1 or 0); anything else
+// leaves it.
+void readYesNo(char* p, const char* name, int length, uint8_t* option) {
+    p = mcSdpTakeFrom(p, name, length);
+    if (p == nullptr || *p != '=') return;
+    if (mcSdpTakeFrom(p + 1, "YES", 3) != nullptr)
         *option = 1;
-    else if (mcSdpTake(ctx, "NO", 2))
+    else if (mcSdpTakeFrom(p + 1, "NO", 2) != nullptr)
         *option = 0;
 }
 
 // ---- fmtp parameters by codec ----------------------------------------------
 
-// G.723: bitrate (5.3 / 6.3 / *) and annexa.
-int readG723Parameters(mcTParseContext* ctx, mcTsdpSession* s, mcTsdpPayload* p) {
-    p->fmtpOption = 2;
+// Value of the G.723 bitrate parameter at p (5.3 / 6.3 / *).
+void readG723Bitrate(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
+    if (*p == '*') {
+        payload->codec = mcCodecG723_53;
+        s->anyRate = 1;
+    } else if (mcSdpTakeFrom(p, "5.3", 3) != nullptr) {
+        payload->codec = mcCodecG723_53;
+    } else if (mcSdpTakeFrom(p, "6.3", 3) != nullptr) {
+        payload->codec = mcCodecG723_63;
+    }
+}
+
+// G.723: bitrate and annexa.
+void readG723Parameters(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
+    payload->fmtpOption = 2;
     do {
-        if (mcSdpTake(ctx, "BITRATE", 7)) {
-            if (!mcSdpTake(ctx, "=", 1)) continue;
-            if (mcSdpTake(ctx, "*", 1)) {
-                p->codec = mcCodecG723_53;
-                s->anyRate = 1;
-            } else if (mcSdpTake(ctx, "5.3", 3)) {
-                p->codec = mcCodecG723_53;
-            } else if (mcSdpTake(ctx, "6.3", 3)) {
-                p->codec = mcCodecG723_63;
-            }
-        } else {
-            readYesNo(ctx, "ANNEXA", 6, &p->fmtpOption);
-        }
-    } while (nextParameter(ctx));
-    return 1;
+        char* const value = mcSdpTakeFrom(p, "BITRATE", 7);
+        if (value == nullptr)
+            readYesNo(p, "ANNEXA", 6, &payload->fmtpOption);
+        else if (*value == '=')
+            readG723Bitrate(value + 1, s, payload);
+    } while ((p = nextParameter(p)) != nullptr);
 }
 
 // G.729 and G.729E: annexb.
-int readG729Parameters(mcTParseContext* ctx, mcTsdpPayload* p) {
-    p->fmtpOption = 2;
+void readG729Parameters(char* p, mcTsdpPayload* payload) {
+    payload->fmtpOption = 2;
     do {
-        readYesNo(ctx, "ANNEXB", 6, &p->fmtpOption);
-    } while (nextParameter(ctx));
-    return 1;
+        readYesNo(p, "ANNEXB", 6, &payload->fmtpOption);
+    } while ((p = nextParameter(p)) != nullptr);
 }
 
 // BRISKVOX and AMR: the first mode-set parameter picks the codec variant;
 // AMR also takes "*" (any mode).
-int readModeSet(mcTParseContext* ctx, mcTsdpSession* s, mcTsdpPayload* p, int maxMode,
-                bool allowAny) {
-    bool seen = false;
-    do {
-        if (seen || !mcSdpTake(ctx, "MODE-SET", 8)) continue;
-        seen = true;
-        if (!mcSdpTake(ctx, "=", 1)) continue;
-        char c = *ctx->pos;
-        if (mcSdpIsDigit(c) && c - '0' <= maxMode) {
-            p->codec += static_cast<uint32_t>(c - '0');
-            return 1;
-        }
-        if (allowAny && c == '*') {
-            s->anyRate = 1;
-            mcSdpStep(ctx, 1);
-        }
-    } while (nextParameter(ctx));
-    return 1;
+void readModeSet(char* p, mcTsdpSession* s, mcTsdpPayload* payload, int maxMode, bool allowAny) {
+    char* value;
+    while ((value = mcSdpTakeFrom(p, "MODE-SET", 8)) == nullptr)
+        if ((p = nextParameter(p)) == nullptr) return;
+    if (*value != '=') return;
+    const char c = value[1];
+    if (mcSdpIsDigit(c) && c - '0' <= maxMode)
+        payload->codec += static_cast<uint32_t>(c - '0');
+    else if (allowAny && c == '*')
+        s->anyRate = 1;
 }
 
 // RED: payload numbers separated by "/"; each one the media lists is marked.
-int readRedundancy(mcTParseContext* ctx, mcTsdpSession* s) {
+char* readRedundancy(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     for (;;) {
         uint32_t number;
-        if (mcSdpTakeDecimal(ctx, &number) == 0) break;
+        char* const end = mcSdpTakeDecimalFrom(p, &number);
+        if (end == p) break;
+        p = end;
         for (uint32_t i = 0; i < payloadLimit(s); ++i)
             if (payloadIs(s->media.payloads[i], number)) s->media.payloads[i].payloadFlags |= 1;
-        if (mcSdpAtLineEnd(ctx)) return 1;
-        if (*ctx->pos != '/') break;
-        mcSdpStep(ctx, 1);
+        if (mcSdpIsLineEnd(*p)) return p;
+        if (*p != '/') break;
+        ++p;
     }
-    mcReportError(ctx, "Illegal redundancy format");
-    return 0;
+    return mcFailAt(ctx, p, "Illegal redundancy format");
 }
 
 // ---- attribute readers -----------------------------------------------------
 
 struct AttributeKind;
-using AttributeReader = int (*)(mcTParseContext*, mcTsdpSession*, const AttributeKind&);
+// Reads the value after the attribute's name at p.
+using AttributeReader = char* (*)(mcTParseContext*, char*, mcTsdpSession*, const AttributeKind&);
 
 enum : uint8_t {
     kT38List = 0x01,  // stored in t38Attributes rather than attributes
@@ -237,120 +253,116 @@ struct AttributeKind {
     uint8_t flags;
 };
 
-int readSilenceSupp(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind& k) {
-    if (!takeColon(ctx)) return 1;
+// An attribute whose name is not followed by ":" has no value and is
+// ignored, unless its reader says otherwise.
+
+char* readSilenceSupp(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKind& k) {
+    if (*p != ':') return p;
+    ++p;
     uint32_t value;
-    if (mcSdpTake(ctx, "OFF", 3)) {
+    char* end;
+    if ((end = mcSdpTakeFrom(p, "OFF", 3)) != nullptr)
         value = 0;
-    } else if (mcSdpTake(ctx, "ON", 2)) {
+    else if ((end = mcSdpTakeFrom(p, "ON", 2)) != nullptr)
         value = 1;
-    } else {
-        mcReportError(ctx, k.message);
-        return 0;
-    }
+    else
+        return mcFailAt(ctx, p, k.message);
     appendGeneric(s, k.type, value);
-    return 1;
+    return end;
 }
 
 // chantouse:T<trunk>C<channel>; either number may be empty.
-int readChanToUse(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind& k) {
-    if (!takeColon(ctx)) {
-        mcReportError(ctx, "COLON is missing after CHANTOUSE");
-        return 0;
-    }
+char* readChanToUse(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKind& k) {
+    if (*p != ':') return mcFailAt(ctx, p, "COLON is missing after CHANTOUSE");
+    ++p;
+    if (mcFold(*p) != 'T') return mcFailAt(ctx, p, "T is missing for trunk number");
     uint32_t trunk, channel;
-    if (mcFold(*ctx->pos) != 'T') {
-        mcReportError(ctx, "T is missing for trunk number");
-        return 0;
-    }
-    mcSdpStep(ctx, 1);
-    mcSdpTakeDecimal(ctx, &trunk);
-    if (mcFold(*ctx->pos) != 'C') {
-        mcReportError(ctx, "C is missing for channel number");
-        return 0;
-    }
-    mcSdpStep(ctx, 1);
-    mcSdpTakeDecimal(ctx, &channel);
+    p = mcSdpTakeDecimalFrom(p + 1, &trunk);
+    if (mcFold(*p) != 'C') return mcFailAt(ctx, p, "C is missing for channel number");
+    p = mcSdpTakeDecimalFrom(p + 1, &channel);
     appendGeneric(s, k.type, trunk * 65536u + channel);
-    return 1;
+    return p;
 }
 
 // "<name>:<number>" into the generic or the T.38 list.
-int readNumber(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind& k) {
-    if (!takeColon(ctx)) return 1;
-    if ((k.flags & kBracket) && *ctx->pos == '[') mcSdpStep(ctx, 1);
+char* readNumber(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKind& k) {
+    if (*p != ':') return p;
+    ++p;
+    if ((k.flags & kBracket) && *p == '[') ++p;
     uint32_t value;
-    if (mcSdpTakeDecimal(ctx, &value) == 0) {
-        mcReportError(ctx, k.message);
-        return 0;
-    }
+    char* const end = mcSdpTakeDecimalFrom(p, &value);
+    if (end == p) return mcFailAt(ctx, p, k.message);
     if (k.flags & kT38List)
         appendT38(s, k.type, value);
     else
         appendGeneric(s, k.type, value);
-    return 1;
+    return end;
 }
 
 // rtpmap:<payload> <codec name>/<clock rate>...; only the name is read.
-int readRtpmap(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind&) {
-    if (!takeColon(ctx)) return 1;
+char* readRtpmap(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKind&) {
+    if (*p != ':') return p;
     uint32_t number;
-    if (!readPayloadNumber(ctx, &number)) return 0;
-    mcTsdpPayload* p = findPayload(s, number);
-    if (p != nullptr) mcSdpReadCodecName(ctx, &p->codec);
-    return 1;
+    p = readPayloadNumber(ctx, p + 1, &number);
+    if (p == nullptr) return nullptr;
+    mcTsdpPayload* payload = findPayload(s, number);
+    if (payload != nullptr) recogniseCodecName(p, &payload->codec);
+    return p;
 }
 
 // fmtp:<payload> <parameters>, read by the payload's codec.
-int readFmtp(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind&) {
-    if (!takeColon(ctx)) return 1;
+char* readFmtp(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKind&) {
+    if (*p != ':') return p;
     uint32_t number;
-    if (!readPayloadNumber(ctx, &number)) return 0;
-    mcTsdpPayload* p = findPayload(s, number);
-    if (p == nullptr) return 1;
-    if (p->codec == mcCodecUnknown) {
+    p = readPayloadNumber(ctx, p + 1, &number);
+    if (p == nullptr) return nullptr;
+    mcTsdpPayload* payload = findPayload(s, number);
+    if (payload == nullptr) return p;
+    if (payload->codec == mcCodecUnknown) {
         // The static payload types of G.723 and G.729 name their codec.
-        if (p->payloadType == 4) p->codec = mcCodecG723_63;
-        if (p->payloadType == 18) p->codec = mcCodecG729;
+        if (payload->payloadType == 4) payload->codec = mcCodecG723_63;
+        if (payload->payloadType == 18) payload->codec = mcCodecG729;
     }
-    switch (p->codec) {
+    switch (payload->codec) {
         case mcCodecG723_63:
-            return readG723Parameters(ctx, s, p);
+            readG723Parameters(p, s, payload);
+            return p;
         case mcCodecG729:
         case mcCodecG729E:
-            return readG729Parameters(ctx, p);
+            readG729Parameters(p, payload);
+            return p;
         case mcCodecBriskvox0:
-            return readModeSet(ctx, s, p, 6, false);
+            readModeSet(p, s, payload, 6, false);
+            return p;
         case mcCodecAMR0:
-            return readModeSet(ctx, s, p, 7, true);
+            readModeSet(p, s, payload, 7, true);
+            return p;
         case mcCodecRED:
-            return readRedundancy(ctx, s);
+            return readRedundancy(ctx, p, s);
         default:
-            return 1;
+            return p;
     }
 }
 
-int ignoreLine(mcTParseContext*, mcTsdpSession*, const AttributeKind&) { return 1; }
+char* ignoreLine(mcTParseContext*, char* p, mcTsdpSession*, const AttributeKind&) { return p; }
 
 // sqn:<any one character><digit>
-int readSqn(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind& k) {
-    if (!takeColon(ctx)) return 1;
-    if (!mcSdpAtLineEnd(ctx)) mcSdpStep(ctx, 1);
-    if (!mcSdpIsDigit(*ctx->pos)) {
-        mcReportError(ctx, k.message);
-        return 0;
-    }
-    appendGeneric(s, k.type, static_cast<uint32_t>(*ctx->pos - '0'));
-    mcSdpStep(ctx, 1);
-    return 1;
+char* readSqn(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKind& k) {
+    if (*p != ':') return p;
+    ++p;
+    if (!mcSdpIsLineEnd(*p)) ++p;
+    if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, k.message);
+    appendGeneric(s, k.type, static_cast<uint32_t>(*p - '0'));
+    return p + 1;
 }
 
-// One character of a cipher suite; the line must not end inside a suite.
-bool takeSuiteChar(mcTParseContext* ctx, char* c) {
-    if (mcSdpAtLineEnd(ctx)) return false;
-    *c = *ctx->pos;
-    mcSdpStep(ctx, 1);
-    return true;
+// Number of characters of the cipher suite "aa/ee" at p that fit, 5 for a
+// whole one: the line must not end inside a suite, and its third character
+// is "/".
+int suiteLength(const char* p) {
+    int n = 0;
+    while (n < 5 && !mcSdpIsLineEnd(p[n]) && (n != 2 || p[n] == '/')) ++n;
+    return n;
 }
 
 uint8_t suiteByte(char high, char low) {
@@ -359,39 +371,41 @@ uint8_t suiteByte(char high, char low) {
 
 // Up to five suites "aa/ee" separated by blanks; each pair of digits is
 // kept as one BCD byte.
-int readCipherSuites(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind& k) {
+char* readCipherSuites(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKind& k) {
     bool rtcp = (k.flags & kRtcp) != 0;
     s->cryptoFlags |= rtcp ? mcSdpRtcpSuitesValid : mcSdpRtpSuitesValid;
     uint8_t(*suites)[2] = rtcp ? s->rtcpSuites : s->rtpSuites;
     int count = 0;
-    bool ok = takeColon(ctx);
-    while (ok && count < mcSdpMaxSuites && !mcSdpAtLineEnd(ctx)) {
-        char a1, a2, slash, e1, e2;
-        ok = takeSuiteChar(ctx, &a1) && takeSuiteChar(ctx, &a2) && *ctx->pos == '/' &&
-             takeSuiteChar(ctx, &slash) && takeSuiteChar(ctx, &e1) && takeSuiteChar(ctx, &e2);
-        if (!ok) break;
-        suites[count][0] = suiteByte(a1, a2);
-        suites[count][1] = suiteByte(e1, e2);
+    bool ok = *p == ':';
+    if (ok) ++p;
+    while (ok && count < mcSdpMaxSuites && !mcSdpIsLineEnd(*p)) {
+        const int length = suiteLength(p);
+        ok = length == 5;
+        if (!ok) {
+            p += length;
+            break;
+        }
+        suites[count][0] = suiteByte(p[0], p[1]);
+        suites[count][1] = suiteByte(p[3], p[4]);
         ++count;
-        while (*ctx->pos == ' ') mcSdpStep(ctx, 1);
+        for (p += 5; *p == ' '; ++p) {}
     }
     if (rtcp)
         s->rtcpSuiteCount = static_cast<uint8_t>(count);
     else
         s->rtpSuiteCount = static_cast<uint8_t>(count);
-    if (!ok) {
-        mcReportError(ctx, k.message);
-        return 0;
-    }
-    return 1;
+    if (!ok) return mcFailAt(ctx, p, k.message);
+    return p;
 }
 
-int readT38FaxUdpEC(mcTParseContext* ctx, mcTsdpSession* s, const AttributeKind& k) {
-    if (!takeColon(ctx)) return 1;
+char* readT38FaxUdpEC(mcTParseContext*, char* p, mcTsdpSession* s, const AttributeKind& k) {
+    if (*p != ':') return p;
+    ++p;
     uint32_t value = 0;
-    if (!mcSdpTake(ctx, "t38UDPRedundancy", 16) && mcSdpTake(ctx, "t38UDPFEC", 9)) value = 128;
+    if (mcMatchToken(p, "t38UDPRedundancy", 16) != 0 && mcMatchToken(p, "t38UDPFEC", 9) == 0)
+        value = 128;
     appendT38(s, k.type, value);
-    return 1;
+    return p;
 }
 
 // Tried in order; the first name the line begins with decides. The names are
@@ -450,59 +464,52 @@ constexpr AttributeIndex indexAttributes() {
 
 constexpr AttributeIndex kAttributeIndex = indexAttributes();
 
-// One attribute after its "a="; an unknown one is ignored. The rest of the
-// line is skipped unless the attribute failed.
-int readAttribute(mcTParseContext* ctx, mcTsdpSession* s) {
-    const char first = mcFold(*ctx->pos);
+// One attribute after its "a=" at p; an unknown one is ignored. The rest of
+// the line is skipped unless the attribute failed.
+char* readAttribute(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    const char first = mcFold(*p);
     const unsigned letter = static_cast<unsigned char>(first) - 'A';
     int i = letter < 26 ? kAttributeIndex.first[letter] : -1;
     if (i >= 0) {
         for (; i < kAttributeCount && kAttributes[i].name[0] == first; ++i) {
             const AttributeKind& k = kAttributes[i];
-            if (mcMatchFoldedKeyword(ctx->pos + 1, k.name + 1, k.length - 1) != 0) continue;
-            mcSdpStep(ctx, k.length);
-            if (!k.read(ctx, s, k)) return 0;
+            if (mcMatchFoldedKeyword(p + 1, k.name + 1, k.length - 1) != 0) continue;
+            p = k.read(ctx, p + k.length, s, k);
+            if (p == nullptr) return nullptr;
             break;
         }
     }
-    mcSdpSkipLine(ctx);
-    return 1;
+    return mcSdpLineEndFrom(p);
 }
 
 }  // namespace
 
 int mcSdpReadCodecName(mcTParseContext* ctx, uint32_t* codec) {
-    if (mcFold(ctx->pos[0]) == 'X' && ctx->pos[1] == '-') mcSdpStep(ctx, 2);
-    *codec = mcCodecNotRecognised;
-    char first = mcFold(*ctx->pos);
-    int known = 0;
-    for (const CodecName& name : kCodecNames) {
-        if (name.text[0] != first) continue;
-        known = 1;
-        int covered = matchCodecName(ctx->pos, name);
-        if (covered > 0) {
-            *codec = name.codec;
-            mcSdpStep(ctx, covered);
-            break;
-        }
-    }
-    mcSdpSkipLine(ctx);
+    const int known = recogniseCodecName(ctx->pos, codec);
+    ctx->pos = mcSdpLineEndFrom(ctx->pos);
     return known;
+}
+
+char* mcSdpReadAttributeListFrom(mcTParseContext* ctx, char* p, mcTsdpSession* session,
+                                 int prefixRead, int32_t byteCount) {
+    const char* start = p;
+    if (!prefixRead) {
+        if (!mcSdpAtLineFrom(p, 'A')) return p;
+        p += 2;
+    }
+    if (!(session->presence & mcSdpHasImageMedia)) session->presence |= mcSdpHasAttributes;
+    for (;;) {
+        p = readAttribute(ctx, p, session);
+        if (p == nullptr) return nullptr;
+        if (byteCount >= 0 && p >= start + byteCount) return p;
+        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        if (!mcSdpAtLineFrom(p, 'A')) return p;
+        p += 2;
+    }
 }
 
 int mcSdpReadAttributeList(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead,
                            int32_t byteCount) {
-    const char* start = ctx->pos;
-    if (!prefixRead) {
-        if (!mcSdpAtLine(ctx, 'A')) return 1;
-        mcSdpStep(ctx, 2);
-    }
-    if (!(session->presence & mcSdpHasImageMedia)) session->presence |= mcSdpHasAttributes;
-    for (;;) {
-        if (!readAttribute(ctx, session)) return 0;
-        if (byteCount >= 0 && ctx->pos >= start + byteCount) return 1;
-        mcSkipSeparators(ctx, 1);
-        if (!mcSdpAtLine(ctx, 'A')) return 1;
-        mcSdpStep(ctx, 2);
-    }
+    char* const end = mcSdpReadAttributeListFrom(ctx, ctx->pos, session, prefixRead, byteCount);
+    return mcMoveToResult(ctx, end);
 }

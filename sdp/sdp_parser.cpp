@@ -10,21 +10,23 @@
 
 namespace {
 
+// The readers take the position p, keep it in a local while they read and
+// return the position after what they read, or null after their report
+// (mcFailAt leaves ctx->pos where it reported). Only the entry points move
+// ctx->pos, once, to the result.
+
 // Variant value of the compact binary dialect, in which the SDP version is
 // carried as one raw byte.
 
 constexpr int kMaxVersionDigits = 4;
 constexpr int kMaxAtmAddress = 50;
 
-// Steps over "<letter>=" when the reader has to read the prefix itself.
-int takePrefix(mcTParseContext* ctx, char letter, int prefixRead) {
-    if (prefixRead) return 1;
-    if (!mcSdpAtLine(ctx, letter)) {
-        mcReportError(ctx, "Illegal SDP structure");
-        return 0;
-    }
-    mcSdpStep(ctx, 2);
-    return 1;
+// Position after "<letter>=" at p when the reader has to read the prefix
+// itself (p itself when the caller has), or null after the report.
+char* takePrefix(mcTParseContext* ctx, char* p, char letter, int prefixRead) {
+    if (prefixRead) return p;
+    if (!mcSdpAtLineFrom(p, letter)) return mcFailAt(ctx, p, "Illegal SDP structure");
+    return p + 2;
 }
 
 // A session starts empty except for its version bit; lines before the
@@ -45,101 +47,101 @@ void startSession(const mcTParseContext* ctx, mcTsdpSession* s) {
     s->rtcpSuiteCount = 0;
 }
 
+// ---- version ------------------------------------------------------------
+
+// "v=" value; see mcSdpReadVersion.
+char* readVersion(mcTParseContext* ctx, char* p, mcTsdpSession* session, int prefixRead) {
+    p = takePrefix(ctx, p, 'V', prefixRead);
+    if (p == nullptr) return nullptr;
+    if (ctx->variant == mcVariantCompact) {
+        session->sdpVersion = static_cast<int8_t>(*p);
+        return p + 1;
+    }
+    uint32_t value = 0;
+    int digits = 0;
+    for (; mcSdpIsDigit(*p) && digits < kMaxVersionDigits; ++p, ++digits)
+        value = value * 10u + static_cast<uint32_t>(*p - '0');
+    if (digits == 0 || mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal SDP version");
+    session->sdpVersion = static_cast<int16_t>(value);
+    return p;
+}
+
 // ---- origin and time ------------------------------------------------------
 
 // Session identifier or version of "o=": "$", 0x and hex digits, or decimal
 // digits, at most maxHex or maxDec digits, modulo 2^32.
-int readSessionNumber(mcTParseContext* ctx, uint32_t* field, int maxHex, int maxDec) {
-    const char* p = ctx->pos;
+char* readSessionNumber(mcTParseContext* ctx, char* p, uint32_t* field, int maxHex, int maxDec) {
     uint32_t value = 0;
     if (*p == '$') {
-        mcSdpStep(ctx, 1);
+        ++p;
     } else if (p[0] == '0' && mcFold(p[1]) == 'X') {
-        mcSdpStep(ctx, 2);
-        if (!mcSdpIsHex(*ctx->pos)) {
-            mcReportError(ctx, "Illegal sess-version");
-            return 0;
-        }
-        for (int n = 0; n < maxHex && mcSdpIsHex(*ctx->pos); ++n) {
-            value = value * 16u + mcSdpHexValue(*ctx->pos);
-            mcSdpStep(ctx, 1);
-        }
+        p += 2;
+        if (!mcSdpIsHex(*p)) return mcFailAt(ctx, p, "Illegal sess-version");
+        for (int n = 0; n < maxHex && mcSdpIsHex(*p); ++n, ++p)
+            value = value * 16u + mcSdpHexValue(*p);
     } else if (mcSdpIsDigit(*p)) {
-        for (int n = 0; n < maxDec && mcSdpIsDigit(*ctx->pos); ++n) {
-            value = value * 10u + static_cast<uint32_t>(*ctx->pos - '0');
-            mcSdpStep(ctx, 1);
-        }
+        for (int n = 0; n < maxDec && mcSdpIsDigit(*p); ++n, ++p)
+            value = value * 10u + static_cast<uint32_t>(*p - '0');
     } else {
-        mcReportError(ctx, "Illegal sess-version");
-        return 0;
+        return mcFailAt(ctx, p, "Illegal sess-version");
     }
     *field = value;
-    return 1;
+    return p;
 }
 
 // o=<user> <session id> <session version> <nettype> <addrtype> <address>;
 // only the identifier and the version are kept.
-int readOrigin(mcTParseContext* ctx, mcTsdpSession* s) {
-    while (!mcSdpAtLineEnd(ctx) && *ctx->pos != ' ') mcSdpStep(ctx, 1);
-    if (!mcSdpRequireBlank(ctx) || !readSessionNumber(ctx, &s->sessionId, 32, 32) ||
-        !mcSdpRequireBlank(ctx) || !readSessionNumber(ctx, &s->sessionVersion, 8, 10))
-        return 0;
-    mcSdpSkipLine(ctx);
-    return 1;
+char* readOrigin(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    while (!mcSdpIsLineEnd(*p) && *p != ' ') ++p;
+    p = mcSdpRequireBlankFrom(ctx, p);
+    if (p != nullptr) p = readSessionNumber(ctx, p, &s->sessionId, 32, 32);
+    if (p != nullptr) p = mcSdpRequireBlankFrom(ctx, p);
+    if (p != nullptr) p = readSessionNumber(ctx, p, &s->sessionVersion, 8, 10);
+    return p != nullptr ? mcSdpLineEndFrom(p) : nullptr;
 }
 
 // Start or stop time of "t=": "0", "$" or exactly ten decimal digits.
-int readTimeValue(mcTParseContext* ctx) {
+char* readTimeValue(mcTParseContext* ctx, char* p) {
     int digits = 0;
-    while (digits <= 10 && mcSdpIsDigit(ctx->pos[digits])) ++digits;
-    if (digits == 10) {
-        mcSdpStep(ctx, 10);
-        return 1;
-    }
-    if (*ctx->pos == '$' || (*ctx->pos == '0' && digits == 1)) {
-        mcSdpStep(ctx, 1);
-        return 1;
-    }
-    mcReportError(ctx, "Illegal time");
-    return 0;
+    while (digits <= 10 && mcSdpIsDigit(p[digits])) ++digits;
+    if (digits == 10) return p + 10;
+    if (*p == '$' || (*p == '0' && digits == 1)) return p + 1;
+    return mcFailAt(ctx, p, "Illegal time");
 }
 
 // Digits with an optional unit letter d, h, m or s.
-int readTypedTime(mcTParseContext* ctx) {
+char* readTypedTime(mcTParseContext* ctx, char* p) {
     uint32_t ignored;
-    if (mcSdpTakeDecimal(ctx, &ignored) == 0) {
-        mcReportError(ctx, "Illegal typed-time");
-        return 0;
-    }
-    char unit = mcFold(*ctx->pos);
-    if (unit == 'D' || unit == 'H' || unit == 'M' || unit == 'S') mcSdpStep(ctx, 1);
-    return 1;
+    char* const end = mcSdpTakeDecimalFrom(p, &ignored);
+    if (end == p) return mcFailAt(ctx, p, "Illegal typed-time");
+    const char unit = mcFold(*end);
+    return unit == 'D' || unit == 'H' || unit == 'M' || unit == 'S' ? end + 1 : end;
 }
 
 // "r=" value: at least two typed times separated by single blanks.
-int readRepeat(mcTParseContext* ctx) {
-    if (!readTypedTime(ctx) || !mcSdpRequireBlank(ctx) || !readTypedTime(ctx)) return 0;
-    while (*ctx->pos == ' ') {
-        mcSdpStep(ctx, 1);
-        if (!readTypedTime(ctx)) return 0;
-    }
-    mcSdpSkipLine(ctx);
-    return 1;
+char* readRepeat(mcTParseContext* ctx, char* p) {
+    p = readTypedTime(ctx, p);
+    if (p != nullptr) p = mcSdpRequireBlankFrom(ctx, p);
+    if (p != nullptr) p = readTypedTime(ctx, p);
+    while (p != nullptr && *p == ' ') p = readTypedTime(ctx, p + 1);
+    return p != nullptr ? mcSdpLineEndFrom(p) : nullptr;
 }
 
 // "t=" with its "r=" lines, and any "t=" lines that follow. Nothing is kept.
-int readTime(mcTParseContext* ctx, mcTsdpSession*) {
+char* readTime(mcTParseContext* ctx, char* p, mcTsdpSession*) {
     for (;;) {
-        if (!readTimeValue(ctx) || !mcSdpRequireBlank(ctx) || !readTimeValue(ctx)) return 0;
-        mcSdpSkipLine(ctx);
-        mcSkipSeparators(ctx, 1);
-        while (mcSdpAtLine(ctx, 'R')) {
-            mcSdpStep(ctx, 2);
-            if (!readRepeat(ctx)) return 0;
-            mcSkipSeparators(ctx, 1);
+        p = readTimeValue(ctx, p);
+        if (p != nullptr) p = mcSdpRequireBlankFrom(ctx, p);
+        if (p != nullptr) p = readTimeValue(ctx, p);
+        if (p == nullptr) return nullptr;
+        p = mcSkipSeparatorsFrom(ctx, mcSdpLineEndFrom(p), 1);
+        while (mcSdpAtLineFrom(p, 'R')) {
+            p = readRepeat(ctx, p + 2);
+            if (p == nullptr) return nullptr;
+            p = mcSkipSeparatorsFrom(ctx, p, 1);
         }
-        if (!mcSdpAtLine(ctx, 'T')) return 1;
-        mcSdpStep(ctx, 2);
+        if (!mcSdpAtLineFrom(p, 'T')) return p;
+        p += 2;
     }
 }
 
@@ -167,81 +169,107 @@ constexpr mcTsdpKeyword kAtmAddrTypes[] = {
 };
 static_assert(mcSdpKeywordsFolded(kAtmAddrTypes));
 
+// Keyword of the table at p, storing its value, and the blank after it; null
+// after reporting message at p when no keyword matches.
+template <int N>
+char* readKeywordAndBlank(mcTParseContext* ctx, char* p, const mcTsdpKeyword (&table)[N],
+                          uint32_t* value, const char* message) {
+    char* const end = mcSdpTakeKeywordFrom(p, table, value);
+    if (end == nullptr) return mcFailAt(ctx, p, message);
+    return mcSdpRequireBlankFrom(ctx, end);
+}
+
 // Dotted-decimal IPv4 address of exactly four parts of 0 to 255, first part
 // in the most significant byte.
-int readIp4Address(mcTParseContext* ctx, uint32_t* address) {
-    char* p = ctx->pos;
+char* readIp4Address(mcTParseContext* ctx, char* p, uint32_t* address) {
     uint32_t value = 0;
     for (int parts = 1;; ++parts) {
-        if (!mcSdpIsDigit(*p)) return mcSdpFailAt(ctx, p, "Illegal IP Address");
+        if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal IP Address");
         uint32_t part = 0;
         do {
             part = part * 10u + static_cast<uint32_t>(*p - '0');
-            if (part > 255) return mcSdpFailAt(ctx, p, "IP Address element > 255");
+            if (part > 255) return mcFailAt(ctx, p, "IP Address element > 255");
             ++p;
         } while (mcSdpIsDigit(*p));
         value = (value << 8) | part;
         if (*p != '.') {
-            if (parts != 4) return mcSdpFailAt(ctx, p, "Illegal IP Address");
+            if (parts != 4) return mcFailAt(ctx, p, "Illegal IP Address");
             break;
         }
-        if (parts == 4) return mcSdpFailAt(ctx, p, "Too many parts in IP Address");
+        if (parts == 4) return mcFailAt(ctx, p, "Too many parts in IP Address");
         ++p;
     }
-    mcSdpMoveTo(ctx, p);
     *address = value;
-    return 1;
+    return p;
 }
 
-int readInConnection(mcTParseContext* ctx, mcTsdpConnection* c) {
-    if (!mcSdpTakeKeyword(ctx, kInAddrTypes, &c->addressType)) {
-        mcReportError(ctx, mcSdpLooksAt(ctx, "IP6", 3) ? "IP6 is not supported"
-                                                        : "Unknown address type for IN network");
-        return 0;
+char* readInConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
+    char* const end = mcSdpTakeKeywordFrom(p, kInAddrTypes, &c->addressType);
+    if (end == nullptr) {
+        if (mcMatchToken(p, "IP6", 3) == 0) return mcFailAt(ctx, p, "IP6 is not supported");
+        return mcFailAt(ctx, p, "Unknown address type for IN network");
     }
-    if (!mcSdpRequireBlank(ctx)) return 0;
-    if (*ctx->pos == '$') {
+    p = mcSdpRequireBlankFrom(ctx, end);
+    if (p == nullptr) return nullptr;
+    if (*p == '$') {
         c->address = mcSdpChooseAddress;
-        mcSdpStep(ctx, 1);
-        return 1;
+        return p + 1;
     }
-    if (*ctx->pos == '-') {
+    if (*p == '-') {
         c->address = 0;
-        mcSdpStep(ctx, 1);
-        return 1;
+        return p + 1;
     }
-    return readIp4Address(ctx, &c->address);
+    return readIp4Address(ctx, p, &c->address);
 }
 
 bool isAtmAddressChar(char c) { return mcSdpIsAlnum(c) || c == '.' || c == '-' || c == '_'; }
 
 // The ATM address is checked and not kept.
-int readAtmConnection(mcTParseContext* ctx, mcTsdpConnection* c) {
+char* readAtmConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
     const char* message = "Illegal ATM Address and type";
-    if (!mcSdpTakeKeyword(ctx, kAtmAddrTypes, &c->addressType)) {
-        mcReportError(ctx, message);
-        return 0;
-    }
-    if (!mcSdpRequireBlank(ctx)) return 0;
+    p = readKeywordAndBlank(ctx, p, kAtmAddrTypes, &c->addressType, message);
+    if (p == nullptr) return nullptr;
     c->address = 0;
-    if (*ctx->pos == '$') {
-        mcSdpStep(ctx, 1);
-        return 1;
-    }
+    if (*p == '$') return p + 1;
     int length = 0;
-    while (isAtmAddressChar(*ctx->pos)) {
-        if (length == kMaxAtmAddress) {
-            mcReportError(ctx, message);
-            return 0;
-        }
-        mcSdpStep(ctx, 1);
-        ++length;
+    for (; isAtmAddressChar(*p); ++p, ++length)
+        if (length == kMaxAtmAddress) return mcFailAt(ctx, p, message);
+    if (length == 0) return mcFailAt(ctx, p, message);
+    return p;
+}
+
+// A connection whose network type names no address: addressType and no
+// address, then the rest of the line.
+char* takeNoAddress(char* p, mcTsdpConnection* c, uint32_t addressType) {
+    c->addressType = addressType;
+    c->address = 0;
+    return mcSdpLineEndFrom(p);
+}
+
+// "c=" value; see mcSdpReadConnection.
+char* readConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* connection, int prefixRead) {
+    p = takePrefix(ctx, p, 'C', prefixRead);
+    if (p != nullptr)
+        p = readKeywordAndBlank(ctx, p, kNetTypes, &connection->networkType, "Illegal nettype");
+    if (p == nullptr) return nullptr;
+    // The line replaces the whole connection: a form that names no address
+    // type or address leaves none, not the values of an earlier line or of
+    // an earlier use of the record.
+    switch (connection->networkType) {
+        case mcSdpNetNone:
+        case mcSdpNetChoose:
+            return takeNoAddress(p, connection, mcSdpAddrNone);
+        case mcSdpNetIN:
+            return readInConnection(ctx, p, connection);
+        case mcSdpNetATM:
+            return readAtmConnection(ctx, p, connection);
+        case mcSdpNetTDM:
+            return takeNoAddress(p, connection, mcSdpAddrNULL);
+        case mcSdpNetLOCAL:
+            return takeNoAddress(p, connection, mcSdpAddrEPN);
+        default:  // TN
+            return mcFailAt(ctx, p, "Unsupported address type");
     }
-    if (length == 0) {
-        mcReportError(ctx, message);
-        return 0;
-    }
-    return 1;
 }
 
 // ---- media ---------------------------------------------------------------
@@ -262,38 +290,28 @@ constexpr mcTsdpKeyword kInProtocols[] = {
 static_assert(mcSdpKeywordsFolded(kInProtocols));
 
 // Media type followed by its blank.
-int readMediaType(mcTParseContext* ctx, mcTsdpMedia* m) {
-    if (!mcSdpTakeKeyword(ctx, kMediaTypes, &m->mediaType)) {
-        mcReportError(ctx, "Illegal media");
-        return 0;
-    }
-    return mcSdpRequireBlank(ctx);
+char* readMediaType(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
+    return readKeywordAndBlank(ctx, p, kMediaTypes, &m->mediaType, "Illegal media");
 }
 
 // "$" (-2) or decimal digits; no range check.
-int readPort(mcTParseContext* ctx, int32_t* port) {
-    if (*ctx->pos == '$') {
+char* readPort(mcTParseContext* ctx, char* p, int32_t* port) {
+    if (*p == '$') {
         *port = mcSdpChoosePort;
-        mcSdpStep(ctx, 1);
-        return 1;
+        return p + 1;
     }
     uint32_t value;
-    if (mcSdpTakeDecimal(ctx, &value) == 0) {
-        mcReportError(ctx, "Illegal port");
-        return 0;
-    }
+    char* const end = mcSdpTakeDecimalFrom(p, &value);
+    if (end == p) return mcFailAt(ctx, p, "Illegal port");
     *port = static_cast<int32_t>(value);
-    return 1;
+    return end;
 }
 
 // The fixed transport of an image media line, then the rest of the line.
-int readUdptlT38(mcTParseContext* ctx) {
-    if (!mcSdpTake(ctx, " UDPTL T38", 10)) {
-        mcReportError(ctx, "udptl t38 is missing");
-        return 0;
-    }
-    mcSdpSkipLine(ctx);
-    return 1;
+char* readUdptlT38(mcTParseContext* ctx, char* p) {
+    char* const end = mcSdpTakeFrom(p, " UDPTL T38", 10);
+    if (end == nullptr) return mcFailAt(ctx, p, "udptl t38 is missing");
+    return mcSdpLineEndFrom(end);
 }
 
 void clearPayload(mcTsdpPayload* p, int16_t type) {
@@ -303,37 +321,16 @@ void clearPayload(mcTsdpPayload* p, int16_t type) {
     p->payloadFlags = 0;
 }
 
-// m=<media> <port>[/<count>] <proto> <fmt> ...
-int readInMediaLine(mcTParseContext* ctx, mcTsdpMedia* m) {
-    // The port shares its storage with the ATM circuit, whose CID and flags
-    // it does not cover: clear them, or a connection line after this one
-    // that makes the session ATM would write an earlier message's circuit.
-    std::memset(m->portStorage, 0, sizeof m->portStorage);
-    if (!readMediaType(ctx, m) || !readPort(ctx, &m->port)) return 0;
-    if (m->mediaType == mcSdpMediaImage) return readUdptlT38(ctx);
-    if (*ctx->pos == '/') {
-        uint32_t ignored;
-        mcSdpStep(ctx, 1);
-        mcSdpTakeDecimal(ctx, &ignored);
-    }
-    if (!mcSdpRequireBlank(ctx)) return 0;
-    if (!mcSdpIsAlnum(*ctx->pos)) {
-        mcReportError(ctx, "Illegal media protocol");
-        return 0;
-    }
-    if (!mcSdpTakeKeyword(ctx, kInProtocols, &m->protocol)) {
-        m->protocol = mcSdpProtoOther;
-        while (mcSdpIsAlnum(*ctx->pos)) mcSdpStep(ctx, 1);
-    }
-    // A blank that ends the line, or is not followed by a payload, ends the
-    // list without adding an empty entry.
-    char* p = ctx->pos;
+// Payload types of an IN media line, each after its blank, into
+// m->payloads and m->payloadCount. A blank that ends the line, or is not
+// followed by a payload, ends the list without adding an empty entry.
+char* readPayloadList(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
     uint32_t count = 0;
     while (*p == ' ' && (p[1] == '$' || mcSdpIsAlnum(p[1]))) {
         ++p;
         if (count == mcSdpMaxPayloads) {
             m->payloadCount = count;
-            return mcSdpFailAt(ctx, p, "Too many payload types");
+            return mcFailAt(ctx, p, "Too many payload types");
         }
         int16_t type = 0;
         if (*p == '$') {
@@ -353,238 +350,278 @@ int readInMediaLine(mcTParseContext* ctx, mcTsdpMedia* m) {
         clearPayload(&m->payloads[count++], type);
     }
     m->payloadCount = count;
-    mcSdpMoveTo(ctx, p);
-    return 1;
+    return p;
 }
+
+// m=<media> <port>[/<count>] <proto> <fmt> ...
+char* readInMediaLine(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
+    // The port shares its storage with the ATM circuit, whose CID and flags
+    // it does not cover: clear them, or a connection line after this one
+    // that makes the session ATM would write an earlier message's circuit.
+    std::memset(m->portStorage, 0, sizeof m->portStorage);
+    p = readMediaType(ctx, p, m);
+    if (p != nullptr) p = readPort(ctx, p, &m->port);
+    if (p == nullptr) return nullptr;
+    if (m->mediaType == mcSdpMediaImage) return readUdptlT38(ctx, p);
+    if (*p == '/') {
+        uint32_t ignored;
+        p = mcSdpTakeDecimalFrom(p + 1, &ignored);
+    }
+    p = mcSdpRequireBlankFrom(ctx, p);
+    if (p == nullptr) return nullptr;
+    if (!mcSdpIsAlnum(*p)) return mcFailAt(ctx, p, "Illegal media protocol");
+    char* const end = mcSdpTakeKeywordFrom(p, kInProtocols, &m->protocol);
+    if (end != nullptr) {
+        p = end;
+    } else {
+        m->protocol = mcSdpProtoOther;
+        while (mcSdpIsAlnum(*p)) ++p;
+    }
+    return readPayloadList(ctx, p, m);
+}
+
+// The value of an ATM virtual circuit is wrong at p: reports "Illegal vcId"
+// there and returns null.
+char* failVcId(mcTParseContext* ctx, char* p) { return mcFailAt(ctx, p, "Illegal vcId"); }
 
 // Hex ("0x" and 1 to maxHex digits) or decimal (1 to maxDec digits, at most
 // maxValue) value of an ATM virtual-circuit part.
-bool readCircuitValue(mcTParseContext* ctx, int maxHex, int maxDec, uint32_t maxValue,
-                      uint32_t* value) {
+char* readCircuitValue(mcTParseContext* ctx, char* p, int maxHex, int maxDec, uint32_t maxValue,
+                       uint32_t* value) {
     uint32_t v = 0;
     int n = 0;
-    if (ctx->pos[0] == '0' && mcFold(ctx->pos[1]) == 'X') {
-        mcSdpStep(ctx, 2);
-        while (mcSdpIsHex(*ctx->pos)) {
-            if (n == maxHex) return false;
-            v = v * 16u + mcSdpHexValue(*ctx->pos);
-            mcSdpStep(ctx, 1);
-            ++n;
+    if (p[0] == '0' && mcFold(p[1]) == 'X') {
+        for (p += 2; mcSdpIsHex(*p); ++p, ++n) {
+            if (n == maxHex) return failVcId(ctx, p);
+            v = v * 16u + mcSdpHexValue(*p);
         }
     } else {
-        while (mcSdpIsDigit(*ctx->pos)) {
-            if (n == maxDec) return false;
-            v = v * 10u + static_cast<uint32_t>(*ctx->pos - '0');
-            if (v > maxValue) return false;
-            mcSdpStep(ctx, 1);
-            ++n;
+        for (; mcSdpIsDigit(*p); ++p, ++n) {
+            if (n == maxDec) return failVcId(ctx, p);
+            v = v * 10u + static_cast<uint32_t>(*p - '0');
+            if (v > maxValue) return failVcId(ctx, p);
         }
     }
-    if (n == 0) return false;
+    if (n == 0) return failVcId(ctx, p);
     *value = v;
-    return true;
+    return p;
 }
 
-// The "/" between the parts of a virtual circuit, directly after the part
-// before it (the circuit is one word of its SDP line).
-bool takeCircuitSlash(mcTParseContext* ctx) {
-    if (*ctx->pos != '/') return false;
-    mcSdpStep(ctx, 1);
-    return true;
+// "/<name><value>", a part of a virtual circuit directly after the part
+// before it (the circuit is one word of its SDP line); name is "VPI-",
+// "VCI-" or "CID-".
+char* readCircuitPart(mcTParseContext* ctx, char* p, const char* name, int maxHex, int maxDec,
+                      uint32_t maxValue, uint32_t* value) {
+    if (*p != '/') return failVcId(ctx, p);
+    char* const end = mcSdpTakeFrom(p + 1, name, 4);
+    if (end == nullptr) return failVcId(ctx, p + 1);
+    return readCircuitValue(ctx, end, maxHex, maxDec, maxValue, value);
 }
 
 // PORT-<hex>/VPI-<v>/VCI-<v>/CID-<v>.
-bool readPortCircuit(mcTParseContext* ctx, mcTsdpAtmCircuit* atm) {
+char* readPortCircuit(mcTParseContext* ctx, char* p, mcTsdpAtmCircuit* atm) {
+    char* const hex = mcSdpTakeFrom(p, "PORT-", 5);
+    if (hex == nullptr) return failVcId(ctx, p);
+    if (!mcSdpIsHex(*hex)) return failVcId(ctx, hex);
+    for (p = hex; mcSdpIsHex(*p); ++p) {}
     uint32_t v;
-    if (!mcSdpTake(ctx, "PORT-", 5) || !mcSdpIsHex(*ctx->pos)) return false;
-    while (mcSdpIsHex(*ctx->pos)) mcSdpStep(ctx, 1);
-    if (!takeCircuitSlash(ctx) || !mcSdpTake(ctx, "VPI-", 4) ||
-        !readCircuitValue(ctx, 3, 4, 0xFFFF, &v))
-        return false;
+    p = readCircuitPart(ctx, p, "VPI-", 3, 4, 0xFFFF, &v);
+    if (p == nullptr) return nullptr;
     atm->vpi = static_cast<uint16_t>(v);
     atm->atmFlags |= mcSdpAtmVpiGiven;
-    if (!takeCircuitSlash(ctx) || !mcSdpTake(ctx, "VCI-", 4) ||
-        !readCircuitValue(ctx, 4, 4, 0xFFFF, &v))
-        return false;
+    p = readCircuitPart(ctx, p, "VCI-", 4, 4, 0xFFFF, &v);
+    if (p == nullptr) return nullptr;
     atm->vci = static_cast<uint16_t>(v);
     atm->atmFlags |= mcSdpAtmVciGiven;
-    if (!takeCircuitSlash(ctx) || !mcSdpTake(ctx, "CID-", 4) ||
-        !readCircuitValue(ctx, 2, 3, 255, &v))
-        return false;
+    p = readCircuitPart(ctx, p, "CID-", 2, 3, 255, &v);
+    if (p == nullptr) return nullptr;
     atm->cid = static_cast<uint8_t>(v);
     atm->atmFlags |= mcSdpAtmCidGiven;
-    return true;
+    return p;
 }
 
 // Virtual circuit of an ATM media line, decided by its first character as
 // written.
-int readVirtualCircuit(mcTParseContext* ctx, mcTsdpAtmCircuit* atm) {
+char* readVirtualCircuit(mcTParseContext* ctx, char* p, mcTsdpAtmCircuit* atm) {
     // Parts the line does not give stay zero, never a value of an earlier use.
     *atm = mcTsdpAtmCircuit{};
-    bool ok = false;
-    switch (*ctx->pos) {
+    switch (*p) {
         case '$':
         case '-':
-            mcSdpStep(ctx, 1);
-            ok = true;
-            break;
+            return p + 1;
         case 'A':
         case 'B':
         case 'E':
         case 'G':
         case 'N':
         case 'V':
-            while (!mcSdpAtLineEnd(ctx) && *ctx->pos != ' ') mcSdpStep(ctx, 1);
-            ok = true;
-            break;
+            while (!mcSdpIsLineEnd(*p) && *p != ' ') ++p;
+            return p;
         case 'P':
-            ok = readPortCircuit(ctx, atm);
-            break;
+            return readPortCircuit(ctx, p, atm);
         default:
-            break;
+            return failVcId(ctx, p);
     }
-    if (!ok) mcReportError(ctx, "Illegal vcId");
-    return ok ? 1 : 0;
 }
 
 // Payload type of an AAL2/ITU list: decimal 0 to 255.
-int readDecimalUchar(mcTParseContext* ctx, int16_t* type) {
-    if (!mcSdpIsDigit(*ctx->pos)) {
-        mcReportError(ctx, "Illegal decimal-uchar");
-        return 0;
-    }
+char* readDecimalUchar(mcTParseContext* ctx, char* p, int16_t* type) {
+    if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal decimal-uchar");
     uint32_t v = 0;
-    while (mcSdpIsDigit(*ctx->pos)) {
-        v = v * 10u + static_cast<uint32_t>(*ctx->pos - '0');
-        if (v > 255) {
-            mcReportError(ctx, "Number greater than 255");
-            return 0;
-        }
-        mcSdpStep(ctx, 1);
+    for (; mcSdpIsDigit(*p); ++p) {
+        v = v * 10u + static_cast<uint32_t>(*p - '0');
+        if (v > 255) return mcFailAt(ctx, p, "Number greater than 255");
     }
     *type = static_cast<int16_t>(v);
-    return 1;
+    return p;
 }
 
 // m=<media> <vcId> <transport> [<payloads>]
-int readAtmMediaLine(mcTParseContext* ctx, mcTsdpMedia* m) {
-    if (!readMediaType(ctx, m) || !readVirtualCircuit(ctx, &m->atm) ||
-        !mcSdpRequireBlank(ctx))
-        return 0;
+char* readAtmMediaLine(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
+    p = readMediaType(ctx, p, m);
+    if (p != nullptr) p = readVirtualCircuit(ctx, p, &m->atm);
+    if (p != nullptr) p = mcSdpRequireBlankFrom(ctx, p);
+    if (p == nullptr) return nullptr;
     m->protocol = mcSdpProtoOther;
     m->payloadCount = 0;
-    if (!mcSdpTake(ctx, "AAL2/ITU", 8)) {
-        mcSdpSkipLine(ctx);
-        return 1;
-    }
+    char* const end = mcSdpTakeFrom(p, "AAL2/ITU", 8);
+    if (end == nullptr) return mcSdpLineEndFrom(p);
     m->protocol = mcSdpProtoAal2Itu;
-    if (!mcSdpRequireBlank(ctx)) return 0;
-    if (*ctx->pos == '-') {
-        mcSdpStep(ctx, 1);
-        return 1;
-    }
+    p = mcSdpRequireBlankFrom(ctx, end);
+    if (p == nullptr) return nullptr;
+    if (*p == '-') return p + 1;
     for (;;) {
-        if (m->payloadCount == mcSdpMaxPayloads) {
-            mcReportError(ctx, "Too many payload types");
-            return 0;
-        }
+        if (m->payloadCount == mcSdpMaxPayloads) return mcFailAt(ctx, p, "Too many payload types");
         int16_t type;
-        if (!readDecimalUchar(ctx, &type)) return 0;
+        p = readDecimalUchar(ctx, p, &type);
+        if (p == nullptr) return nullptr;
         clearPayload(&m->payloads[m->payloadCount++], type);
         // A blank at the end of the line ends the list.
-        if (*ctx->pos != ' ' || mcSdpIsLineEnd(ctx->pos[1])) return 1;
-        mcSdpStep(ctx, 1);
+        if (*p != ' ' || mcSdpIsLineEnd(p[1])) return p;
+        ++p;
+    }
+}
+
+// "m=" value; see mcSdpReadMediaLine.
+char* readMediaLine(mcTParseContext* ctx, char* p, mcTsdpSession* session, int prefixRead) {
+    p = takePrefix(ctx, p, 'M', prefixRead);
+    if (p == nullptr) return nullptr;
+    mcTsdpMedia* m = &session->media;
+    m->mediaType = mcSdpMediaNone;
+    uint32_t net = session->connection.networkType;
+    if (net == mcSdpNetNone || net == mcSdpNetChoose) {
+        // Without a network type of its own the session takes the caller's,
+        // which must name one of the two media line forms.
+        net = static_cast<uint32_t>(ctx->networkType);
+        if (net != mcSdpNetIN && net != mcSdpNetATM) net = mcSdpNetNone;
+    }
+    switch (net) {
+        case mcSdpNetIN:
+            return readInMediaLine(ctx, p, m);
+        case mcSdpNetATM:
+            return readAtmMediaLine(ctx, p, m);
+        case mcSdpNetTN:
+        case mcSdpNetTDM:
+        case mcSdpNetLOCAL:
+            return mcSdpLineEndFrom(p);
+        default:
+            return mcFailAt(ctx, p, "Illegal media field");
     }
 }
 
 // "m=image " line after the first media line: port and " udptl t38".
-int readImageLine(mcTParseContext* ctx, mcTsdpSession* s) {
+char* readImageLine(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     s->presence |= mcSdpHasT38Attributes | mcSdpHasImageMedia;
-    return readPort(ctx, &s->imagePort) && readUdptlT38(ctx);
+    p = readPort(ctx, p, &s->imagePort);
+    return p != nullptr ? readUdptlT38(ctx, p) : nullptr;
+}
+
+// Skips the line at p and the separators after it.
+char* skipLineAndSeparators(mcTParseContext* ctx, char* p) {
+    return mcSkipSeparatorsFrom(ctx, mcSdpLineEndFrom(p), 1);
 }
 
 // "m=" and the lines that belong to it: i=, c=, b=, k=, a= and further
 // "m=image " lines. A session holds one media line of its own; any later
 // media line but an image one is refused.
-int readMediaSection(mcTParseContext* ctx, mcTsdpSession* s) {
+char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     if (!(s->presence & mcSdpHasMedia)) {
-        if (!mcSdpReadMediaLine(ctx, s, 1)) return 0;
+        p = readMediaLine(ctx, p, s, 1);
+        if (p == nullptr) return nullptr;
         s->presence |= mcSdpHasMedia;
-    } else if (mcSdpTake(ctx, "IMAGE ", 6)) {
-        if (!readImageLine(ctx, s)) return 0;
+    } else if (char* const image = mcSdpTakeFrom(p, "IMAGE ", 6); image != nullptr) {
+        p = readImageLine(ctx, image, s);
+        if (p == nullptr) return nullptr;
     } else {
-        mcReportError(ctx, "Unsupported second media line");
-        return 0;
+        return mcFailAt(ctx, p, "Unsupported second media line");
     }
     for (;;) {
-        mcSkipSeparators(ctx, 1);
-        if (mcSdpAtLine(ctx, 'I')) {
-            mcSdpStep(ctx, 2);
-            mcSdpSkipLine(ctx);
-            mcSkipSeparators(ctx, 1);
-        }
-        while (mcSdpAtLine(ctx, 'C')) {
-            mcSdpStep(ctx, 2);
+        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        if (mcSdpAtLineFrom(p, 'I')) p = skipLineAndSeparators(ctx, p + 2);
+        while (mcSdpAtLineFrom(p, 'C')) {
             // Only the first connection line of a session is kept.
             mcTsdpConnection scratch{};
-            bool keep = !(s->presence & mcSdpHasConnection);
-            if (!mcSdpReadConnection(ctx, keep ? &s->connection : &scratch, 1)) return 0;
+            const bool keep = !(s->presence & mcSdpHasConnection);
+            p = readConnection(ctx, p + 2, keep ? &s->connection : &scratch, 1);
+            if (p == nullptr) return nullptr;
             if (keep) s->presence |= mcSdpHasConnection;
-            mcSkipSeparators(ctx, 1);
+            p = mcSkipSeparatorsFrom(ctx, p, 1);
         }
-        while (mcSdpAtLine(ctx, 'B') || mcSdpAtLine(ctx, 'K')) {
-            mcSdpStep(ctx, 2);
-            mcSdpSkipLine(ctx);
-            mcSkipSeparators(ctx, 1);
-        }
-        if (!mcSdpReadAttributeList(ctx, s, 0)) return 0;
-        mcSkipSeparators(ctx, 1);
-        if (!mcSdpLooksAt(ctx, "M=IMAGE ", 8)) return 1;
-        mcSdpStep(ctx, 8);
-        if (!readImageLine(ctx, s)) return 0;
+        while (mcSdpAtLineFrom(p, 'B') || mcSdpAtLineFrom(p, 'K'))
+            p = skipLineAndSeparators(ctx, p + 2);
+        p = mcSdpReadAttributeListFrom(ctx, p, s, 0);
+        if (p == nullptr) return nullptr;
+        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        char* const image = mcSdpTakeFrom(p, "M=IMAGE ", 8);
+        if (image == nullptr) return p;
+        p = readImageLine(ctx, image, s);
+        if (p == nullptr) return nullptr;
     }
 }
 
 // ---- line dispatch -------------------------------------------------------
 
-int readVersionLine(mcTParseContext* ctx, mcTsdpSession* s, char) {
-    return mcSdpReadVersion(ctx, s, 1);
+// The line readers take the position after the line's "<letter>=" and
+// return the position after what they read, or null after their report.
+
+char* readVersionLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
+    return readVersion(ctx, p, s, 1);
 }
 
-int readOriginLine(mcTParseContext* ctx, mcTsdpSession* s, char) { return readOrigin(ctx, s); }
-
-int skipOneLine(mcTParseContext* ctx, mcTsdpSession*, char) {
-    mcSdpSkipLine(ctx);
-    return 1;
+char* readOriginLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
+    return readOrigin(ctx, p, s);
 }
+
+char* skipOneLine(mcTParseContext*, char* p, mcTsdpSession*, char) { return mcSdpLineEndFrom(p); }
 
 // e= and p= lines: this one and every following line of the same letter.
-int skipLinesOfLetter(mcTParseContext* ctx, mcTsdpSession*, char letter) {
+char* skipLinesOfLetter(mcTParseContext* ctx, char* p, mcTsdpSession*, char letter) {
     for (;;) {
-        mcSdpSkipLine(ctx);
-        mcSkipSeparators(ctx, 1);
-        if (!mcSdpAtLine(ctx, letter)) return 1;
-        mcSdpStep(ctx, 2);
+        p = skipLineAndSeparators(ctx, p);
+        if (!mcSdpAtLineFrom(p, letter)) return p;
+        p += 2;
     }
 }
 
-int readConnectionLine(mcTParseContext* ctx, mcTsdpSession* s, char) {
-    if (!mcSdpReadConnection(ctx, &s->connection, 1)) return 0;
-    s->presence |= mcSdpHasConnection;
-    return 1;
+char* readConnectionLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
+    p = readConnection(ctx, p, &s->connection, 1);
+    if (p != nullptr) s->presence |= mcSdpHasConnection;
+    return p;
 }
 
-int readTimeLine(mcTParseContext* ctx, mcTsdpSession* s, char) { return readTime(ctx, s); }
-
-int readMediaLines(mcTParseContext* ctx, mcTsdpSession* s, char) {
-    return readMediaSection(ctx, s);
+char* readTimeLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
+    return readTime(ctx, p, s);
 }
 
-int readAttributeLines(mcTParseContext* ctx, mcTsdpSession* s, char) {
-    return mcSdpReadAttributeList(ctx, s, 1);
+char* readMediaLines(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
+    return readMediaSection(ctx, p, s);
 }
 
-using LineReader = int (*)(mcTParseContext*, mcTsdpSession*, char);
+char* readAttributeLines(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
+    return mcSdpReadAttributeListFrom(ctx, p, s, 1);
+}
+
+using LineReader = char* (*)(mcTParseContext*, char*, mcTsdpSession*, char);
 
 struct LineKind {
     char letter;  // upper case
@@ -612,118 +649,26 @@ constexpr LineReaders indexLineKinds() {
 
 constexpr LineReaders kLineReaders = indexLineKinds();
 
-// Reader of the line at pos by its "<letter>=" prefix, or null.
-LineReader findLineReader(const mcTParseContext* ctx, char letter) {
-    if (ctx->pos[1] != '=') return nullptr;
+// Reader of the line at p by its "<letter>=" prefix, or null.
+LineReader findLineReader(const char* p, char letter) {
+    if (p[1] != '=') return nullptr;
     const unsigned index = static_cast<unsigned char>(letter) - 'A';
     return index < 26 ? kLineReaders.byLetter[index] : nullptr;
 }
 
-}  // namespace
-
-// ---- entry points --------------------------------------------------------
-
-int mcSdpReadVersion(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
-    if (!takePrefix(ctx, 'V', prefixRead)) return 0;
-    if (ctx->variant == mcVariantCompact) {
-        session->sdpVersion = static_cast<int8_t>(*ctx->pos);
-        mcSdpStep(ctx, 1);
-        return 1;
-    }
-    uint32_t value = 0;
-    int digits = 0;
-    while (mcSdpIsDigit(*ctx->pos)) {
-        if (digits == kMaxVersionDigits) break;
-        value = value * 10u + static_cast<uint32_t>(*ctx->pos - '0');
-        mcSdpStep(ctx, 1);
-        ++digits;
-    }
-    if (digits == 0 || mcSdpIsDigit(*ctx->pos)) {
-        mcReportError(ctx, "Illegal SDP version");
-        return 0;
-    }
-    session->sdpVersion = static_cast<int16_t>(value);
-    return 1;
-}
-
-int mcSdpReadConnection(mcTParseContext* ctx, mcTsdpConnection* connection, int prefixRead) {
-    if (!takePrefix(ctx, 'C', prefixRead)) return 0;
-    if (!mcSdpTakeKeyword(ctx, kNetTypes, &connection->networkType)) {
-        mcReportError(ctx, "Illegal nettype");
-        return 0;
-    }
-    if (!mcSdpRequireBlank(ctx)) return 0;
-    // The line replaces the whole connection: a form that names no address
-    // type or address leaves none, not the values of an earlier line or of
-    // an earlier use of the record.
-    switch (connection->networkType) {
-        case mcSdpNetNone:
-        case mcSdpNetChoose:
-            connection->addressType = mcSdpAddrNone;
-            connection->address = 0;
-            mcSdpSkipLine(ctx);
-            return 1;
-        case mcSdpNetIN:
-            return readInConnection(ctx, connection);
-        case mcSdpNetATM:
-            return readAtmConnection(ctx, connection);
-        case mcSdpNetTDM:
-            connection->addressType = mcSdpAddrNULL;
-            connection->address = 0;
-            mcSdpSkipLine(ctx);
-            return 1;
-        case mcSdpNetLOCAL:
-            connection->addressType = mcSdpAddrEPN;
-            connection->address = 0;
-            mcSdpSkipLine(ctx);
-            return 1;
-        default:  // TN
-            mcReportError(ctx, "Unsupported address type");
-            return 0;
-    }
-}
-
-int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
-    if (!takePrefix(ctx, 'M', prefixRead)) return 0;
-    mcTsdpMedia* m = &session->media;
-    m->mediaType = mcSdpMediaNone;
-    uint32_t net = session->connection.networkType;
-    if (net == mcSdpNetNone || net == mcSdpNetChoose) {
-        // Without a network type of its own the session takes the caller's,
-        // which must name one of the two media line forms.
-        net = static_cast<uint32_t>(ctx->networkType);
-        if (net != mcSdpNetIN && net != mcSdpNetATM) net = mcSdpNetNone;
-    }
-    switch (net) {
-        case mcSdpNetIN:
-            return readInMediaLine(ctx, m);
-        case mcSdpNetATM:
-            return readAtmMediaLine(ctx, m);
-        case mcSdpNetTN:
-        case mcSdpNetTDM:
-        case mcSdpNetLOCAL:
-            mcSdpSkipLine(ctx);
-            return 1;
-        default:
-            mcReportError(ctx, "Illegal media field");
-            return 0;
-    }
-}
-
-int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content) {
+// Descriptor content at p; see mcSdpReadDescriptorContent.
+char* readDescriptorContent(mcTParseContext* ctx, char* p, mcTsdpContent* content) {
     content->sessionCount = 0;
     int index = -1;
     mcTsdpSession* session = nullptr;
     // Sessions beyond the capacity are read here and dropped.
     mcTsdpSession scratch;
-    int result = 1;
-    mcSkipSeparators(ctx, 1);
-    while (*ctx->pos != '\0' && *ctx->pos != '}' && *ctx->pos != '.') {
-        const char letter = mcFold(*ctx->pos);
-        const LineReader read = findLineReader(ctx, letter);
+    p = mcSkipSeparatorsFrom(ctx, p, 1);
+    while (*p != '\0' && *p != '}' && *p != '.') {
+        const char letter = mcFold(*p);
+        const LineReader read = findLineReader(p, letter);
         if (read == nullptr) {
-            mcReportError(ctx, "Unknown announcment proto");
-            result = 0;
+            p = mcFailAt(ctx, p, "Unknown announcment proto");
             break;
         }
         if (letter == 'V') {
@@ -735,17 +680,33 @@ int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content) {
             }
             startSession(ctx, session);
         } else if (session == nullptr) {
-            mcReportError(ctx, "Illegal SDP structure");
-            result = 0;
+            p = mcFailAt(ctx, p, "Illegal SDP structure");
             break;
         }
-        mcSdpStep(ctx, 2);
-        if (!read(ctx, session, letter)) {
-            result = 0;
-            break;
-        }
-        mcSkipSeparators(ctx, 1);
+        p = read(ctx, p + 2, session, letter);
+        if (p == nullptr) break;
+        p = mcSkipSeparatorsFrom(ctx, p, 1);
     }
     content->sessionCount = static_cast<uint32_t>(index + 1);
-    return result;
+    return p;
+}
+
+}  // namespace
+
+// ---- entry points --------------------------------------------------------
+
+int mcSdpReadVersion(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
+    return mcMoveToResult(ctx, readVersion(ctx, ctx->pos, session, prefixRead));
+}
+
+int mcSdpReadConnection(mcTParseContext* ctx, mcTsdpConnection* connection, int prefixRead) {
+    return mcMoveToResult(ctx, readConnection(ctx, ctx->pos, connection, prefixRead));
+}
+
+int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
+    return mcMoveToResult(ctx, readMediaLine(ctx, ctx->pos, session, prefixRead));
+}
+
+int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content) {
+    return mcMoveToResult(ctx, readDescriptorContent(ctx, ctx->pos, content));
 }

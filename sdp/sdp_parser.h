@@ -50,6 +50,12 @@ int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixR
 int mcSdpReadAttributeList(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead,
                            int32_t byteCount = -1);
 
+// The position-passing form of mcSdpReadAttributeList, for the line readers:
+// reads from p and returns the position after the list (p itself when a
+// list that needs its prefix is not there), or null after the report.
+char* mcSdpReadAttributeListFrom(mcTParseContext* ctx, char* p, mcTsdpSession* session,
+                                 int prefixRead, int32_t byteCount = -1);
+
 // Codec name of an rtpmap line ("PCMU", "X-G727-24-16", "G.729E", ...):
 // sets *codec to its number, or to mcCodecNotRecognised, and skips the rest
 // of the line. Never fails and never reports; the result is 1 when the
