@@ -7,11 +7,39 @@
 // on success, or 0 after exactly one report through mcReportError. Records
 // taken from the pools are attached (and counted) before they are read, so
 // mcCPools::FreeMessage finds them also after a failure.
+//
+// The readers that other readers of these files call also have a
+// position-passing form (name ending in "From"): it takes the position and
+// returns the one after what it read, or null after its report, with pos set
+// where it reported. Handing the position on in a register instead of through
+// ctx->pos saves a store-forwarding delay at each call and return.
 
 #include <cstdint>
+#include <utility>
 
 #include "model/megaco_message.h"
 #include "text/parser/scanner.h"
+
+// ---- position-passing steps shared by the readers -------------------------
+
+// The position after a reader that worked on pos and returned ok (1 or 0):
+// pos, or null after its report.
+inline char* mcRdPosAfter(const mcTParseContext* ctx, int ok) { return ok ? ctx->pos : nullptr; }
+
+// The items of a comma-separated list at p, at most max of them. readItem
+// reads one item at the position it is given, counts it in count and returns
+// the position after it or null; a full list fails with tooMany when another
+// item follows. Returns the position after the last item, or null.
+template <typename Count, typename ReadItem>
+char* mcRdCommaList(mcTParseContext* ctx, char* p, const Count& count, int max, const char* tooMany,
+                    ReadItem readItem) {
+    for (;;) {
+        if (std::cmp_equal(count, max)) return mcFailAt(ctx, p, tooMany);
+        if (!(p = readItem(p))) return nullptr;
+        if (*p != ',') return p;
+        if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
+    }
+}
 
 // ---- message header and transactions ------------------------------------
 
@@ -39,6 +67,7 @@ int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply);
 // "$", "*", "ROOT" or a name translated through the context's configuration.
 // Skips separators after the identifier.
 int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid);
+char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid);
 
 // One context-property element appended to props (topology, priority,
 // emergency or context attributes), with the comma that may follow it.
