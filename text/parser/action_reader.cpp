@@ -170,13 +170,9 @@ char* readEmergency(mcTParseContext* ctx, char* p) {
 }
 
 char* readPriority(mcTParseContext* ctx, char* p, uint16_t* priority) {
-    if (mcMatchKeyword(p, "PRIORITY") == 0)
-        p += 8;
-    else if (mcMatchKeyword(p, "PR") == 0)
-        p += 2;
-    else
-        return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, priority))) return nullptr;
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "PRIORITY", "PR", "Unknown token")) ||
+        !(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, priority)))
+        return nullptr;
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
@@ -207,20 +203,7 @@ void applyMediaHint(mcTterminationId* tid, int mediaHint) {
     tid->id = (tid->id & mcTermIdValueMask) | (tag << mcTermIdTagShift);
 }
 
-// Digit-map descriptor into a record taken from the pool; the record goes
-// back at once when the descriptor fails.
-char* readDigitMapParameter(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor** slot) {
-    auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
-    *slot = map;
-    if (!map) return mcFailAt(ctx, p, "No available DigitMaps");
-    ctx->pos = p;
-    if (mcReadDigitMapDescriptor(ctx, map, 0, 1)) return ctx->pos;
-    mcCPools::Release(mcPoolDigitMap, map, 1);
-    *slot = nullptr;
-    return nullptr;
-}
-
-// The descriptors are read by the readers of descriptor_readers.h, which
+// Most descriptors are read by the readers of descriptor_readers.h, which
 // work on pos.
 char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, int* mediaHint) {
     const char c = mcFold(*p);
@@ -230,10 +213,10 @@ char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, in
     case 'A':
         param->parameterKind = mcAmmAudit;
         param->audit.count = 0;
-        return mcRdPosAfter(ctx, mcReadAuditDescriptor(ctx, &param->audit));
+        return mcReadAuditDescriptorFrom(ctx, p, &param->audit);
     case 'D':
         param->parameterKind = mcAmmDigitMap;
-        return readDigitMapParameter(ctx, p, &param->digitMap);
+        return mcReadPooledDigitMapFrom(ctx, p, &param->digitMap, 0);
     case 'E':
         if (c2 == 'B' || (c2 == 'V' && mcMatchKeyword(p, "EVENTB") == 0)) {
             param->parameterKind = mcAmmEventBuffer;
@@ -291,8 +274,7 @@ char* readAmmRequest(mcTParseContext* ctx, char* p, mcTammRequest* amm) {
     amm->parameterCount = 0;
     const int n = mcRdKeywordLength(p, kAmmKeywords, &amm->ammKind);
     if (n == 0) return mcFailAt(ctx, p, "Illegal CommandRequest token");
-    if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) || !(p = mcReadTerminationIdFrom(ctx, p, &amm->terminationId)))
-        return nullptr;
+    if (!(p = mcReadCommandTargetFrom(ctx, p + n, &amm->terminationId))) return nullptr;
     if (*p == '{' && !(p = readAmmParameters(ctx, p, amm))) return nullptr;
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
@@ -303,23 +285,15 @@ char* readOptionalAudit(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit
     if (present) *present = 0;
     if (*p != '{') return p;
     if (present) *present = 1;
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
-    ctx->pos = p;
-    if (!mcReadAuditDescriptor(ctx, audit)) return nullptr;
-    return mcExpectCharFrom(ctx, ctx->pos, '}', 0);
-}
-
-// "=" and the termination identifier after a command keyword of n characters.
-char* readCommandTarget(mcTParseContext* ctx, char* p, int n, mcTterminationId* tid) {
-    if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0))) return nullptr;
-    return mcReadTerminationIdFrom(ctx, p, tid);
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = mcReadAuditDescriptorFrom(ctx, p, audit))) return nullptr;
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
 char* readSubtractRequest(mcTParseContext* ctx, char* p, mcTsubtractRequest* sub) {
     sub->hasAudit = 0;
     sub->audit.count = 0;
-    if (!(p = readCommandTarget(ctx, p, mcMatchKeyword(p, "SUBTRACT") == 0 ? 8 : 1, &sub->terminationId)))
-        return nullptr;
+    p += mcMatchKeyword(p, "SUBTRACT") == 0 ? 8 : 1;
+    if (!(p = mcReadCommandTargetFrom(ctx, p, &sub->terminationId))) return nullptr;
     return readOptionalAudit(ctx, p, &sub->audit, &sub->hasAudit);
 }
 
@@ -332,7 +306,7 @@ char* readAuditRequest(mcTParseContext* ctx, char* p, mcTauditRequest* audit) {
     audit->audit.count = 0;
     const int n = mcRdKeywordLength(p, kAuditKeywords, &audit->auditKind);
     if (n == 0) return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = readCommandTarget(ctx, p, n, &audit->terminationId))) return nullptr;
+    if (!(p = mcReadCommandTargetFrom(ctx, p + n, &audit->terminationId))) return nullptr;
     return readOptionalAudit(ctx, p, &audit->audit, nullptr);
 }
 
@@ -341,8 +315,8 @@ char* readAuditRequest(mcTParseContext* ctx, char* p, mcTauditRequest* audit) {
 char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify) {
     notify->observedEvents.count = 0;
     notify->hasError = 0;
-    if (!(p = readCommandTarget(ctx, p, mcMatchKeyword(p, "NOTIFY") == 0 ? 6 : 1, &notify->terminationId)) ||
-        !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+    p += mcMatchKeyword(p, "NOTIFY") == 0 ? 6 : 1;
+    if (!(p = mcReadCommandTargetFrom(ctx, p, &notify->terminationId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     ctx->pos = p;
     if (!mcReadObservedEventsDescriptor(ctx, &notify->observedEvents, 0)) return nullptr;
@@ -359,18 +333,11 @@ char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify)
 
 char* readServiceChangeRequest(mcTParseContext* ctx, char* p, mcTserviceChangeRequest* sc) {
     sc->parms.count = 0;
-    int n;
-    if (mcMatchKeyword(p, "SERVICECHANGE") == 0)
-        n = 13;
-    else if (mcMatchKeyword(p, "SC") == 0)
-        n = 2;
-    else
-        return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = readCommandTarget(ctx, p, n, &sc->terminationId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICECHANGE", "SC", "Unknown token")) ||
+        !(p = mcReadCommandTargetFrom(ctx, p, &sc->terminationId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)) ||
+        !(p = mcReadServiceChangeParmsFrom(ctx, p, &sc->parms)))
         return nullptr;
-    ctx->pos = p;
-    if (!mcReadServiceChangeParms(ctx, &sc->parms)) return nullptr;
-    return mcExpectCharFrom(ctx, ctx->pos, '}', 0);
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
 char* readCommandRequest(mcTParseContext* ctx, char* p, mcTcommandRequest* cmd) {
@@ -475,8 +442,7 @@ char* readContextProperty(mcTParseContext* ctx, char* p, mcTcontextProperties* p
         prop->propertyKind = mcCtxPropTopology;
         prop->topology.tripletCount = 0;
         ++props->propertyCount;
-        ctx->pos = p;
-        p = mcRdPosAfter(ctx, mcReadTopologyDescriptor(ctx, prop));
+        p = mcReadTopologyDescriptorFrom(ctx, p, prop);
         break;
     default:
         return mcFailAt(ctx, p, "Illegal context property");
@@ -505,8 +471,7 @@ char* readActionRequest(mcTParseContext* ctx, char* p, mcTactionRequest* action)
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-// The error descriptor and the command replies are read by readers that work
-// on pos.
+// The error descriptor is read by the message reader, which works on pos.
 char* readActionReply(mcTParseContext* ctx, char* p, mcTactionReply* reply) {
     reply->replyKind = mcReplyError;  // nothing pooled in it yet
     if (!(p = readContextHeader(ctx, p, &reply->contextId))) return nullptr;
@@ -523,9 +488,7 @@ char* readActionReply(mcTParseContext* ctx, char* p, mcTactionReply* reply) {
         if (atContextProperty(p) && !(p = readContextProperties(ctx, p, &body->properties))) return nullptr;
         if (atCommandReply(*p)) {
             body->hasCommandReplies = 1;
-            ctx->pos = p;
-            if (!mcReadCommandReplyList(ctx, reply)) return nullptr;
-            p = ctx->pos;
+            if (!(p = mcReadCommandReplyListFrom(ctx, p, reply))) return nullptr;
         }
         if (!body->properties && !body->hasCommandReplies)
             return mcFailAt(ctx, p, "No commands or contextProperties");
@@ -564,6 +527,17 @@ char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* t
         p = end;
     }
     return mcSkipSeparatorsFrom(ctx, p, 0);
+}
+
+char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor** slot, int keywordRead) {
+    auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
+    *slot = map;
+    if (!map) return mcFailAt(ctx, p, "No available DigitMaps");
+    ctx->pos = p;
+    if (mcReadDigitMapDescriptor(ctx, map, keywordRead, 1)) return ctx->pos;
+    mcCPools::Release(mcPoolDigitMap, map, 1);
+    *slot = nullptr;
+    return nullptr;
 }
 
 int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid) {

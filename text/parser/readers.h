@@ -26,6 +26,15 @@
 // pos, or null after its report.
 inline char* mcRdPosAfter(const mcTParseContext* ctx, int ok) { return ok ? ctx->pos : nullptr; }
 
+// The position after the long or else the short form of a keyword at p, or
+// null after reporting message there.
+inline char* mcRdEitherKeywordFrom(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword shortForm,
+                                   const char* message) {
+    if (mcMatchKeyword(p, longForm) == 0) return p + longForm.length;
+    if (mcMatchKeyword(p, shortForm) == 0) return p + shortForm.length;
+    return mcFailAt(ctx, p, message);
+}
+
 // The items of a comma-separated list at p, at most max of them. readItem
 // reads one item at the position it is given, counts it in count and returns
 // the position after it or null; a full list fails with tooMany when another
@@ -69,6 +78,17 @@ int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply);
 int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid);
 char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid);
 
+// "=" and the termination identifier after a command or command-reply keyword.
+inline char* mcReadCommandTargetFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid) {
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    return mcReadTerminationIdFrom(ctx, p, tid);
+}
+
+// Digit-map descriptor of a command or audit result into a record taken from
+// the pool and stored in *slot; the record goes back (and *slot is null) at
+// once when the descriptor fails.
+char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor** slot, int keywordRead);
+
 // One context-property element appended to props (topology, priority,
 // emergency or context attributes), with the comma that may follow it.
 int mcReadContextProperty(mcTParseContext* ctx, mcTcontextProperties* props);
@@ -77,9 +97,11 @@ int mcReadContextProperty(mcTParseContext* ctx, mcTcontextProperties* props);
 
 // Command replies of an action reply, separated by commas.
 int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply);
+char* mcReadCommandReplyListFrom(mcTParseContext* ctx, char* p, mcTactionReply* reply);
 
 // "AT"/"AUDIT" { item, ... }.
 int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit);
+char* mcReadAuditDescriptorFrom(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit);
 
 // One audit item keyword; stores its audit-item code.
 int mcReadAuditItem(mcTParseContext* ctx, uint32_t* code);
@@ -95,6 +117,8 @@ int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, 
 
 // "SV"/"SERVICES" { parameter, ... } of a service-change request.
 int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms);
+char* mcReadServiceChangeParmsFrom(mcTParseContext* ctx, char* p, mcTserviceChangeParms* parms);
 
 // Topology descriptor into a context property of kind 0.
 int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop);
+char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProperty* prop);
