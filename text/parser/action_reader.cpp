@@ -324,9 +324,7 @@ char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify)
     if (*p == ',') {
         if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
         notify->hasError = 1;
-        ctx->pos = p;
-        if (!mcReadErrorDescriptor(ctx, &notify->errorDescriptor, 0)) return nullptr;
-        p = ctx->pos;
+        if (!(p = mcRdErrorDescriptorAt(ctx, p, &notify->errorDescriptor))) return nullptr;
     }
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
@@ -471,14 +469,11 @@ char* readActionRequest(mcTParseContext* ctx, char* p, mcTactionRequest* action)
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-// The error descriptor is read by the message reader, which works on pos.
 char* readActionReply(mcTParseContext* ctx, char* p, mcTactionReply* reply) {
     reply->replyKind = mcReplyError;  // nothing pooled in it yet
     if (!(p = readContextHeader(ctx, p, &reply->contextId))) return nullptr;
     if (mcFold(*p) == 'E') {
-        ctx->pos = p;
-        if (!mcReadErrorDescriptor(ctx, &reply->errorDescriptor, 0)) return nullptr;
-        p = ctx->pos;
+        if (!(p = mcRdErrorDescriptorAt(ctx, p, &reply->errorDescriptor))) return nullptr;
     } else {
         mcTactionReplyBody* body = &reply->normal;
         body->properties = nullptr;

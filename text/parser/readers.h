@@ -67,6 +67,12 @@ int mcReadVersion(mcTParseContext* ctx, int8_t* version);
 // Error descriptor "ERROR"/"ER" = code { "text" }. allowEofAfter is handed to
 // the closing brace.
 int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter);
+// mcReadErrorDescriptor at p (end of text not allowed after it) for a
+// position-passing reader: the position after it, or null after its report.
+inline char* mcRdErrorDescriptorAt(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc) {
+    ctx->pos = p;
+    return mcRdPosAfter(ctx, mcReadErrorDescriptor(ctx, desc, 0));
+}
 
 // ---- actions, context properties and commands ----------------------------
 

@@ -125,17 +125,11 @@ char* readAuditedDescriptor(mcTParseContext* ctx, char* p, mcTauditReturnParamet
     }
 }
 
-// An error descriptor, read by the message reader, which works on pos.
-char* readErrorDescriptor(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc) {
-    ctx->pos = p;
-    return mcRdPosAfter(ctx, mcReadErrorDescriptor(ctx, desc, 0));
-}
-
 char* readAuditReturnParameter(mcTParseContext* ctx, char* p, mcTauditReturnParameter* param) {
     param->parameterKind = mcArAuditItem;
     if (mcFold(p[0]) == 'E' && mcFold(p[1]) == 'R') {
         param->parameterKind = mcArError;
-        return readErrorDescriptor(ctx, p, &param->errorDescriptor);
+        return mcRdErrorDescriptorAt(ctx, p, &param->errorDescriptor);
     }
     uint32_t item;
     if (!(p = readAuditItem(ctx, p, &item))) return nullptr;
@@ -228,13 +222,14 @@ char* readContextResult(mcTParseContext* ctx, char* p, mcTauditContextResult* re
     if (!(p = mcExpectCharFrom(ctx, p + keywordLength, '{', 0))) return nullptr;
     if (atContextResultError(p)) {
         result->contextResultKind = mcAuditContextError;
-        p = readErrorDescriptor(ctx, p, &result->errorDescriptor);
+        p = mcRdErrorDescriptorAt(ctx, p, &result->errorDescriptor);
     } else {
         mcTauditTerminationIds* ids = &result->termIds;
         ids->terminationIdCount = 0;
         p = mcRdCommaList(ctx, p, ids->terminationIdCount, mcMaxAuditTerminationIds, "Too many termination IDs",
                           [&](char* q) {
-                              return mcReadTerminationIdFrom(ctx, q, &ids->terminationIds[ids->terminationIdCount++]);
+                              mcTterminationId* tid = &ids->terminationIds[ids->terminationIdCount++];
+                              return mcReadTerminationIdFrom(ctx, q, tid);
                           });
     }
     return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
@@ -272,7 +267,7 @@ char* readServiceChangeReply(mcTParseContext* ctx, char* p, mcTserviceChangeRepl
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     if (mcFold(*p) == 'E') {
         sc->resultKind = mcScResultError;
-        p = readErrorDescriptor(ctx, p, &sc->errorDescriptor);
+        p = mcRdErrorDescriptorAt(ctx, p, &sc->errorDescriptor);
     } else {
         sc->resultKind = mcScResultParms;
         p = readServiceChangeResultParms(ctx, p, &sc->resultParms);
@@ -286,7 +281,7 @@ char* readNotifyReply(mcTParseContext* ctx, char* p, mcTnotifyReply* notify) {
     if (!(p = mcReadCommandTargetFrom(ctx, p, &notify->terminationId))) return nullptr;
     if (*p != '{') return p;
     notify->hasError = 1;
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = readErrorDescriptor(ctx, p, &notify->errorDescriptor)))
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = mcRdErrorDescriptorAt(ctx, p, &notify->errorDescriptor)))
         return nullptr;
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
@@ -566,7 +561,8 @@ char* readServices(mcTParseContext* ctx, char* p, Parms* parms, int max, const c
 
 char* readServiceChangeResultParms(mcTParseContext* ctx, char* p, mcTserviceChangeResultParms* parms) {
     return readServices<readServiceChangeResultParm>(ctx, p, parms, mcMaxServiceChangeResultParms,
-                                                     "Unexpected token found", "To Many serviceChange reply parms");
+                                                     "Unexpected token found",
+                                                     "To Many serviceChange reply parms");
 }
 
 constexpr mcTRdKeyword kTopologyDirections[] = {
