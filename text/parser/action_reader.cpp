@@ -22,53 +22,58 @@ constexpr std::array<bool, 256> kEndsTerminationName = [] {
     return ends;
 }();
 
+// The readers below take the position and return the one after what they
+// read, or null after their report (see readers.h); they store pos only
+// around the readers of other files, which work on it.
+
 // "CONTEXT" or "C", "=", the context id and "{".
-int readContextHeader(mcTParseContext* ctx, uint32_t* contextId) {
-    if (mcMatchKeyword(ctx->pos, "CONTEXT") == 0) {
-        mcRdStep(ctx, 7);
+char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
+    if (mcMatchKeyword(p, "CONTEXT") == 0) {
+        p += 7;
     } else {
-        if (mcFold(*ctx->pos) != 'C') return mcRdFail(ctx, "CtxToken not found");
-        mcRdStep(ctx, 1);
+        if (mcFold(*p) != 'C') return mcFailAt(ctx, p, "CtxToken not found");
+        ++p;
     }
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    switch (*ctx->pos) {
-    case '$': *contextId = mcContextChoose; mcRdStep(ctx, 1); break;
-    case '*': *contextId = mcContextAll; mcRdStep(ctx, 1); break;
-    case '-': *contextId = mcContextNull; mcRdStep(ctx, 1); break;
-    default:
-        if (!isDigit(*ctx->pos)) return mcRdFail(ctx, "Context ID not found");
-        *contextId = 0;
-        while (isDigit(*ctx->pos)) {
-            *contextId = *contextId * 10 + static_cast<uint32_t>(*ctx->pos - '0');
-            mcRdStep(ctx, 1);
-        }
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    switch (*p) {
+    case '$': *contextId = mcContextChoose; ++p; break;
+    case '*': *contextId = mcContextAll; ++p; break;
+    case '-': *contextId = mcContextNull; ++p; break;
+    default: {
+        if (!isDigit(*p)) return mcFailAt(ctx, p, "Context ID not found");
+        uint32_t id = 0;
+        for (; isDigit(*p); ++p) id = id * 10 + static_cast<uint32_t>(*p - '0');
+        *contextId = id;
     }
-    return mcExpectChar(ctx, '{', 0);
+    }
+    return mcExpectCharFrom(ctx, p, '{', 0);
 }
 
-// True when the text continues with a context property of a request or reply.
-bool atContextProperty(const mcTParseContext* ctx) {
-    const char c = mcFold(*ctx->pos);
-    return c == 'E' || c == 'P' || c == 'T' || mcMatchToken(ctx->pos, "ContextAttr", 11) == 0 ||
-           mcMatchKeyword(ctx->pos, "CT") == 0;
+// True when the text at p continues with a context property of a request or
+// reply.
+bool atContextProperty(const char* p) {
+    const char c = mcFold(*p);
+    return c == 'E' || c == 'P' || c == 'T' || mcMatchToken(p, "ContextAttr", 11) == 0 ||
+           mcMatchKeyword(p, "CT") == 0;
 }
 
+char* readContextProperty(mcTParseContext* ctx, char* p, mcTcontextProperties* props);
 
 // Context-property elements while the text continues with one, into a record
 // taken from the pool. A failing element returns the record (and its
 // triplets) at once and leaves *slot null.
-int readContextProperties(mcTParseContext* ctx, mcTcontextProperties** slot) {
+char* readContextProperties(mcTParseContext* ctx, char* p, mcTcontextProperties** slot) {
     auto* props = static_cast<mcTcontextProperties*>(mcCPools::Alloc(mcPoolContextProperties, 0));
-    if (!props) return mcRdFail(ctx, "No more contextProperties buffers");
+    if (!props) return mcFailAt(ctx, p, "No more contextProperties buffers");
     props->propertyCount = 0;
-    while (atContextProperty(ctx)) {
-        if (!mcReadContextProperty(ctx, props)) {
+    while (atContextProperty(p)) {
+        if (!(p = readContextProperty(ctx, p, props))) {
             mcReleaseContextProperties(props);
-            return 0;
+            return nullptr;
         }
     }
     *slot = props;
-    return 1;
+    return p;
 }
 
 constexpr mcTRdKeyword kContextAuditItems[] = {
@@ -77,100 +82,98 @@ constexpr mcTRdKeyword kContextAuditItems[] = {
     {nullptr, "TP", mcCtxAuditTopology},
 };
 
-// Steps over the characters of the text that agree with token (at most n,
-// stopping at the end of the text) when mcMatchAsciiPrefix accepts it.
-int matchAsciiPrefix(mcTParseContext* ctx, const char* token, int n) {
-    if (mcMatchAsciiPrefix(ctx->pos, token, n) != 0) return 0;
+// The position after the characters of the text at p that agree with token
+// (at most n, stopping at the end of the text) when mcMatchAsciiPrefix
+// accepts it, else null.
+char* matchAsciiPrefix(char* p, const char* token, int n) {
+    if (mcMatchAsciiPrefix(p, token, n) != 0) return nullptr;
     int len = 0;
-    while (len < n && ctx->pos[len]) ++len;
-    mcRdStep(ctx, len);
-    return 1;
+    while (len < n && p[len]) ++len;
+    return p + len;
 }
 
-int readContextAuditItem(mcTParseContext* ctx, uint32_t* item) {
-    if (!mcRdKeyword(ctx, kContextAuditItems, item)) {
-        const char c = mcFold(*ctx->pos);
-        if (c == 'E' && matchAsciiPrefix(ctx, "EMERGENCY", 9))
+char* readContextAuditItem(mcTParseContext* ctx, char* p, uint32_t* item) {
+    if (const int n = mcRdKeywordLength(p, kContextAuditItems, item)) {
+        p += n;
+    } else {
+        const char c = mcFold(*p);
+        char* after = nullptr;
+        if (c == 'E' && (after = matchAsciiPrefix(p, "EMERGENCY", 9)))
             *item = mcCtxAuditEmergency;
-        else if (c == 'T' && matchAsciiPrefix(ctx, "TOPOLOGY", 8))
+        else if (c == 'T' && (after = matchAsciiPrefix(p, "TOPOLOGY", 8)))
             *item = mcCtxAuditTopology;
         else
-            return mcRdFail(ctx, "Unknown token");
+            return mcFailAt(ctx, p, "Unknown token");
+        p = after;
     }
-    return mcSkipSeparators(ctx, 0);
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 // "CA"/"CONTEXTAUDIT" { item, ... }.
-int readContextAudit(mcTParseContext* ctx, mcTcontextAudit* audit) {
+char* readContextAudit(mcTParseContext* ctx, char* p, mcTcontextAudit* audit) {
     audit->count = 0;
-    if (mcMatchKeyword(ctx->pos, "CONTEXTAUDIT") == 0)
-        mcRdStep(ctx, 12);
-    else if (mcFold(ctx->pos[1]) == 'A')
-        mcRdStep(ctx, 2);
+    if (mcMatchKeyword(p, "CONTEXTAUDIT") == 0)
+        p += 12;
+    else if (mcFold(p[1]) == 'A')
+        p += 2;
     else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
-        if (audit->count == mcMaxContextAuditItems) return mcRdFail(ctx, "Too many properties");
-        if (!readContextAuditItem(ctx, &audit->items[audit->count++])) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+        return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    p = mcRdCommaList(ctx, p, audit->count, mcMaxContextAuditItems, "Too many properties",
+                      [&](char* q) { return readContextAuditItem(ctx, q, &audit->items[audit->count++]); });
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
-int readContextRequest(mcTParseContext* ctx, mcTcontextRequest* req) {
-    if (atContextProperty(ctx) && !readContextProperties(ctx, &req->properties)) return 0;
-    if (mcFold(*ctx->pos) == 'C') {
+char* readContextRequest(mcTParseContext* ctx, char* p, mcTcontextRequest* req) {
+    if (atContextProperty(p) && !(p = readContextProperties(ctx, p, &req->properties))) return nullptr;
+    if (mcFold(*p) == 'C') {
         req->hasContextAudit = 1;
-        if (!readContextAudit(ctx, &req->contextAudit)) return 0;
+        if (!(p = readContextAudit(ctx, p, &req->contextAudit))) return nullptr;
     }
-    if (!req->properties && !req->hasContextAudit) return mcRdFail(ctx, "Empty context request");
-    return 1;
+    if (!req->properties && !req->hasContextAudit) return mcFailAt(ctx, p, "Empty context request");
+    return p;
+}
+
+// A property parameter of context attributes and the separators after it.
+char* readContextAttribute(mcTParseContext* ctx, char* p, mcTpropertyParm* prop) {
+    int mediaHint = mcMediaHintNone;
+    ctx->pos = p;
+    if (!mcReadPropertyParm(ctx, prop, &mediaHint)) return nullptr;
+    return mcSkipSeparatorsFrom(ctx, ctx->pos, 0);
 }
 
 // "ContextAttr"/"CT" { property, ... } with at most three attributes.
-int readContextAttributes(mcTParseContext* ctx, mcTcontextAttributes* attrs) {
+char* readContextAttributes(mcTParseContext* ctx, char* p, mcTcontextAttributes* attrs) {
     attrs->attributeCount = 0;
-    if (mcFold(ctx->pos[1]) == 'T')
-        mcRdStep(ctx, 2);
-    else if (mcMatchToken(ctx->pos, "ContextAttr", 11) == 0)
-        mcRdStep(ctx, 11);
+    if (mcFold(p[1]) == 'T')
+        p += 2;
+    else if (mcMatchToken(p, "ContextAttr", 11) == 0)
+        p += 11;
     else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
-        if (attrs->attributeCount == mcMaxContextAttributes)
-            return mcRdFail(ctx, "Too many context attributes params");
-        int mediaHint = mcMediaHintNone;
-        if (!mcReadPropertyParm(ctx, &attrs->attributes[attrs->attributeCount++], &mediaHint)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+        return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    p = mcRdCommaList(ctx, p, attrs->attributeCount, mcMaxContextAttributes, "Too many context attributes params",
+                      [&](char* q) {
+                          return readContextAttribute(ctx, q, &attrs->attributes[attrs->attributeCount++]);
+                      });
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
-int readEmergency(mcTParseContext* ctx) {
-    if (mcFold(ctx->pos[1]) == 'G')
-        mcRdStep(ctx, 2);
-    else if (mcMatchKeyword(ctx->pos, "EMERGENCY") == 0)
-        mcRdStep(ctx, 9);
+char* readEmergency(mcTParseContext* ctx, char* p) {
+    if (mcFold(p[1]) == 'G')
+        p += 2;
+    else if (mcMatchKeyword(p, "EMERGENCY") == 0)
+        p += 9;
     else
-        return mcRdFail(ctx, "Illegal context property");
-    return mcSkipSeparators(ctx, 0);
+        return mcFailAt(ctx, p, "Illegal context property");
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-int readPriority(mcTParseContext* ctx, uint16_t* priority) {
-    if (mcMatchKeyword(ctx->pos, "PRIORITY") == 0)
-        mcRdStep(ctx, 8);
-    else if (mcMatchKeyword(ctx->pos, "PR") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcRdDecimal(ctx, priority)) return 0;
-    return mcSkipSeparators(ctx, 0);
+char* readPriority(mcTParseContext* ctx, char* p, uint16_t* priority) {
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "PRIORITY", "PR", "Unknown token")) ||
+        !(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, priority)))
+        return nullptr;
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 // ---- commands --------------------------------------------------------------
@@ -200,57 +203,65 @@ void applyMediaHint(mcTterminationId* tid, int mediaHint) {
     tid->id = (tid->id & mcTermIdValueMask) | (tag << mcTermIdTagShift);
 }
 
-// Digit-map descriptor into a record taken from the pool; the record goes
-// back at once when the descriptor fails.
-int readDigitMapParameter(mcTParseContext* ctx, mcTdigitMapDescriptor** slot) {
-    auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
-    *slot = map;
-    if (!map) return mcRdFail(ctx, "No available DigitMaps");
-    if (mcReadDigitMapDescriptor(ctx, map, 0, 1)) return 1;
-    mcCPools::Release(mcPoolDigitMap, map, 1);
-    *slot = nullptr;
-    return 0;
-}
-
-int readAmmParameter(mcTParseContext* ctx, mcTammParameter* p, int* mediaHint) {
-    const char c = mcFold(*ctx->pos);
-    const char c2 = c ? mcFold(ctx->pos[1]) : '\0';
+// Most descriptors are read by the readers of descriptor_readers.h, which
+// work on pos.
+char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, int* mediaHint) {
+    const char c = mcFold(*p);
+    const char c2 = c ? mcFold(p[1]) : '\0';
+    ctx->pos = p;
     switch (c) {
     case 'A':
-        p->parameterKind = mcAmmAudit;
-        p->audit.count = 0;
-        return mcReadAuditDescriptor(ctx, &p->audit);
+        param->parameterKind = mcAmmAudit;
+        param->audit.count = 0;
+        return mcReadAuditDescriptorFrom(ctx, p, &param->audit);
     case 'D':
-        p->parameterKind = mcAmmDigitMap;
-        return readDigitMapParameter(ctx, &p->digitMap);
+        param->parameterKind = mcAmmDigitMap;
+        return mcReadPooledDigitMapFrom(ctx, p, &param->digitMap, 0);
     case 'E':
-        if (c2 == 'B' || (c2 == 'V' && mcMatchKeyword(ctx->pos, "EVENTB") == 0)) {
-            p->parameterKind = mcAmmEventBuffer;
-            p->eventBuffer.count = 0;
-            return mcReadEventBufferDescriptor(ctx, &p->eventBuffer, 0);
+        if (c2 == 'B' || (c2 == 'V' && mcMatchKeyword(p, "EVENTB") == 0)) {
+            param->parameterKind = mcAmmEventBuffer;
+            param->eventBuffer.count = 0;
+            return mcRdPosAfter(ctx, mcReadEventBufferDescriptor(ctx, &param->eventBuffer, 0));
         }
-        p->parameterKind = mcAmmEvents;
-        p->events.count = 0;
-        return mcReadEventsDescriptor(ctx, &p->events, 0);
+        param->parameterKind = mcAmmEvents;
+        param->events.count = 0;
+        return mcRdPosAfter(ctx, mcReadEventsDescriptor(ctx, &param->events, 0));
     case 'M':
         if (c2 == 'D' || c2 == 'O') {
-            p->parameterKind = mcAmmModem;
-            return mcReadModemDescriptor(ctx, &p->modem, 0);
+            param->parameterKind = mcAmmModem;
+            return mcRdPosAfter(ctx, mcReadModemDescriptor(ctx, &param->modem, 0));
         }
         if (c2 == 'U' || c2 == 'X') {
-            p->parameterKind = mcAmmMux;
-            return mcReadMuxDescriptor(ctx, &p->mux, 0);
+            param->parameterKind = mcAmmMux;
+            return mcRdPosAfter(ctx, mcReadMuxDescriptor(ctx, &param->mux, 0));
         }
-        p->parameterKind = mcAmmMedia;
-        p->media.count = 0;
-        return mcReadMediaDescriptor(ctx, &p->media, 0, mediaHint);
+        param->parameterKind = mcAmmMedia;
+        param->media.count = 0;
+        return mcRdPosAfter(ctx, mcReadMediaDescriptor(ctx, &param->media, 0, mediaHint));
     case 'S':
-        p->parameterKind = mcAmmSignals;
-        p->signals.count = 0;
-        return mcReadSignalsDescriptor(ctx, &p->signals, 0);
+        param->parameterKind = mcAmmSignals;
+        param->signals.count = 0;
+        return mcRdPosAfter(ctx, mcReadSignalsDescriptor(ctx, &param->signals, 0));
     default:
-        return mcRdFail(ctx, "Illegal ammParameter token");
+        return mcFailAt(ctx, p, "Illegal ammParameter token");
     }
+}
+
+// "{" parameter, ... "}" of an add, move or modify request; a media
+// descriptor among them types a CHOOSE or ALL identifier.
+char* readAmmParameters(mcTParseContext* ctx, char* p, mcTammRequest* amm) {
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    int mediaHint = mcMediaHintNone;
+    p = mcRdCommaList(ctx, p, amm->parameterCount, mcMaxAmmParameters, "To Many AMM parameters", [&](char* q) {
+        auto* param = static_cast<mcTammParameter*>(mcCPools::Alloc(mcPoolAmmParameter, 0));
+        if (!param) return mcFailAt(ctx, q, "No more AMMParameters");
+        param->parameterKind = mcAmmAudit;  // holds nothing pooled until its kind is known
+        amm->parameters[amm->parameterCount++] = param;
+        if (!(q = readAmmParameter(ctx, q, param, &mediaHint))) return q;
+        if (param->parameterKind == mcAmmMedia) applyMediaHint(&amm->terminationId, mediaHint);
+        return q;
+    });
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
 constexpr mcTRdKeyword kAmmKeywords[] = {
@@ -259,46 +270,31 @@ constexpr mcTRdKeyword kAmmKeywords[] = {
     {"MOVE", "MV", mcAmmMove},
 };
 
-int readAmmRequest(mcTParseContext* ctx, mcTammRequest* amm) {
+char* readAmmRequest(mcTParseContext* ctx, char* p, mcTammRequest* amm) {
     amm->parameterCount = 0;
-    if (!mcRdKeyword(ctx, kAmmKeywords, &amm->ammKind)) return mcRdFail(ctx, "Illegal CommandRequest token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &amm->terminationId)) return 0;
-    if (*ctx->pos == '{') {
-        if (!mcExpectChar(ctx, '{', 0)) return 0;
-        int mediaHint = mcMediaHintNone;
-        for (;;) {
-            if (amm->parameterCount == mcMaxAmmParameters) return mcRdFail(ctx, "To Many AMM parameters");
-            auto* p = static_cast<mcTammParameter*>(mcCPools::Alloc(mcPoolAmmParameter, 0));
-            if (!p) return mcRdFail(ctx, "No more AMMParameters");
-            p->parameterKind = mcAmmAudit;  // holds nothing pooled until its kind is known
-            amm->parameters[amm->parameterCount++] = p;
-            if (!readAmmParameter(ctx, p, &mediaHint)) return 0;
-            if (p->parameterKind == mcAmmMedia) applyMediaHint(&amm->terminationId, mediaHint);
-            if (*ctx->pos != ',') break;
-            if (!mcExpectChar(ctx, ',', 0)) return 0;
-        }
-        if (!mcExpectChar(ctx, '}', 0)) return 0;
-    }
-    return mcSkipSeparators(ctx, 0);
+    const int n = mcRdKeywordLength(p, kAmmKeywords, &amm->ammKind);
+    if (n == 0) return mcFailAt(ctx, p, "Illegal CommandRequest token");
+    if (!(p = mcReadCommandTargetFrom(ctx, p + n, &amm->terminationId))) return nullptr;
+    if (*p == '{' && !(p = readAmmParameters(ctx, p, amm))) return nullptr;
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 // "{" audit descriptor "}" when braces follow; an absent list leaves count 0.
-int readOptionalAudit(mcTParseContext* ctx, mcTauditDescriptor* audit, uint32_t* present) {
+char* readOptionalAudit(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit, uint32_t* present) {
     audit->count = 0;
     if (present) *present = 0;
-    if (*ctx->pos != '{') return 1;
+    if (*p != '{') return p;
     if (present) *present = 1;
-    return mcExpectChar(ctx, '{', 0) && mcReadAuditDescriptor(ctx, audit) && mcExpectChar(ctx, '}', 0);
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = mcReadAuditDescriptorFrom(ctx, p, audit))) return nullptr;
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-int readSubtractRequest(mcTParseContext* ctx, mcTsubtractRequest* sub) {
+char* readSubtractRequest(mcTParseContext* ctx, char* p, mcTsubtractRequest* sub) {
     sub->hasAudit = 0;
     sub->audit.count = 0;
-    mcRdStep(ctx, mcMatchKeyword(ctx->pos, "SUBTRACT") == 0 ? 8 : 1);
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &sub->terminationId)) return 0;
-    return readOptionalAudit(ctx, &sub->audit, &sub->hasAudit);
+    p += mcMatchKeyword(p, "SUBTRACT") == 0 ? 8 : 1;
+    if (!(p = mcReadCommandTargetFrom(ctx, p, &sub->terminationId))) return nullptr;
+    return readOptionalAudit(ctx, p, &sub->audit, &sub->hasAudit);
 }
 
 constexpr mcTRdKeyword kAuditKeywords[] = {
@@ -306,112 +302,110 @@ constexpr mcTRdKeyword kAuditKeywords[] = {
     {"AUDITCAPABILITY", "AC", mcAuditCapability},
 };
 
-int readAuditRequest(mcTParseContext* ctx, mcTauditRequest* audit) {
+char* readAuditRequest(mcTParseContext* ctx, char* p, mcTauditRequest* audit) {
     audit->audit.count = 0;
-    if (!mcRdKeyword(ctx, kAuditKeywords, &audit->auditKind)) return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &audit->terminationId)) return 0;
-    return readOptionalAudit(ctx, &audit->audit, nullptr);
+    const int n = mcRdKeywordLength(p, kAuditKeywords, &audit->auditKind);
+    if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcReadCommandTargetFrom(ctx, p + n, &audit->terminationId))) return nullptr;
+    return readOptionalAudit(ctx, p, &audit->audit, nullptr);
 }
 
-int readNotifyRequest(mcTParseContext* ctx, mcTnotifyRequest* notify) {
+// The observed events and the error descriptor are read by readers of other
+// files, which work on pos.
+char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify) {
     notify->observedEvents.count = 0;
     notify->hasError = 0;
-    mcRdStep(ctx, mcMatchKeyword(ctx->pos, "NOTIFY") == 0 ? 6 : 1);
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &notify->terminationId)) return 0;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (!mcReadObservedEventsDescriptor(ctx, &notify->observedEvents, 0)) return 0;
-    if (*ctx->pos == ',') {
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
+    p += mcMatchKeyword(p, "NOTIFY") == 0 ? 6 : 1;
+    if (!(p = mcReadCommandTargetFrom(ctx, p, &notify->terminationId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+        return nullptr;
+    ctx->pos = p;
+    if (!mcReadObservedEventsDescriptor(ctx, &notify->observedEvents, 0)) return nullptr;
+    p = ctx->pos;
+    if (*p == ',') {
+        if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
         notify->hasError = 1;
-        if (!mcReadErrorDescriptor(ctx, &notify->errorDescriptor, 0)) return 0;
+        if (!(p = mcRdErrorDescriptorAt(ctx, p, &notify->errorDescriptor))) return nullptr;
     }
-    return mcExpectChar(ctx, '}', 0);
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-int readServiceChangeRequest(mcTParseContext* ctx, mcTserviceChangeRequest* sc) {
+char* readServiceChangeRequest(mcTParseContext* ctx, char* p, mcTserviceChangeRequest* sc) {
     sc->parms.count = 0;
-    if (mcMatchKeyword(ctx->pos, "SERVICECHANGE") == 0)
-        mcRdStep(ctx, 13);
-    else if (mcMatchKeyword(ctx->pos, "SC") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &sc->terminationId)) return 0;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (!mcReadServiceChangeParms(ctx, &sc->parms)) return 0;
-    return mcExpectChar(ctx, '}', 0);
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICECHANGE", "SC", "Unknown token")) ||
+        !(p = mcReadCommandTargetFrom(ctx, p, &sc->terminationId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)) ||
+        !(p = mcReadServiceChangeParmsFrom(ctx, p, &sc->parms)))
+        return nullptr;
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-int readCommandRequest(mcTParseContext* ctx, mcTcommandRequest* cmd) {
-    const char c = mcFold(*ctx->pos);
-    const char c2 = c ? mcFold(ctx->pos[1]) : '\0';
-    int ok;
+char* readCommandRequest(mcTParseContext* ctx, char* p, mcTcommandRequest* cmd) {
+    const char c = mcFold(*p);
+    const char c2 = c ? mcFold(p[1]) : '\0';
     switch (c) {
     case 'A':
         if (c2 == 'U' || c2 == 'V' || c2 == 'C') {
             cmd->commandKind = mcCommandAudit;
-            ok = readAuditRequest(ctx, &cmd->audit);
+            p = readAuditRequest(ctx, p, &cmd->audit);
         } else {
             cmd->commandKind = mcCommandAmm;
-            ok = readAmmRequest(ctx, &cmd->amm);
+            p = readAmmRequest(ctx, p, &cmd->amm);
         }
         break;
     case 'M':
         cmd->commandKind = mcCommandAmm;
-        ok = readAmmRequest(ctx, &cmd->amm);
+        p = readAmmRequest(ctx, p, &cmd->amm);
         break;
     case 'N':
         cmd->commandKind = mcCommandNotify;
-        ok = readNotifyRequest(ctx, &cmd->notify);
+        p = readNotifyRequest(ctx, p, &cmd->notify);
         break;
     case 'S':
         if (c2 == 'C' || c2 == 'E') {
             cmd->commandKind = mcCommandServiceChange;
-            ok = readServiceChangeRequest(ctx, &cmd->serviceChange);
+            p = readServiceChangeRequest(ctx, p, &cmd->serviceChange);
         } else {
             cmd->commandKind = mcCommandSubtract;
-            ok = readSubtractRequest(ctx, &cmd->subtract);
+            p = readSubtractRequest(ctx, p, &cmd->subtract);
         }
         break;
     default:
         // Holds nothing pooled: FreeMessage returns only the record.
         cmd->commandKind = mcCommandSubtract;
-        return mcRdFail(ctx, "Unknown commandRequest token");
+        return mcFailAt(ctx, p, "Unknown commandRequest token");
     }
-    if (!ok) return 0;
+    if (!p) return nullptr;
     mcTterminationId* tid = commandTerminationId(cmd);
     if (tid->wildcard[0] == 0 && tid->wildcard[1] == 0 && tid->wildcard[2] == 0 && tid->wildcard[3] == 0) {
         if (tid->id == mcTermIdChoose) tid->id = mcTermIdChooseNorm;
         if (tid->id == mcTermIdAll) tid->id = mcTermIdAllNorm;
     }
-    return 1;
+    return p;
 }
 
-int readCommandList(mcTParseContext* ctx, mcTactionRequest* action) {
-    for (;;) {
-        if (action->commandCount == mcMaxCommands) return mcRdFail(ctx, "To Many commands");
-        auto* cmd = static_cast<mcTcommandRequest*>(mcCPools::Alloc(mcPoolCommandRequest, 0));
-        if (!cmd) return mcRdFail(ctx, "No more command requests");
-        cmd->commandKind = mcCommandSubtract;  // nothing pooled until the body says otherwise
-        action->commands[action->commandCount++] = cmd;
-        action->hasCommands = 1;
-        cmd->optional = 0;
-        cmd->wildcardReturn = 0;
-        if (mcMatchKeyword(ctx->pos, "O-") == 0) {
-            cmd->optional = 1;
-            mcRdStep(ctx, 2);
-        }
-        if (mcMatchKeyword(ctx->pos, "W-") == 0) {
-            cmd->wildcardReturn = 1;
-            mcRdStep(ctx, 2);
-        }
-        if (!readCommandRequest(ctx, cmd)) return 0;
-        if (*ctx->pos != ',') return 1;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
+// One command of an action request, optionally marked "O-" and "W-", into a
+// record taken from the pool.
+char* readCommand(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
+    auto* cmd = static_cast<mcTcommandRequest*>(mcCPools::Alloc(mcPoolCommandRequest, 0));
+    if (!cmd) return mcFailAt(ctx, p, "No more command requests");
+    cmd->commandKind = mcCommandSubtract;  // nothing pooled until the body says otherwise
+    action->commands[action->commandCount++] = cmd;
+    action->hasCommands = 1;
+    cmd->optional = 0;
+    cmd->wildcardReturn = 0;
+    if (mcMatchKeyword(p, "O-") == 0) {
+        cmd->optional = 1;
+        p += 2;
     }
+    if (mcMatchKeyword(p, "W-") == 0) {
+        cmd->wildcardReturn = 1;
+        p += 2;
+    }
+    return readCommandRequest(ctx, p, cmd);
+}
+
+char* readCommandList(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
+    return mcRdCommaList(ctx, p, action->commandCount, mcMaxCommands, "To Many commands",
+                         [&](char* q) { return readCommand(ctx, q, action); });
 }
 
 // Command replies of an action reply start with one of these letters.
@@ -420,111 +414,139 @@ bool atCommandReply(char c) {
     return c == 'A' || c == 'N' || c == 'S' || c == 'M';
 }
 
-}  // namespace
-
-int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid) {
-    for (uint8_t& b : tid->wildcard) b = 0;
-    if (*ctx->pos == '$') {
-        tid->id = mcTermIdChoose;
-        mcRdStep(ctx, 1);
-    } else if (*ctx->pos == '*') {
-        tid->id = mcTermIdAll;
-        mcRdStep(ctx, 1);
-    } else if (mcMatchKeyword(ctx->pos, "ROOT") == 0) {
-        tid->id = mcTermIdRoot;
-        mcRdStep(ctx, 4);
-    } else {
-        int len = 0;
-        while (!kEndsTerminationName[static_cast<unsigned char>(ctx->pos[len])]) ++len;
-        if (len == 0) return mcRdFail(ctx, "Illegal termination Name");
-        // The name is terminated in place for the translation and restored.
-        char* end = ctx->pos + len;
-        const char saved = *end;
-        *end = '\0';
-        const int ok = ctx->config && mcTermIdIn(ctx->pos, len, tid, ctx->config, nullptr);
-        *end = saved;
-        if (!ok || (tid->id & mcTermIdValueMask) == mcTermIdNotTranslated) {
-            tid->id = mcTermIdNotTranslated;
-            for (uint8_t& b : tid->wildcard) b = 0;
-        }
-        mcRdStep(ctx, len);
-    }
-    return mcSkipSeparators(ctx, 0);
-}
-
-int mcReadContextProperty(mcTParseContext* ctx, mcTcontextProperties* props) {
-    if (props->propertyCount == mcMaxContextProperties) return mcRdFail(ctx, "Too many context properties");
-    mcTcontextProperty* p = &props->properties[props->propertyCount];
-    int ok;
-    switch (mcFold(*ctx->pos)) {
+// One context-property element appended to props, with the comma that may
+// follow it.
+char* readContextProperty(mcTParseContext* ctx, char* p, mcTcontextProperties* props) {
+    if (props->propertyCount == mcMaxContextProperties) return mcFailAt(ctx, p, "Too many context properties");
+    mcTcontextProperty* prop = &props->properties[props->propertyCount];
+    switch (mcFold(*p)) {
     case 'C':
-        p->propertyKind = mcCtxPropAttributes;
-        p->attributes.attributeCount = 0;
+        prop->propertyKind = mcCtxPropAttributes;
+        prop->attributes.attributeCount = 0;
         ++props->propertyCount;
-        ok = readContextAttributes(ctx, &p->attributes);
+        p = readContextAttributes(ctx, p, &prop->attributes);
         break;
     case 'E':
-        p->propertyKind = mcCtxPropEmergency;
+        prop->propertyKind = mcCtxPropEmergency;
         ++props->propertyCount;
-        ok = readEmergency(ctx);
+        p = readEmergency(ctx, p);
         break;
     case 'P':
-        p->propertyKind = mcCtxPropPriority;
+        prop->propertyKind = mcCtxPropPriority;
         ++props->propertyCount;
-        ok = readPriority(ctx, &p->priority);
+        p = readPriority(ctx, p, &prop->priority);
         break;
     case 'T':
-        p->propertyKind = mcCtxPropTopology;
-        p->topology.tripletCount = 0;
+        prop->propertyKind = mcCtxPropTopology;
+        prop->topology.tripletCount = 0;
         ++props->propertyCount;
-        ok = mcReadTopologyDescriptor(ctx, p);
+        p = mcReadTopologyDescriptorFrom(ctx, p, prop);
         break;
     default:
-        return mcRdFail(ctx, "Illegal context property");
+        return mcFailAt(ctx, p, "Illegal context property");
     }
-    if (!ok) return 0;
-    if (*ctx->pos == ',') return mcExpectChar(ctx, ',', 0);
-    return mcSkipSeparators(ctx, 0);
+    if (!p) return nullptr;
+    if (*p == ',') return mcExpectCharFrom(ctx, p, ',', 0);
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-int mcReadActionRequest(mcTParseContext* ctx, mcTactionRequest* action) {
+char* readActionRequest(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
     action->hasContextRequest = 0;
     action->hasCommands = 0;
     action->commandCount = 0;
-    if (!readContextHeader(ctx, &action->contextId)) return 0;
-    const char c = mcFold(*ctx->pos);
+    if (!(p = readContextHeader(ctx, p, &action->contextId))) return nullptr;
+    const char c = mcFold(*p);
     if (c == 'C' || c == 'E' || c == 'P' || c == 'T') {
         action->contextRequest.properties = nullptr;
         action->contextRequest.hasContextAudit = 0;
         action->hasContextRequest = 1;
-        if (!readContextRequest(ctx, &action->contextRequest)) return 0;
+        if (!(p = readContextRequest(ctx, p, &action->contextRequest))) return nullptr;
     }
-    if (*ctx->pos != '}') {
-        if (*ctx->pos == ',' && !mcExpectChar(ctx, ',', 0)) return 0;
-        if (!readCommandList(ctx, action)) return 0;
+    if (*p != '}') {
+        if (*p == ',' && !(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
+        if (!(p = readCommandList(ctx, p, action))) return nullptr;
     }
-    return mcExpectChar(ctx, '}', 0);
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply) {
+char* readActionReply(mcTParseContext* ctx, char* p, mcTactionReply* reply) {
     reply->replyKind = mcReplyError;  // nothing pooled in it yet
-    if (!readContextHeader(ctx, &reply->contextId)) return 0;
-    if (mcFold(*ctx->pos) == 'E') {
-        if (!mcReadErrorDescriptor(ctx, &reply->errorDescriptor, 0)) return 0;
+    if (!(p = readContextHeader(ctx, p, &reply->contextId))) return nullptr;
+    if (mcFold(*p) == 'E') {
+        if (!(p = mcRdErrorDescriptorAt(ctx, p, &reply->errorDescriptor))) return nullptr;
     } else {
         mcTactionReplyBody* body = &reply->normal;
         body->properties = nullptr;
         body->hasCommandReplies = 0;
         body->commandReplyCount = 0;
         reply->replyKind = mcReplyNormal;
-        if (atContextProperty(ctx) && !readContextProperties(ctx, &body->properties)) return 0;
-        if (atCommandReply(*ctx->pos)) {
+        if (atContextProperty(p) && !(p = readContextProperties(ctx, p, &body->properties))) return nullptr;
+        if (atCommandReply(*p)) {
             body->hasCommandReplies = 1;
-            if (!mcReadCommandReplyList(ctx, reply)) return 0;
+            if (!(p = mcReadCommandReplyListFrom(ctx, p, reply))) return nullptr;
         }
         if (!body->properties && !body->hasCommandReplies)
-            return mcRdFail(ctx, "No commands or contextProperties");
-        if (!mcSkipSeparators(ctx, 0)) return 0;
+            return mcFailAt(ctx, p, "No commands or contextProperties");
+        if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
     }
-    return mcExpectChar(ctx, '}', 0);
+    return mcExpectCharFrom(ctx, p, '}', 0);
+}
+
+}  // namespace
+
+char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid) {
+    for (uint8_t& b : tid->wildcard) b = 0;
+    if (*p == '$') {
+        tid->id = mcTermIdChoose;
+        ++p;
+    } else if (*p == '*') {
+        tid->id = mcTermIdAll;
+        ++p;
+    } else if (mcMatchKeyword(p, "ROOT") == 0) {
+        tid->id = mcTermIdRoot;
+        p += 4;
+    } else {
+        int len = 0;
+        while (!kEndsTerminationName[static_cast<unsigned char>(p[len])]) ++len;
+        if (len == 0) return mcFailAt(ctx, p, "Illegal termination Name");
+        // The name is terminated in place for the translation and restored.
+        char* end = p + len;
+        const char saved = *end;
+        *end = '\0';
+        const int ok = ctx->config && mcTermIdIn(p, len, tid, ctx->config, nullptr);
+        *end = saved;
+        if (!ok || (tid->id & mcTermIdValueMask) == mcTermIdNotTranslated) {
+            tid->id = mcTermIdNotTranslated;
+            for (uint8_t& b : tid->wildcard) b = 0;
+        }
+        p = end;
+    }
+    return mcSkipSeparatorsFrom(ctx, p, 0);
+}
+
+char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor** slot, int keywordRead) {
+    auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
+    *slot = map;
+    if (!map) return mcFailAt(ctx, p, "No available DigitMaps");
+    ctx->pos = p;
+    if (mcReadDigitMapDescriptor(ctx, map, keywordRead, 1)) return ctx->pos;
+    mcCPools::Release(mcPoolDigitMap, map, 1);
+    *slot = nullptr;
+    return nullptr;
+}
+
+int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid) {
+    return mcMoveToResult(ctx, mcReadTerminationIdFrom(ctx, ctx->pos, tid));
+}
+
+int mcReadContextProperty(mcTParseContext* ctx, mcTcontextProperties* props) {
+    return mcMoveToResult(ctx, readContextProperty(ctx, ctx->pos, props));
+}
+
+int mcReadActionRequest(mcTParseContext* ctx, mcTactionRequest* action) {
+    return mcMoveToResult(ctx, readActionRequest(ctx, ctx->pos, action));
+}
+
+int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply) {
+    return mcMoveToResult(ctx, readActionReply(ctx, ctx->pos, reply));
 }

@@ -7,11 +7,48 @@
 // on success, or 0 after exactly one report through mcReportError. Records
 // taken from the pools are attached (and counted) before they are read, so
 // mcCPools::FreeMessage finds them also after a failure.
+//
+// The readers that other readers of these files call also have a
+// position-passing form (name ending in "From"): it takes the position and
+// returns the one after what it read, or null after its report, with pos set
+// where it reported. Handing the position on in a register instead of through
+// ctx->pos saves a store-forwarding delay at each call and return.
 
 #include <cstdint>
+#include <utility>
 
 #include "model/megaco_message.h"
 #include "text/parser/scanner.h"
+
+// ---- position-passing steps shared by the readers -------------------------
+
+// The position after a reader that worked on pos and returned ok (1 or 0):
+// pos, or null after its report.
+inline char* mcRdPosAfter(const mcTParseContext* ctx, int ok) { return ok ? ctx->pos : nullptr; }
+
+// The position after the long or else the short form of a keyword at p, or
+// null after reporting message there.
+inline char* mcRdEitherKeywordFrom(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword shortForm,
+                                   const char* message) {
+    if (mcMatchKeyword(p, longForm) == 0) return p + longForm.length;
+    if (mcMatchKeyword(p, shortForm) == 0) return p + shortForm.length;
+    return mcFailAt(ctx, p, message);
+}
+
+// The items of a comma-separated list at p, at most max of them. readItem
+// reads one item at the position it is given, counts it in count and returns
+// the position after it or null; a full list fails with tooMany when another
+// item follows. Returns the position after the last item, or null.
+template <typename Count, typename ReadItem>
+char* mcRdCommaList(mcTParseContext* ctx, char* p, const Count& count, int max, const char* tooMany,
+                    ReadItem readItem) {
+    for (;;) {
+        if (std::cmp_equal(count, max)) return mcFailAt(ctx, p, tooMany);
+        if (!(p = readItem(p))) return nullptr;
+        if (*p != ',') return p;
+        if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
+    }
+}
 
 // ---- message header and transactions ------------------------------------
 
@@ -30,6 +67,12 @@ int mcReadVersion(mcTParseContext* ctx, int8_t* version);
 // Error descriptor "ERROR"/"ER" = code { "text" }. allowEofAfter is handed to
 // the closing brace.
 int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter);
+// mcReadErrorDescriptor at p (end of text not allowed after it) for a
+// position-passing reader: the position after it, or null after its report.
+inline char* mcRdErrorDescriptorAt(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc) {
+    ctx->pos = p;
+    return mcRdPosAfter(ctx, mcReadErrorDescriptor(ctx, desc, 0));
+}
 
 // ---- actions, context properties and commands ----------------------------
 
@@ -39,6 +82,18 @@ int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply);
 // "$", "*", "ROOT" or a name translated through the context's configuration.
 // Skips separators after the identifier.
 int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid);
+char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid);
+
+// "=" and the termination identifier after a command or command-reply keyword.
+inline char* mcReadCommandTargetFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid) {
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    return mcReadTerminationIdFrom(ctx, p, tid);
+}
+
+// Digit-map descriptor of a command or audit result into a record taken from
+// the pool and stored in *slot; the record goes back (and *slot is null) at
+// once when the descriptor fails.
+char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor** slot, int keywordRead);
 
 // One context-property element appended to props (topology, priority,
 // emergency or context attributes), with the comma that may follow it.
@@ -48,9 +103,11 @@ int mcReadContextProperty(mcTParseContext* ctx, mcTcontextProperties* props);
 
 // Command replies of an action reply, separated by commas.
 int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply);
+char* mcReadCommandReplyListFrom(mcTParseContext* ctx, char* p, mcTactionReply* reply);
 
 // "AT"/"AUDIT" { item, ... }.
 int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit);
+char* mcReadAuditDescriptorFrom(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit);
 
 // One audit item keyword; stores its audit-item code.
 int mcReadAuditItem(mcTParseContext* ctx, uint32_t* code);
@@ -66,6 +123,8 @@ int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, 
 
 // "SV"/"SERVICES" { parameter, ... } of a service-change request.
 int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms);
+char* mcReadServiceChangeParmsFrom(mcTParseContext* ctx, char* p, mcTserviceChangeParms* parms);
 
 // Topology descriptor into a context property of kind 0.
 int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop);
+char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProperty* prop);

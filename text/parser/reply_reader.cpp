@@ -1,8 +1,6 @@
 // Command replies, audit descriptors and audit returns, statistics and
 // packages, service-change parameters and topology of the text encoding.
 
-#include <utility>
-
 #include "config/dictionary.h"
 #include "config/termination_id.h"
 #include "model/record_pools.h"
@@ -22,27 +20,9 @@ bool isAlpha(char c) { return mcRdIs(c, MC_CC_ALPHA); }
 bool isNameChar(char c) { return mcRdIs(c, MC_CC_ALPHA | MC_CC_DIGIT) || c == '_'; }
 bool isSeparator(char c) { return mcRdIs(c, MC_CC_SEPARATOR); }
 
-// Consumes a comma and returns 1 when one follows, else returns 0 with
-// *ok = 1; a failing comma gives 0 with *ok = 0.
-int nextListItem(mcTParseContext* ctx, int* ok) {
-    *ok = 1;
-    if (*ctx->pos != ',') return 0;
-    *ok = mcExpectChar(ctx, ',', 0);
-    return *ok;
-}
-
-// The items of a comma-separated list, at most max of them. readItem reads
-// one item, counts it in count and returns 1 or 0; a full list fails with
-// tooMany when another item follows.
-template <typename Count, typename ReadItem>
-int readCommaList(mcTParseContext* ctx, const Count& count, int max, const char* tooMany, ReadItem readItem) {
-    int ok = 1;
-    for (int more = 1; more; more = nextListItem(ctx, &ok)) {
-        if (std::cmp_equal(count, max)) return mcRdFail(ctx, tooMany);
-        if (!readItem()) return 0;
-    }
-    return ok;
-}
+// The readers below take the position and return the one after what they
+// read, or null after their report (see readers.h); they store pos only
+// around the readers of other files, which work on it.
 
 // ---- audit items and audit returns -------------------------------------------
 
@@ -61,7 +41,7 @@ constexpr mcTRdKeyword kAuditItemKeywords[] = {
 
 // Media, modem and mux items begin with "M" and are told apart by the second
 // letter; a bare "M" is the media item.
-int readMediaAuditItem(mcTParseContext* ctx, uint32_t* code) {
+char* readMediaAuditItem(mcTParseContext* ctx, char* p, uint32_t* code) {
     struct Form {
         char second;
         mcTKeyword word;
@@ -72,86 +52,115 @@ int readMediaAuditItem(mcTParseContext* ctx, uint32_t* code) {
         {'O', "MODEM", mcAuditItemModem},
         {'U', "MUX", mcAuditItemMux},
     };
-    const char second = mcFold(ctx->pos[1]);
+    const char second = mcFold(p[1]);
     for (const Form& f : forms) {
         if (second != f.second) continue;
-        if (mcMatchKeyword(ctx->pos, f.word) != 0) return mcRdFail(ctx, "Unknown AuditItem");
-        mcRdStep(ctx, f.word.length);
+        if (mcMatchKeyword(p, f.word) != 0) return mcFailAt(ctx, p, "Unknown AuditItem");
         *code = f.code;
-        return 1;
+        return p + f.word.length;
     }
     if (second == 'D' || second == 'X') {
         *code = second == 'D' ? mcAuditItemModem : mcAuditItemMux;
-        mcRdStep(ctx, 2);
-        return 1;
+        return p + 2;
     }
     *code = mcAuditItemMedia;
-    mcRdStep(ctx, 1);
-    return 1;
+    return p + 1;
 }
 
-// Digit-map descriptor of an audit return into a record taken from the pool;
-// the record goes back at once when the descriptor fails.
-int readAuditDigitMap(mcTParseContext* ctx, mcTdigitMapDescriptor** slot) {
-    auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
-    *slot = map;
-    if (!map) return mcRdFail(ctx, "No available DigitMaps");
-    if (mcReadDigitMapDescriptor(ctx, map, 1, 1)) return 1;
-    mcCPools::Release(mcPoolDigitMap, map, 1);
-    *slot = nullptr;
-    return 0;
+// One audit item keyword and the separators after it; stores its code.
+char* readAuditItem(mcTParseContext* ctx, char* p, uint32_t* code) {
+    if (mcFold(*p) == 'M') {
+        if (!(p = readMediaAuditItem(ctx, p, code))) return nullptr;
+    } else {
+        const int n = mcRdKeywordLength(p, kAuditItemKeywords, code);
+        if (n == 0) return mcFailAt(ctx, p, "Unknown AuditItem");
+        p += n;
+    }
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-// The descriptor of an audited item whose keyword has been read.
-int readAuditedDescriptor(mcTParseContext* ctx, mcTauditReturnParameter* p, uint32_t item) {
+char* readStatisticsDescriptor(mcTParseContext* ctx, char* p, mcTstatisticsDescriptor* stats, int keywordRead);
+char* readPackagesDescriptor(mcTParseContext* ctx, char* p, mcTpackagesDescriptor* pkgs, int keywordRead);
+
+// The descriptor of an audited item whose keyword has been read. Most are
+// read by the readers of descriptor_readers.h, which work on pos.
+char* readAuditedDescriptor(mcTParseContext* ctx, char* p, mcTauditReturnParameter* param, uint32_t item) {
+    ctx->pos = p;
     switch (item) {
-    case mcAuditItemMux: p->parameterKind = mcArMux; return mcReadMuxDescriptor(ctx, &p->mux, 1);
-    case mcAuditItemModem: p->parameterKind = mcArModem; return mcReadModemDescriptor(ctx, &p->modem, 1);
+    case mcAuditItemMux:
+        param->parameterKind = mcArMux;
+        return mcRdPosAfter(ctx, mcReadMuxDescriptor(ctx, &param->mux, 1));
+    case mcAuditItemModem:
+        param->parameterKind = mcArModem;
+        return mcRdPosAfter(ctx, mcReadModemDescriptor(ctx, &param->modem, 1));
     case mcAuditItemMedia:
-        p->parameterKind = mcArMedia;
-        p->media.count = 0;
-        return mcReadMediaDescriptor(ctx, &p->media, 1, nullptr);
+        param->parameterKind = mcArMedia;
+        param->media.count = 0;
+        return mcRdPosAfter(ctx, mcReadMediaDescriptor(ctx, &param->media, 1, nullptr));
     case mcAuditItemSignals:
-        p->parameterKind = mcArSignals;
-        p->signals.count = 0;
-        return mcReadSignalsDescriptor(ctx, &p->signals, 1);
+        param->parameterKind = mcArSignals;
+        param->signals.count = 0;
+        return mcRdPosAfter(ctx, mcReadSignalsDescriptor(ctx, &param->signals, 1));
     case mcAuditItemEventBuffer:
-        p->parameterKind = mcArEventBuffer;
-        p->eventBuffer.count = 0;
-        return mcReadEventBufferDescriptor(ctx, &p->eventBuffer, 1);
-    case mcAuditItemDigitMap: p->parameterKind = mcArDigitMap; return readAuditDigitMap(ctx, &p->digitMap);
+        param->parameterKind = mcArEventBuffer;
+        param->eventBuffer.count = 0;
+        return mcRdPosAfter(ctx, mcReadEventBufferDescriptor(ctx, &param->eventBuffer, 1));
+    case mcAuditItemDigitMap:
+        param->parameterKind = mcArDigitMap;
+        return mcReadPooledDigitMapFrom(ctx, p, &param->digitMap, 1);
     case mcAuditItemStatistics:
-        p->parameterKind = mcArStatistics;
-        return mcReadStatisticsDescriptor(ctx, &p->statistics, 1);
+        param->parameterKind = mcArStatistics;
+        return readStatisticsDescriptor(ctx, p, &param->statistics, 1);
     case mcAuditItemEvents:
-        p->parameterKind = mcArEvents;
-        p->events.count = 0;
-        return mcReadEventsDescriptor(ctx, &p->events, 1);
+        param->parameterKind = mcArEvents;
+        param->events.count = 0;
+        return mcRdPosAfter(ctx, mcReadEventsDescriptor(ctx, &param->events, 1));
     case mcAuditItemObservedEvents:
-        p->parameterKind = mcArObservedEvents;
-        p->observedEvents.count = 0;
-        return mcReadObservedEventsDescriptor(ctx, &p->observedEvents, 1);
-    default: p->parameterKind = mcArPackages; return mcReadPackagesDescriptor(ctx, &p->packages, 1);
+        param->parameterKind = mcArObservedEvents;
+        param->observedEvents.count = 0;
+        return mcRdPosAfter(ctx, mcReadObservedEventsDescriptor(ctx, &param->observedEvents, 1));
+    default:
+        param->parameterKind = mcArPackages;
+        return readPackagesDescriptor(ctx, p, &param->packages, 1);
     }
 }
 
-int readAuditReturnParameter(mcTParseContext* ctx, mcTauditReturnParameter* p) {
-    p->parameterKind = mcArAuditItem;
-    if (mcFold(ctx->pos[0]) == 'E' && mcFold(ctx->pos[1]) == 'R') {
-        p->parameterKind = mcArError;
-        return mcReadErrorDescriptor(ctx, &p->errorDescriptor, 0);
+char* readAuditReturnParameter(mcTParseContext* ctx, char* p, mcTauditReturnParameter* param) {
+    param->parameterKind = mcArAuditItem;
+    if (mcFold(p[0]) == 'E' && mcFold(p[1]) == 'R') {
+        param->parameterKind = mcArError;
+        return mcRdErrorDescriptorAt(ctx, p, &param->errorDescriptor);
     }
     uint32_t item;
-    if (!mcReadAuditItem(ctx, &item)) return 0;
-    p->auditItem = item;
-    if (*ctx->pos == ',' || *ctx->pos == '}') return 1;
-    return readAuditedDescriptor(ctx, p, item);
+    if (!(p = readAuditItem(ctx, p, &item))) return nullptr;
+    param->auditItem = item;
+    if (*p == ',' || *p == '}') return p;
+    return readAuditedDescriptor(ctx, p, param, item);
+}
+
+// Audit-return parameters separated by commas. On failure every parameter of
+// the list has been released and the count is 0.
+char* readAuditReturnList(mcTParseContext* ctx, char* p, mcTauditReturnList* list) {
+    list->count = 0;
+    p = mcRdCommaList(ctx, p, list->count, mcMaxAuditReturns, "To Many audit return parameters", [&](char* q) {
+        auto* param = static_cast<mcTauditReturnParameter*>(mcCPools::Alloc(mcPoolAuditReturnParameter, 0));
+        if (!param) return mcFailAt(ctx, q, "No more auditReturnParameter bufs");
+        param->parameterKind = mcArAuditItem;  // holds nothing pooled until its kind is known
+        list->items[list->count++] = param;
+        return readAuditReturnParameter(ctx, q, param);
+    });
+    if (p) return p;
+    // A failing list returns all its parameters itself.
+    for (uint32_t i = 0; i < list->count; ++i) mcReleaseAuditReturnParameter(list->items[i]);
+    list->count = 0;
+    return nullptr;
 }
 
 // "{" audit returns "}" when braces follow.
-int readOptionalAuditReturns(mcTParseContext* ctx, mcTauditReturnList* list) {
-    if (*ctx->pos != '{') return 1;
-    return mcExpectChar(ctx, '{', 0) && mcReadAuditReturnList(ctx, list) && mcExpectChar(ctx, '}', 0);
+char* readOptionalAuditReturns(mcTParseContext* ctx, char* p, mcTauditReturnList* list) {
+    if (*p != '{') return p;
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = readAuditReturnList(ctx, p, list))) return nullptr;
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
 // ---- command replies ---------------------------------------------------------
@@ -163,30 +172,28 @@ constexpr mcTRdKeyword kAmmReplyKeywords[] = {
     {nullptr, "MV", mcAmmMove},
 };
 
-int readAmmReplyKeyword(mcTParseContext* ctx, uint32_t* ammKind) {
-    if (mcFold(ctx->pos[0]) == 'M' && mcFold(ctx->pos[1]) == 'O') {
-        if (mcMatchKeyword(ctx->pos, "MOVE") == 0) {
-            mcRdStep(ctx, 4);
+char* readAmmReplyKeyword(mcTParseContext* ctx, char* p, uint32_t* ammKind) {
+    if (mcFold(p[0]) == 'M' && mcFold(p[1]) == 'O') {
+        if (mcMatchKeyword(p, "MOVE") == 0) {
             *ammKind = mcAmmMove;
-            return 1;
+            return p + 4;
         }
-        if (mcMatchKeyword(ctx->pos, "MODIFY") == 0) {
-            mcRdStep(ctx, 6);
+        if (mcMatchKeyword(p, "MODIFY") == 0) {
             *ammKind = mcAmmModify;
-            return 1;
+            return p + 6;
         }
-        return mcRdFail(ctx, "Unknown token");
+        return mcFailAt(ctx, p, "Unknown token");
     }
-    if (!mcRdKeyword(ctx, kAmmReplyKeywords, ammKind)) return mcRdFail(ctx, "Unknown token");
-    return 1;
+    const int n = mcRdKeywordLength(p, kAmmReplyKeywords, ammKind);
+    return n != 0 ? p + n : mcFailAt(ctx, p, "Unknown token");
 }
 
-int readAmmReply(mcTParseContext* ctx, mcTammReply* amm) {
+char* readAmmReply(mcTParseContext* ctx, char* p, mcTammReply* amm) {
     amm->auditReturn.count = 0;
-    if (!readAmmReplyKeyword(ctx, &amm->ammKind)) return 0;
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &amm->terminationId)) return 0;
-    return readOptionalAuditReturns(ctx, &amm->auditReturn);
+    if (!(p = readAmmReplyKeyword(ctx, p, &amm->ammKind)) ||
+        !(p = mcReadCommandTargetFrom(ctx, p, &amm->terminationId)))
+        return nullptr;
+    return readOptionalAuditReturns(ctx, p, &amm->auditReturn);
 }
 
 constexpr mcTRdKeyword kAuditReplyKeywords[] = {
@@ -194,96 +201,95 @@ constexpr mcTRdKeyword kAuditReplyKeywords[] = {
     {"AUDITCAPABILITY", "AC", mcAuditCapability},
 };
 
-// Length of the context keyword at pos when it opens a context result
+// Length of the context keyword at p when it opens a context result
 // ("CONTEXT" or "C" followed by a separator or "{"), else 0.
-int contextResultKeyword(const mcTParseContext* ctx) {
-    const int n = mcMatchKeyword(ctx->pos, "CONTEXT") == 0 ? 7 : mcFold(*ctx->pos) == 'C' ? 1 : 0;
+int contextResultKeyword(const char* p) {
+    const int n = mcMatchKeyword(p, "CONTEXT") == 0 ? 7 : mcFold(*p) == 'C' ? 1 : 0;
     if (n == 0) return 0;
-    const char after = ctx->pos[n];
+    const char after = p[n];
     return isSeparator(after) || after == '{' ? n : 0;
 }
 
 // True when an error descriptor ("ERROR" or "ER" followed by a separator or
-// "=") opens the context result.
-bool atContextResultError(const mcTParseContext* ctx) {
-    if (mcFold(ctx->pos[0]) != 'E' || mcFold(ctx->pos[1]) != 'R') return false;
-    const char after = mcMatchKeyword(ctx->pos, "ERROR") == 0 ? ctx->pos[5] : ctx->pos[2];
+// "=") opens the context result at p.
+bool atContextResultError(const char* p) {
+    if (mcFold(p[0]) != 'E' || mcFold(p[1]) != 'R') return false;
+    const char after = mcMatchKeyword(p, "ERROR") == 0 ? p[5] : p[2];
     return isSeparator(after) || after == '=';
 }
 
-int readContextResult(mcTParseContext* ctx, mcTauditContextResult* result, int keywordLength) {
-    mcRdStep(ctx, keywordLength);
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (atContextResultError(ctx)) {
+char* readContextResult(mcTParseContext* ctx, char* p, mcTauditContextResult* result, int keywordLength) {
+    if (!(p = mcExpectCharFrom(ctx, p + keywordLength, '{', 0))) return nullptr;
+    if (atContextResultError(p)) {
         result->contextResultKind = mcAuditContextError;
-        if (!mcReadErrorDescriptor(ctx, &result->errorDescriptor, 0)) return 0;
+        p = mcRdErrorDescriptorAt(ctx, p, &result->errorDescriptor);
     } else {
         mcTauditTerminationIds* ids = &result->termIds;
         ids->terminationIdCount = 0;
-        if (!readCommaList(ctx, ids->terminationIdCount, mcMaxAuditTerminationIds,
-                           "Too many termination IDs", [&] {
-                               return mcReadTerminationId(ctx, &ids->terminationIds[ids->terminationIdCount++]);
-                           }))
-            return 0;
+        p = mcRdCommaList(ctx, p, ids->terminationIdCount, mcMaxAuditTerminationIds, "Too many termination IDs",
+                          [&](char* q) {
+                              mcTterminationId* tid = &ids->terminationIds[ids->terminationIdCount++];
+                              return mcReadTerminationIdFrom(ctx, q, tid);
+                          });
     }
-    return mcExpectChar(ctx, '}', 0);
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
-int readAuditReply(mcTParseContext* ctx, mcTauditReply* audit) {
+char* readAuditReply(mcTParseContext* ctx, char* p, mcTauditReply* audit) {
     audit->resultKind = mcAuditResultContext;  // holds nothing pooled
     audit->contextResult.contextResultKind = mcAuditContextTermIds;
     audit->contextResult.termIds.terminationIdCount = 0;
-    if (!mcRdKeyword(ctx, kAuditReplyKeywords, &audit->auditKind)) return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (const int n = contextResultKeyword(ctx)) return readContextResult(ctx, &audit->contextResult, n);
+    const int n = mcRdKeywordLength(p, kAuditReplyKeywords, &audit->auditKind);
+    if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0))) return nullptr;
+    if (const int k = contextResultKeyword(p)) return readContextResult(ctx, p, &audit->contextResult, k);
     mcTauditTerminationResult* result = &audit->terminationResult;
     result->auditReturn.count = 0;
     audit->resultKind = mcAuditResultTermination;
-    if (!mcReadTerminationId(ctx, &result->terminationId)) return 0;
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    return readOptionalAuditReturns(ctx, &result->auditReturn);
+    if (!(p = mcReadTerminationIdFrom(ctx, p, &result->terminationId)) || !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
+        return nullptr;
+    return readOptionalAuditReturns(ctx, p, &result->auditReturn);
 }
 
-int readServiceChangeResultParms(mcTParseContext* ctx, mcTserviceChangeResultParms* parms);
+char* readServiceChangeResultParms(mcTParseContext* ctx, char* p, mcTserviceChangeResultParms* parms);
 
-int readServiceChangeReply(mcTParseContext* ctx, mcTserviceChangeReply* sc) {
+char* readServiceChangeReply(mcTParseContext* ctx, char* p, mcTserviceChangeReply* sc) {
     sc->resultKind = mcScResultNone;
-    if (mcMatchKeyword(ctx->pos, "SERVICECHANGE") == 0)
-        mcRdStep(ctx, 13);
-    else if (mcFold(ctx->pos[1]) == 'C')
-        mcRdStep(ctx, 2);
+    if (mcMatchKeyword(p, "SERVICECHANGE") == 0)
+        p += 13;
+    else if (mcFold(p[1]) == 'C')
+        p += 2;
     else
-        return mcRdFail(ctx, "Unknown command token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &sc->terminationId)) return 0;
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != '{') return 1;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (mcFold(*ctx->pos) == 'E') {
+        return mcFailAt(ctx, p, "Unknown command token");
+    if (!(p = mcReadCommandTargetFrom(ctx, p, &sc->terminationId)) || !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
+        return nullptr;
+    if (*p != '{') return p;
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    if (mcFold(*p) == 'E') {
         sc->resultKind = mcScResultError;
-        if (!mcReadErrorDescriptor(ctx, &sc->errorDescriptor, 0)) return 0;
+        p = mcRdErrorDescriptorAt(ctx, p, &sc->errorDescriptor);
     } else {
         sc->resultKind = mcScResultParms;
-        if (!readServiceChangeResultParms(ctx, &sc->resultParms)) return 0;
+        p = readServiceChangeResultParms(ctx, p, &sc->resultParms);
     }
-    return mcExpectChar(ctx, '}', 0);
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
-int readNotifyReply(mcTParseContext* ctx, mcTnotifyReply* notify) {
+char* readNotifyReply(mcTParseContext* ctx, char* p, mcTnotifyReply* notify) {
     notify->hasError = 0;
-    mcRdStep(ctx, mcMatchKeyword(ctx->pos, "NOTIFY") == 0 ? 6 : 1);
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &notify->terminationId)) return 0;
-    if (*ctx->pos != '{') return 1;
+    p += mcMatchKeyword(p, "NOTIFY") == 0 ? 6 : 1;
+    if (!(p = mcReadCommandTargetFrom(ctx, p, &notify->terminationId))) return nullptr;
+    if (*p != '{') return p;
     notify->hasError = 1;
-    return mcExpectChar(ctx, '{', 0) && mcReadErrorDescriptor(ctx, &notify->errorDescriptor, 0) &&
-           mcExpectChar(ctx, '}', 0);
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = mcRdErrorDescriptorAt(ctx, p, &notify->errorDescriptor)))
+        return nullptr;
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-// Kind of the command reply at pos, or -1 when none begins there.
-int commandReplyKind(const mcTParseContext* ctx) {
-    const char c = mcFold(ctx->pos[0]);
-    const char c2 = c ? mcFold(ctx->pos[1]) : '\0';
+// Kind of the command reply at p, or -1 when none begins there.
+int commandReplyKind(const char* p) {
+    const char c = mcFold(p[0]);
+    const char c2 = c ? mcFold(p[1]) : '\0';
     switch (c) {
     case 'A': return c2 == 'U' || c2 == 'V' || c2 == 'C' ? mcCmdReplyAudit : mcCmdReplyAmm;
     case 'M': return mcCmdReplyAmm;
@@ -293,97 +299,123 @@ int commandReplyKind(const mcTParseContext* ctx) {
     }
 }
 
-int readCommandReply(mcTParseContext* ctx, mcTcommandReplys* reply) {
+char* readCommandReply(mcTParseContext* ctx, char* p, mcTcommandReplys* reply) {
     switch (reply->replyKind) {
-    case mcCmdReplyServiceChange: return readServiceChangeReply(ctx, &reply->serviceChange);
-    case mcCmdReplyAudit: return readAuditReply(ctx, &reply->audit);
-    case mcCmdReplyAmm: return readAmmReply(ctx, &reply->amm);
-    default: return readNotifyReply(ctx, &reply->notify);
+    case mcCmdReplyServiceChange: return readServiceChangeReply(ctx, p, &reply->serviceChange);
+    case mcCmdReplyAudit: return readAuditReply(ctx, p, &reply->audit);
+    case mcCmdReplyAmm: return readAmmReply(ctx, p, &reply->amm);
+    default: return readNotifyReply(ctx, p, &reply->notify);
     }
 }
 
 // ---- statistics and packages -------------------------------------------------
 
-int readStatisticsParm(mcTParseContext* ctx, mcTstatisticsParm* stat) {
+// The name is read by mcReadPkgdName, which works on pos.
+char* readStatisticsParm(mcTParseContext* ctx, char* p, mcTstatisticsParm* stat) {
     stat->valueKind = mcStatNoValue;
-    if (!mcReadPkgdName(ctx, mcItemStatistic, &stat->packageId, &stat->itemId)) return 0;
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != '=') return 1;
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
+    ctx->pos = p;
+    if (!mcReadPkgdName(ctx, mcItemStatistic, &stat->packageId, &stat->itemId)) return nullptr;
+    if (!(p = mcSkipSeparatorsFrom(ctx, ctx->pos, 0))) return nullptr;
+    if (*p != '=') return p;
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
     stat->valueKind = mcStatUnsigned;
-    if (!mcRdDecimal(ctx, &stat->value.unsignedValue)) return 0;
-    return mcSkipSeparators(ctx, 0);
+    if (!(p = mcRdDecimalFrom(ctx, p, &stat->value.unsignedValue))) return nullptr;
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 // Package name (letters, digits and "_") looked up in place, "-", version.
-int readPackagesItem(mcTParseContext* ctx, mcTpackagesItem* item) {
+char* readPackagesItem(mcTParseContext* ctx, char* p, mcTpackagesItem* item) {
     int len = 0;
-    while (isNameChar(ctx->pos[len])) ++len;
-    char* end = ctx->pos + len;
+    while (isNameChar(p[len])) ++len;
+    char* end = p + len;
     const char saved = *end;
     *end = '\0';
-    mcGetPackageInd(ctx->pos, &item->packageId, mcDictModeText);
+    mcGetPackageInd(p, &item->packageId, mcDictModeText);
     *end = saved;
-    mcRdStep(ctx, len);
-    if (!mcExpectChar(ctx, '-', 0)) return 0;
-    if (!mcRdDecimal(ctx, &item->version)) return 0;
-    return mcSkipSeparators(ctx, 0);
+    if (!(p = mcExpectCharFrom(ctx, end, '-', 0)) || !(p = mcRdDecimalFrom(ctx, p, &item->version)))
+        return nullptr;
+    return mcSkipSeparatorsFrom(ctx, p, 0);
+}
+
+// "{" statistics parameters "}"; keywordRead is 1 when the caller has stepped
+// over the keyword.
+char* readStatisticsDescriptor(mcTParseContext* ctx, char* p, mcTstatisticsDescriptor* stats, int keywordRead) {
+    stats->count = 0;
+    if (!keywordRead) {
+        if (mcMatchKeyword(p, "STATISTICS") == 0)
+            p += 10;
+        else if (mcFold(p[1]) == 'A')
+            p += 2;
+        else
+            return mcFailAt(ctx, p, "Unknown token");
+    }
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    p = mcRdCommaList(ctx, p, stats->count, mcMaxStatistics, "To Many events",
+                      [&](char* q) { return readStatisticsParm(ctx, q, &stats->items[stats->count++]); });
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
+}
+
+// "{" packages items "}"; keywordRead is 1 when the caller has stepped over
+// the keyword.
+char* readPackagesDescriptor(mcTParseContext* ctx, char* p, mcTpackagesDescriptor* pkgs, int keywordRead) {
+    pkgs->count = 0;
+    if (!keywordRead && !(p = mcRdEitherKeywordFrom(ctx, p, "PACKAGES", "PG", "Unknown token"))) return nullptr;
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    p = mcRdCommaList(ctx, p, pkgs->count, mcMaxPackages, "Too much packages items",
+                      [&](char* q) { return readPackagesItem(ctx, q, &pkgs->items[pkgs->count++]); });
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
 // ---- service-change parameters -------------------------------------------------
 
-int readTimestamp(mcTParseContext* ctx, mcTserviceChangeTimestamp* ts) {
+char* readTimestamp(mcTParseContext* ctx, char* p, mcTserviceChangeTimestamp* ts) {
     uint32_t* parts[] = {&ts->timestampDate, &ts->timestampTime};
     for (int i = 0; i < 2; ++i) {
         if (i == 1) {
-            if (mcFold(*ctx->pos) != 'T') return mcRdFail(ctx, "Missing T in time stamp");
-            mcRdStep(ctx, 1);
+            if (mcFold(*p) != 'T') return mcFailAt(ctx, p, "Missing T in time stamp");
+            ++p;
         }
         *parts[i] = 0;
-        for (int d = 0; d < kTimestampDigits; ++d) {
-            if (!isDigit(*ctx->pos)) return mcRdFail(ctx, "Non-Digit in time stamp");
-            *parts[i] = *parts[i] * 10 + static_cast<uint32_t>(*ctx->pos - '0');
-            mcRdStep(ctx, 1);
+        for (int d = 0; d < kTimestampDigits; ++d, ++p) {
+            if (!isDigit(*p)) return mcFailAt(ctx, p, "Non-Digit in time stamp");
+            *parts[i] = *parts[i] * 10 + static_cast<uint32_t>(*p - '0');
         }
     }
-    return mcSkipSeparators(ctx, 0);
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-int readServiceChangeAddress(mcTParseContext* ctx, mcTserviceChangeAddress* addr) {
-    if (mcMatchKeyword(ctx->pos, "SERVICECHANGEADDRESS") == 0)
-        mcRdStep(ctx, 20);
-    else if (mcMatchKeyword(ctx->pos, "AD") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Illegal token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
+// The identity is read by mcReadMId, which works on pos.
+char* readServiceChangeAddress(mcTParseContext* ctx, char* p, mcTserviceChangeAddress* addr) {
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICECHANGEADDRESS", "AD", "Illegal token")) ||
+        !(p = mcExpectCharFrom(ctx, p, '=', 0)))
+        return nullptr;
     addr->portPresent = 0;
     addr->port = 0;
     addr->ip4 = 0;
-    if (isDigit(*ctx->pos)) {
+    if (isDigit(*p)) {
         addr->portPresent = 1;
-        if (!mcRdDecimal(ctx, &addr->port)) return 0;
+        if (!(p = mcRdDecimalFrom(ctx, p, &addr->port))) return nullptr;
     } else {
         mcTmId mid;
+        ctx->pos = p;
         // The identity's own report is replaced by one naming the parameter.
-        if (!mcReadMId(ctx, &mid)) return mcRdFail(ctx, "Illegal serviceChangeAddress");
+        if (!mcReadMId(ctx, &mid)) return mcFailAt(ctx, ctx->pos, "Illegal serviceChangeAddress");
+        p = ctx->pos;
         if (mid.addressKind == mcMidIp4) {
             addr->ip4 = mid.ip4;
             addr->portPresent = mid.portPresent;
             if (mid.portPresent) addr->port = mid.port;
         }
     }
-    return mcSkipSeparators(ctx, 0);
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-int readMgcId(mcTParseContext* ctx, mcTmId* mid) {
-    if (mcMatchKeyword(ctx->pos, "MGCIDTOTRY") == 0)
-        mcRdStep(ctx, 10);
-    else if (mcMatchKeyword(ctx->pos, "MG") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Unknown token");
-    return mcExpectChar(ctx, '=', 0) && mcReadMId(ctx, mid);
+char* readMgcId(mcTParseContext* ctx, char* p, mcTmId* mid) {
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "MGCIDTOTRY", "MG", "Unknown token")) ||
+        !(p = mcExpectCharFrom(ctx, p, '=', 0)))
+        return nullptr;
+    ctx->pos = p;
+    return mcRdPosAfter(ctx, mcReadMId(ctx, mid));
 }
 
 constexpr mcTRdKeyword kMethodKeywords[] = {
@@ -395,153 +427,142 @@ constexpr mcTRdKeyword kMethodKeywords[] = {
     {"RESTART", "RS", mcMethodRestart},
 };
 
-int readMethod(mcTParseContext* ctx, mcTserviceChangeMethod* method) {
-    if (mcMatchKeyword(ctx->pos, "METHOD") == 0)
-        mcRdStep(ctx, 6);
-    else if (mcMatchKeyword(ctx->pos, "MT") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
+char* readMethod(mcTParseContext* ctx, char* p, mcTserviceChangeMethod* method) {
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "METHOD", "MT", "Unknown token")) ||
+        !(p = mcExpectCharFrom(ctx, p, '=', 0)))
+        return nullptr;
     method->methodExtension[0] = '\0';
-    if (mcRdKeyword(ctx, kMethodKeywords, &method->method)) return 1;
-    if (mcFold(*ctx->pos) != 'X') return mcRdFail(ctx, "Unknown token");
+    if (const int n = mcRdKeywordLength(p, kMethodKeywords, &method->method)) return p + n;
+    if (mcFold(*p) != 'X') return mcFailAt(ctx, p, "Unknown token");
     method->method = mcMethodExtension;
-    return mcReadExtensionName(ctx, method->methodExtension);
+    ctx->pos = p;
+    return mcRdPosAfter(ctx, mcReadExtensionName(ctx, method->methodExtension));
 }
 
-int readReason(mcTParseContext* ctx, char* reason) {
-    if (mcMatchKeyword(ctx->pos, "REASON") == 0)
-        mcRdStep(ctx, 6);
-    else if (mcMatchKeyword(ctx->pos, "RE") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
+char* readReason(mcTParseContext* ctx, char* p, char* reason) {
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "REASON", "RE", "Unknown token")) ||
+        !(p = mcExpectCharFrom(ctx, p, '=', 0)))
+        return nullptr;
     int n = 0;
-    if (*ctx->pos == '"') {
+    if (*p == '"') {
         reason[n++] = '"';
-        mcRdStep(ctx, 1);
-        while (mcRdIs(*ctx->pos, MC_CC_QUOTED)) {
-            if (n > kMaxQuotedReasonChars) return mcRdFail(ctx, "Reason longer than 80");
-            reason[n++] = *ctx->pos;
-            mcRdStep(ctx, 1);
+        ++p;
+        for (; mcRdIs(*p, MC_CC_QUOTED); ++p) {
+            if (n > kMaxQuotedReasonChars) return mcFailAt(ctx, p, "Reason longer than 80");
+            reason[n++] = *p;
         }
-        if (*ctx->pos != '"') return mcRdFail(ctx, "Missing DQUOTE at end of string");
+        if (*p != '"') return mcFailAt(ctx, p, "Missing DQUOTE at end of string");
         reason[n++] = '"';
-        mcRdStep(ctx, 1);
+        ++p;
     } else {
-        if (!mcRdIs(*ctx->pos, MC_CC_SAFE)) return mcRdFail(ctx, "Illegal reason");
-        while (mcRdIs(*ctx->pos, MC_CC_SAFE)) {
-            if (n == kMaxReasonChars) return mcRdFail(ctx, "Reason longer than 80");
-            reason[n++] = *ctx->pos;
-            mcRdStep(ctx, 1);
+        if (!mcRdIs(*p, MC_CC_SAFE)) return mcFailAt(ctx, p, "Illegal reason");
+        for (; mcRdIs(*p, MC_CC_SAFE); ++p) {
+            if (n == kMaxReasonChars) return mcFailAt(ctx, p, "Reason longer than 80");
+            reason[n++] = *p;
         }
     }
     reason[n] = '\0';
-    return 1;
+    return p;
 }
 
-int readDelay(mcTParseContext* ctx, uint32_t* delay) {
-    if (mcMatchKeyword(ctx->pos, "DELAY") == 0)
-        mcRdStep(ctx, 5);
-    else if (mcMatchKeyword(ctx->pos, "DL") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Unknown token");
-    return mcExpectChar(ctx, '=', 0) && mcRdDecimal(ctx, delay) && mcSkipSeparators(ctx, 0);
+char* readDelay(mcTParseContext* ctx, char* p, uint32_t* delay) {
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "DELAY", "DL", "Unknown token")) ||
+        !(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, delay)))
+        return nullptr;
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-int readProfile(mcTParseContext* ctx, mcTserviceChangeProfile* profile) {
-    if (mcMatchKeyword(ctx->pos, "PROFILE") == 0)
-        mcRdStep(ctx, 7);
-    else if (mcMatchKeyword(ctx->pos, "PF") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!isAlpha(*ctx->pos)) return mcRdFail(ctx, "Illegal profile name");
+// The version is read by mcReadVersion, which works on pos.
+char* readProfile(mcTParseContext* ctx, char* p, mcTserviceChangeProfile* profile) {
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "PROFILE", "PF", "Unknown token")) ||
+        !(p = mcExpectCharFrom(ctx, p, '=', 0)))
+        return nullptr;
+    if (!isAlpha(*p)) return mcFailAt(ctx, p, "Illegal profile name");
     int n = 0;
-    while (isNameChar(*ctx->pos)) {
-        if (n == kMaxProfileNameChars) return mcRdFail(ctx, "Profile name too long");
-        profile->name[n++] = *ctx->pos;
-        mcRdStep(ctx, 1);
+    for (; isNameChar(*p); ++p) {
+        if (n == kMaxProfileNameChars) return mcFailAt(ctx, p, "Profile name too long");
+        profile->name[n++] = *p;
     }
     profile->name[n] = '\0';
-    return mcExpectChar(ctx, '/', 0) && mcReadVersion(ctx, &profile->version) && mcSkipSeparators(ctx, 0);
+    if (!(p = mcExpectCharFrom(ctx, p, '/', 0))) return nullptr;
+    ctx->pos = p;
+    if (!mcReadVersion(ctx, &profile->version)) return nullptr;
+    return mcSkipSeparatorsFrom(ctx, ctx->pos, 0);
 }
 
-int readVersionParm(mcTParseContext* ctx, int8_t* version) {
-    mcRdStep(ctx, mcMatchKeyword(ctx->pos, "VERSION") == 0 ? 7 : 1);
-    return mcExpectChar(ctx, '=', 0) && mcReadVersion(ctx, version);
+char* readVersionParm(mcTParseContext* ctx, char* p, int8_t* version) {
+    p += mcMatchKeyword(p, "VERSION") == 0 ? 7 : 1;
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    ctx->pos = p;
+    return mcRdPosAfter(ctx, mcReadVersion(ctx, version));
 }
 
-int readExtensionParm(mcTParseContext* ctx, mcTserviceChangeExtension* ext) {
-    return mcReadExtensionName(ctx, ext->extensionName) && mcReadParmValue(ctx, &ext->value, 0);
+char* readExtensionParm(mcTParseContext* ctx, char* p, mcTserviceChangeExtension* ext) {
+    ctx->pos = p;
+    return mcRdPosAfter(ctx, mcReadExtensionName(ctx, ext->extensionName) && mcReadParmValue(ctx, &ext->value, 0));
 }
 
-int readServiceChangeParm(mcTParseContext* ctx, mcTserviceChangeParm* p) {
-    const char c = mcFold(*ctx->pos);
+char* readServiceChangeParm(mcTParseContext* ctx, char* p, mcTserviceChangeParm* param) {
+    const char c = mcFold(*p);
     if (isDigit(c)) {
-        p->scParmKind = mcScTimestamp;
-        return readTimestamp(ctx, &p->timestamp);
+        param->scParmKind = mcScTimestamp;
+        return readTimestamp(ctx, p, &param->timestamp);
     }
     switch (c) {
     case 'A':
-    case 'S': p->scParmKind = mcScAddress; return readServiceChangeAddress(ctx, &p->address);
-    case 'D': p->scParmKind = mcScDelay; return readDelay(ctx, &p->delay);
+    case 'S': param->scParmKind = mcScAddress; return readServiceChangeAddress(ctx, p, &param->address);
+    case 'D': param->scParmKind = mcScDelay; return readDelay(ctx, p, &param->delay);
     case 'M':
-        if (mcFold(ctx->pos[1]) == 'G') {
-            p->scParmKind = mcScMgcId;
-            return readMgcId(ctx, &p->mgcId);
+        if (mcFold(p[1]) == 'G') {
+            param->scParmKind = mcScMgcId;
+            return readMgcId(ctx, p, &param->mgcId);
         }
-        p->scParmKind = mcScMethod;
-        return readMethod(ctx, &p->method);
-    case 'P': p->scParmKind = mcScProfile; return readProfile(ctx, &p->profile);
-    case 'R': p->scParmKind = mcScReason; return readReason(ctx, p->reason);
-    case 'V': p->scParmKind = mcScVersion; return readVersionParm(ctx, &p->version);
-    case 'X': p->scParmKind = mcScExtension; return readExtensionParm(ctx, &p->extension);
-    default: return mcRdFail(ctx, "Unknown ServiceChangeParameter");
+        param->scParmKind = mcScMethod;
+        return readMethod(ctx, p, &param->method);
+    case 'P': param->scParmKind = mcScProfile; return readProfile(ctx, p, &param->profile);
+    case 'R': param->scParmKind = mcScReason; return readReason(ctx, p, param->reason);
+    case 'V': param->scParmKind = mcScVersion; return readVersionParm(ctx, p, &param->version);
+    case 'X': param->scParmKind = mcScExtension; return readExtensionParm(ctx, p, &param->extension);
+    default: return mcFailAt(ctx, p, "Unknown ServiceChangeParameter");
     }
 }
 
-int readServiceChangeResultParm(mcTParseContext* ctx, mcTserviceChangeResultParm* p) {
-    const char c = mcFold(*ctx->pos);
+char* readServiceChangeResultParm(mcTParseContext* ctx, char* p, mcTserviceChangeResultParm* param) {
+    const char c = mcFold(*p);
     if (isDigit(c)) {
-        p->scParmKind = mcScrTimestamp;
-        return readTimestamp(ctx, &p->timestamp);
+        param->scParmKind = mcScrTimestamp;
+        return readTimestamp(ctx, p, &param->timestamp);
     }
     switch (c) {
     case 'A':
-    case 'S': p->scParmKind = mcScrAddress; return readServiceChangeAddress(ctx, &p->address);
-    case 'M': p->scParmKind = mcScrMgcId; return readMgcId(ctx, &p->mgcId);
-    case 'P': p->scParmKind = mcScrProfile; return readProfile(ctx, &p->profile);
-    case 'V': p->scParmKind = mcScrVersion; return readVersionParm(ctx, &p->version);
-    default: return mcRdFail(ctx, "Illegal ServiceChangeReply Parm");
+    case 'S': param->scParmKind = mcScrAddress; return readServiceChangeAddress(ctx, p, &param->address);
+    case 'M': param->scParmKind = mcScrMgcId; return readMgcId(ctx, p, &param->mgcId);
+    case 'P': param->scParmKind = mcScrProfile; return readProfile(ctx, p, &param->profile);
+    case 'V': param->scParmKind = mcScrVersion; return readVersionParm(ctx, p, &param->version);
+    default: return mcFailAt(ctx, p, "Illegal ServiceChangeReply Parm");
     }
 }
 
-// "SV"/"SERVICES" "{" with the keyword's own failure message.
-int readServicesOpen(mcTParseContext* ctx, const char* message) {
-    if (mcMatchKeyword(ctx->pos, "SERVICES") == 0)
-        mcRdStep(ctx, 8);
-    else if (mcMatchKeyword(ctx->pos, "SV") == 0)
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, message);
-    return mcExpectChar(ctx, '{', 0);
+// "SV"/"SERVICES" { parameter, ... } with the keyword's own failure message;
+// readParm reads one parameter at the position it is given into its record.
+template <auto readParm, typename Parms>
+char* readServices(mcTParseContext* ctx, char* p, Parms* parms, int max, const char* noKeyword,
+                   const char* tooMany) {
+    parms->count = 0;
+    if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICES", "SV", noKeyword)) ||
+        !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+        return nullptr;
+    p = mcRdCommaList(ctx, p, parms->count, max, tooMany, [&](char* q) {
+        q = readParm(ctx, q, &parms->items[parms->count++]);
+        return q ? mcSkipSeparatorsFrom(ctx, q, 0) : nullptr;
+    });
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
-int readServiceChangeResultParms(mcTParseContext* ctx, mcTserviceChangeResultParms* parms) {
-    parms->count = 0;
-    if (!readServicesOpen(ctx, "Unexpected token found")) return 0;
-    return readCommaList(ctx, parms->count, mcMaxServiceChangeResultParms,
-                         "To Many serviceChange reply parms",
-                         [&] {
-                             return readServiceChangeResultParm(ctx, &parms->items[parms->count++]) &&
-                                    mcSkipSeparators(ctx, 0);
-                         }) &&
-           mcExpectChar(ctx, '}', 0);
+char* readServiceChangeResultParms(mcTParseContext* ctx, char* p, mcTserviceChangeResultParms* parms) {
+    return readServices<readServiceChangeResultParm>(ctx, p, parms, mcMaxServiceChangeResultParms,
+                                                     "Unexpected token found",
+                                                     "To Many serviceChange reply parms");
 }
 
 constexpr mcTRdKeyword kTopologyDirections[] = {
@@ -556,147 +577,104 @@ void untagTopologyId(mcTterminationId* tid) {
     if (mcTermIdKindIndex(tid->id) == 7) tid->id &= mcTermIdValueMask;
 }
 
-int readTopologyTriplet(mcTParseContext* ctx, mcTtopologyTriplet* t) {
-    if (!mcReadTerminationId(ctx, &t->from) || !mcExpectChar(ctx, ',', 0)) return 0;
-    if (!mcReadTerminationId(ctx, &t->to) || !mcExpectChar(ctx, ',', 0)) return 0;
+char* readTopologyTriplet(mcTParseContext* ctx, char* p, mcTtopologyTriplet* t) {
+    if (!(p = mcReadTerminationIdFrom(ctx, p, &t->from)) || !(p = mcExpectCharFrom(ctx, p, ',', 0)) ||
+        !(p = mcReadTerminationIdFrom(ctx, p, &t->to)) || !(p = mcExpectCharFrom(ctx, p, ',', 0)))
+        return nullptr;
     untagTopologyId(&t->from);
     untagTopologyId(&t->to);
-    if (!mcRdKeyword(ctx, kTopologyDirections, &t->direction)) return mcRdFail(ctx, "Illegal topology direction");
-    return mcSkipSeparators(ctx, 0);
+    const int n = mcRdKeywordLength(p, kTopologyDirections, &t->direction);
+    if (n == 0) return mcFailAt(ctx, p, "Illegal topology direction");
+    return mcSkipSeparatorsFrom(ctx, p + n, 0);
 }
 
 }  // namespace
 
-int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply) {
+char* mcReadCommandReplyListFrom(mcTParseContext* ctx, char* p, mcTactionReply* reply) {
     mcTactionReplyBody* body = &reply->normal;
     body->commandReplyCount = 0;
-    return readCommaList(ctx, body->commandReplyCount, mcMaxCommandReplies,
-                         "To Many command replys", [&] {
-                             const int kind = commandReplyKind(ctx);
-                             if (kind < 0) return mcRdFail(ctx, "Unexpected input");
+    return mcRdCommaList(ctx, p, body->commandReplyCount, mcMaxCommandReplies, "To Many command replys",
+                         [&](char* q) {
+                             const int kind = commandReplyKind(q);
+                             if (kind < 0) return mcFailAt(ctx, q, "Unexpected input");
                              auto* cr = static_cast<mcTcommandReplys*>(mcCPools::Alloc(mcPoolCommandReply, 0));
-                             if (!cr) return mcRdFail(ctx, "No more CommandReply buffers");
+                             if (!cr) return mcFailAt(ctx, q, "No more CommandReply buffers");
                              // Each body reader first marks its reply as holding nothing pooled.
                              cr->replyKind = static_cast<uint32_t>(kind);
                              body->commandReplies[body->commandReplyCount++] = cr;
-                             return readCommandReply(ctx, cr);
+                             return readCommandReply(ctx, q, cr);
                          });
 }
 
-int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit) {
+int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply) {
+    return mcMoveToResult(ctx, mcReadCommandReplyListFrom(ctx, ctx->pos, reply));
+}
+
+char* mcReadAuditDescriptorFrom(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit) {
     audit->count = 0;
-    if (mcMatchKeyword(ctx->pos, "AUDIT") == 0)
-        mcRdStep(ctx, 5);
-    else if (mcFold(ctx->pos[1]) == 'T')
-        mcRdStep(ctx, 2);
+    if (mcMatchKeyword(p, "AUDIT") == 0)
+        p += 5;
+    else if (mcFold(p[1]) == 'T')
+        p += 2;
     else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (*ctx->pos != '}' &&
-        !readCommaList(ctx, audit->count, mcMaxAuditItems, "To Many audit items",
-                       [&] { return mcReadAuditItem(ctx, &audit->items[audit->count++]); }))
-        return 0;
-    return mcExpectChar(ctx, '}', 0);
+        return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    if (*p != '}' &&
+        !(p = mcRdCommaList(ctx, p, audit->count, mcMaxAuditItems, "To Many audit items",
+                            [&](char* q) { return readAuditItem(ctx, q, &audit->items[audit->count++]); })))
+        return nullptr;
+    return mcExpectCharFrom(ctx, p, '}', 0);
+}
+
+int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit) {
+    return mcMoveToResult(ctx, mcReadAuditDescriptorFrom(ctx, ctx->pos, audit));
 }
 
 int mcReadAuditItem(mcTParseContext* ctx, uint32_t* code) {
-    const char c = mcFold(*ctx->pos);
-    int ok;
-    if (c == 'M') {
-        ok = readMediaAuditItem(ctx, code);
-    } else {
-        ok = mcRdKeyword(ctx, kAuditItemKeywords, code);
-        if (!ok) return mcRdFail(ctx, "Unknown AuditItem");
-    }
-    return ok && mcSkipSeparators(ctx, 0);
+    return mcMoveToResult(ctx, readAuditItem(ctx, ctx->pos, code));
 }
 
 int mcReadAuditReturnList(mcTParseContext* ctx, mcTauditReturnList* list) {
-    list->count = 0;
-    int ok = 1;
-    for (int more = 1; more && ok;) {
-        if (list->count == mcMaxAuditReturns) {
-            ok = mcRdFail(ctx, "To Many audit return parameters");
-            break;
-        }
-        auto* p = static_cast<mcTauditReturnParameter*>(mcCPools::Alloc(mcPoolAuditReturnParameter, 0));
-        if (!p) {
-            ok = mcRdFail(ctx, "No more auditReturnParameter bufs");
-            break;
-        }
-        p->parameterKind = mcArAuditItem;  // holds nothing pooled until its kind is known
-        list->items[list->count++] = p;
-        ok = readAuditReturnParameter(ctx, p);
-        if (ok) more = nextListItem(ctx, &ok);
-    }
-    if (ok) return 1;
-    // A failing list returns all its parameters itself.
-    for (uint32_t i = 0; i < list->count; ++i) mcReleaseAuditReturnParameter(list->items[i]);
-    list->count = 0;
-    return 0;
+    return mcMoveToResult(ctx, readAuditReturnList(ctx, ctx->pos, list));
 }
 
 int mcReadStatisticsDescriptor(mcTParseContext* ctx, mcTstatisticsDescriptor* stats, int keywordRead) {
-    stats->count = 0;
-    if (!keywordRead) {
-        if (mcMatchKeyword(ctx->pos, "STATISTICS") == 0)
-            mcRdStep(ctx, 10);
-        else if (mcFold(ctx->pos[1]) == 'A')
-            mcRdStep(ctx, 2);
-        else
-            return mcRdFail(ctx, "Unknown token");
-    }
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return readCommaList(ctx, stats->count, mcMaxStatistics, "To Many events",
-                         [&] { return readStatisticsParm(ctx, &stats->items[stats->count++]); }) &&
-           mcExpectChar(ctx, '}', 0);
+    return mcMoveToResult(ctx, readStatisticsDescriptor(ctx, ctx->pos, stats, keywordRead));
 }
 
 int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, int keywordRead) {
-    pkgs->count = 0;
-    if (!keywordRead) {
-        if (mcMatchKeyword(ctx->pos, "PACKAGES") == 0)
-            mcRdStep(ctx, 8);
-        else if (mcMatchKeyword(ctx->pos, "PG") == 0)
-            mcRdStep(ctx, 2);
-        else
-            return mcRdFail(ctx, "Unknown token");
-    }
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return readCommaList(ctx, pkgs->count, mcMaxPackages, "Too much packages items",
-                         [&] { return readPackagesItem(ctx, &pkgs->items[pkgs->count++]); }) &&
-           mcExpectChar(ctx, '}', 0);
+    return mcMoveToResult(ctx, readPackagesDescriptor(ctx, ctx->pos, pkgs, keywordRead));
+}
+
+char* mcReadServiceChangeParmsFrom(mcTParseContext* ctx, char* p, mcTserviceChangeParms* parms) {
+    return readServices<readServiceChangeParm>(ctx, p, parms, mcMaxServiceChangeParms, "Missing SERVICES token",
+                                               "To Many serviceChange parms");
 }
 
 int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms) {
-    parms->count = 0;
-    if (!readServicesOpen(ctx, "Missing SERVICES token")) return 0;
-    return readCommaList(ctx, parms->count, mcMaxServiceChangeParms,
-                         "To Many serviceChange parms",
-                         [&] {
-                             return readServiceChangeParm(ctx, &parms->items[parms->count++]) &&
-                                    mcSkipSeparators(ctx, 0);
-                         }) &&
-           mcExpectChar(ctx, '}', 0);
+    return mcMoveToResult(ctx, mcReadServiceChangeParmsFrom(ctx, ctx->pos, parms));
+}
+
+char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProperty* prop) {
+    mcTtopologyProperty* topo = &prop->topology;
+    topo->tripletCount = 0;
+    if (mcMatchKeyword(p, "TOPOLOGY") == 0)
+        p += 8;
+    else if (mcFold(p[1]) == 'P')
+        p += 2;
+    else
+        return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    p = mcRdCommaList(ctx, p, topo->tripletCount, mcMaxTopologyTriplets, "Too many topology triplets",
+                      [&](char* q) {
+                          auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
+                          if (!t) return mcFailAt(ctx, q, "No more topology triplets buffers");
+                          topo->triplets[topo->tripletCount++] = t;
+                          return readTopologyTriplet(ctx, q, t);
+                      });
+    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
 int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
-    mcTtopologyProperty* topo = &prop->topology;
-    topo->tripletCount = 0;
-    if (mcMatchKeyword(ctx->pos, "TOPOLOGY") == 0)
-        mcRdStep(ctx, 8);
-    else if (mcFold(ctx->pos[1]) == 'P')
-        mcRdStep(ctx, 2);
-    else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return readCommaList(ctx, topo->tripletCount, mcMaxTopologyTriplets,
-                         "Too many topology triplets",
-                         [&] {
-                             auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
-                             if (!t) return mcRdFail(ctx, "No more topology triplets buffers");
-                             topo->triplets[topo->tripletCount++] = t;
-                             return readTopologyTriplet(ctx, t);
-                         }) &&
-           mcExpectChar(ctx, '}', 0);
+    return mcMoveToResult(ctx, mcReadTopologyDescriptorFrom(ctx, ctx->pos, prop));
 }
