@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "model/megaco_message.h"
+#include "text/parser/reader_support.h"
 #include "text/parser/scanner.h"
 
 // ---- shared readers -------------------------------------------------------
@@ -51,6 +52,47 @@ int mcReadParmValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode);
 // the sign) into name, which must hold mcExtensionNameSize characters.
 // Does not skip separators after the name.
 int mcReadExtensionName(mcTParseContext* ctx, char* name);
+
+// ---- position-passing forms ----------------------------------------------
+//
+// For the descriptor readers among themselves: each takes the position and
+// returns the one after what it read, or null after its report with pos set
+// where it reported, so the position stays in a register from step to step
+// instead of going through ctx->pos (a store and a reload per step).
+
+char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* packageId,
+                         uint16_t* itemId);
+char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* prop, int* mediaHint);
+char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode);
+
+// Position after the keyword of table that the text at p continues with (its
+// code stored); reports message at p when no form matches.
+template <int N>
+char* mcReadTableKeywordFrom(mcTParseContext* ctx, char* p, const mcTRdKeyword (&table)[N],
+                             uint32_t* code, const char* message) {
+    const int n = mcRdKeywordLength(p, table, code);
+    return n ? p + n : mcFailAt(ctx, p, message);
+}
+
+// Items separated by "," and the closing character close after them.
+// readItem takes the position of an item and returns the one where "," or
+// close is expected after it, or null after its report.
+template <typename ReadItem>
+char* mcReadListFrom(mcTParseContext* ctx, char* p, char close, ReadItem readItem) {
+    for (;;) {
+        if (!(p = readItem(p))) return nullptr;
+        if (*p != ',') break;
+        if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
+    }
+    return mcExpectCharFrom(ctx, p, close, 0);
+}
+
+// "=" and the decimal number of a stream parameter.
+template <typename T>
+char* mcReadStreamNumberFrom(mcTParseContext* ctx, char* p, T* streamId) {
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    return mcRdDecimalFrom(ctx, p, streamId);
+}
 
 // ---- media, modem and mux -------------------------------------------------
 
