@@ -68,20 +68,32 @@ char* readDigitMapDescriptor(mcTParseContext* ctx, char* p, mcTdigitMapDescripto
 
 // ---- event parameters ----------------------------------------------------------
 
+// A parameter named in the dictionary entry of its owner (an event or a
+// signal of ownerKind) and its value, into other; *kind receives otherKind
+// once the name is found. notAlpha and unknown are the owner's reports.
+template <typename Other>
+char* readNamedParm(mcTParseContext* ctx, char* p, uint16_t ownerPackage, uint16_t ownerItem,
+                    int32_t ownerKind, Other* other, uint32_t* kind, uint32_t otherKind,
+                    const char* notAlpha, const char* unknown) {
+    if (!isAlpha(*p)) return mcFailAt(ctx, p, notAlpha);
+    const int n = nameLength(p);
+    uint16_t parmId = 0;
+    int32_t valueMode = 0;
+    if (!lookUpParameter(p, ownerPackage, ownerItem, ownerKind, n, &parmId, &valueMode))
+        return mcFailAt(ctx, p, unknown);
+    other->value.valueType = 0;
+    other->parmId = parmId;
+    *kind = otherKind;
+    return mcReadParmValueFrom(ctx, p + n, &other->value, valueMode);
+}
+
 // Any other event parameter: a name of the event's dictionary entry and its
 // value.
 char* readOtherEventParm(mcTParseContext* ctx, char* p, const mcTrequestedEvent* event,
                          mcTeventParameter* parm) {
-    if (!isAlpha(*p)) return mcFailAt(ctx, p, "Name should start with alpha");
-    const int n = nameLength(p);
-    uint16_t parmId = 0;
-    int32_t valueMode = 0;
-    if (!lookUpParameter(p, event->packageId, event->eventId, mcItemEvent, n, &parmId, &valueMode))
-        return mcFailAt(ctx, p, "Unknown event parameter");
-    parm->other.value.valueType = 0;
-    parm->other.parmId = parmId;
-    parm->eventParmKind = mcEvParmOther;
-    return mcReadParmValueFrom(ctx, p + n, &parm->other.value, valueMode);
+    return readNamedParm(ctx, p, event->packageId, event->eventId, mcItemEvent, &parm->other,
+                         &parm->eventParmKind, mcEvParmOther, "Name should start with alpha",
+                         "Unknown event parameter");
 }
 
 // "EMBED" "{" signals [, events] or events "}", the keyword read.
@@ -403,17 +415,9 @@ char* readSigParameter(mcTParseContext* ctx, char* p, mcTsignalRequest* signal,
         parm->sigParmKind = mcSigParmKeepActive;
         return p + n;
     }
-    if (!isAlpha(*p)) return mcFailAt(ctx, p, "Non-alpha at name start");
-    n = nameLength(p);
-    uint16_t parmId = 0;
-    int32_t valueMode = 0;
-    if (!lookUpParameter(p, signal->packageId, signal->signalId, mcItemSignal, n, &parmId,
-                         &valueMode))
-        return mcFailAt(ctx, p, "Unknown signal parameter");
-    parm->other.value.valueType = 0;
-    parm->other.parmId = parmId;
-    parm->sigParmKind = mcSigParmOther;
-    return mcReadParmValueFrom(ctx, p + n, &parm->other.value, valueMode);
+    return readNamedParm(ctx, p, signal->packageId, signal->signalId, mcItemSignal, &parm->other,
+                         &parm->sigParmKind, mcSigParmOther, "Non-alpha at name start",
+                         "Unknown signal parameter");
 }
 
 // A signal parameter record from the pool, appended to the signal; null
