@@ -158,7 +158,8 @@ char* readBracketedValue(mcTParseContext* ctx, char* p, mcTparmValue* value) {
         value->relation = mcRelList;
         while (*p == ',') {
             if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
-            if (ints.count == mcMaxParmIntegers) return mcFailAt(ctx, p, "Too many sub-list values");
+            if (ints.count == mcMaxParmIntegers)
+                return mcFailAt(ctx, p, "Too many sub-list values");
             if (!(p = readSignedInteger(ctx, p, &ints.values[ints.count]))) return nullptr;
             ++ints.count;
             if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
@@ -403,7 +404,8 @@ char* readMediaParm(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media, in
         ++media->count;
         return readStreamDescriptor(ctx, p, &mp->stream, mediaHint);
     case 'T': {
-        auto* ts = static_cast<mcTterminationStateDescriptor*>(mcCPools::Alloc(mcPoolTerminationState, 0));
+        auto* ts =
+            static_cast<mcTterminationStateDescriptor*>(mcCPools::Alloc(mcPoolTerminationState, 0));
         if (!ts) return mcFailAt(ctx, p, "No more TerminationState buffers");
         ts->count = 0;
         mp->mediaParmKind = mcMediaTerminationState;
@@ -419,9 +421,12 @@ char* readMediaParm(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media, in
     }
 }
 
-// "MEDIA"/"M" { media parms }.
-char* readMediaDescriptor(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media,
-                          int keywordRead, int* mediaHint) {
+}  // namespace
+
+// ---- media, modem and mux ------------------------------------------------------------
+
+char* mcReadMediaDescriptorFrom(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media,
+                                int keywordRead, int* mediaHint) {
     media->count = 0;
     int scratchHint = mcMediaHintNone;
     if (!mediaHint) mediaHint = &scratchHint;
@@ -438,10 +443,7 @@ char* readMediaDescriptor(mcTParseContext* ctx, char* p, mcTmediaDescriptor* med
     });
 }
 
-// ---- modem and mux ------------------------------------------------------------
-
-// Extension name "X-name" or "X+name" at p.
-char* readExtensionName(mcTParseContext* ctx, char* p, char* name) {
+char* mcReadExtensionNameFrom(mcTParseContext* ctx, char* p, char* name) {
     if (mcFold(p[0]) != 'X' || (p[1] != '-' && p[1] != '+'))
         return mcFailAt(ctx, p, "Illegal ExtensionParameter");
     name[0] = 'X';
@@ -450,12 +452,15 @@ char* readExtensionName(mcTParseContext* ctx, char* p, char* name) {
     int n = 2;
     name[n] = '\0';
     while (mcRdIs(*p, MC_CC_ALPHA | MC_CC_DIGIT)) {
-        if (n == 2 + kMaxExtensionLetters) return mcFailAt(ctx, p, "ExtensionParameter longer than 6");
+        if (n == 2 + kMaxExtensionLetters)
+            return mcFailAt(ctx, p, "ExtensionParameter longer than 6");
         name[n++] = *p++;
         name[n] = '\0';
     }
     return p;
 }
+
+namespace {
 
 char* readModemType(mcTParseContext* ctx, char* p, uint16_t* type) {
     const char c = mcFold(p[0]);
@@ -478,7 +483,7 @@ char* readModemType(mcTParseContext* ctx, char* p, uint16_t* type) {
         }
     } else if (c == 'X') {
         char name[mcExtensionNameSize];
-        if (!(p = readExtensionName(ctx, p, name))) return nullptr;
+        if (!(p = mcReadExtensionNameFrom(ctx, p, name))) return nullptr;
         *type = mcModemExtension;
         return mcSkipSeparatorsFrom(ctx, p, 0);
     }
@@ -486,9 +491,10 @@ char* readModemType(mcTParseContext* ctx, char* p, uint16_t* type) {
     return mcSkipSeparatorsFrom(ctx, p + n, 0);
 }
 
-// "MODEM"/"MD" = type, or [types] with optional {properties}.
-char* readModemDescriptor(mcTParseContext* ctx, char* p, mcTmodemDescriptor* modem,
-                          int keywordRead) {
+}  // namespace
+
+char* mcReadModemDescriptorFrom(mcTParseContext* ctx, char* p, mcTmodemDescriptor* modem,
+                                int keywordRead) {
     modem->modemTypeCount = 0;
     modem->parameterCount = 0;
     if (!keywordRead) {
@@ -507,7 +513,8 @@ char* readModemDescriptor(mcTParseContext* ctx, char* p, mcTmodemDescriptor* mod
     if (*p != '[') return mcFailAt(ctx, p, "Unexpected delimiter in modemDescriptor");
     if (!(p = mcExpectCharFrom(ctx, p, '[', 0))) return nullptr;
     p = mcReadListFrom(ctx, p, ']', [&](char* q) -> char* {
-        if (modem->modemTypeCount == mcMaxModemTypes) return mcFailAt(ctx, q, "Too many modem types");
+        if (modem->modemTypeCount == mcMaxModemTypes)
+            return mcFailAt(ctx, q, "Too many modem types");
         if (!(q = readModemType(ctx, q, &modem->modemTypes[modem->modemTypeCount]))) return nullptr;
         ++modem->modemTypeCount;
         return q;
@@ -519,11 +526,14 @@ char* readModemDescriptor(mcTParseContext* ctx, char* p, mcTmodemDescriptor* mod
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (modem->parameterCount == mcMaxModemParameters)
             return mcFailAt(ctx, q, "Too many modem params");
-        if (!(q = mcReadPropertyParmFrom(ctx, q, &modem->parameters[modem->parameterCount++], &hint)))
+        if (!(q = mcReadPropertyParmFrom(ctx, q, &modem->parameters[modem->parameterCount++],
+                                         &hint)))
             return nullptr;
         return mcSkipSeparatorsFrom(ctx, q, 0);
     });
 }
+
+namespace {
 
 constexpr mcTRdKeyword kMuxTypes[] = {
     {"H221", nullptr, mcMuxH221},
@@ -532,9 +542,11 @@ constexpr mcTRdKeyword kMuxTypes[] = {
     {"V76", nullptr, mcMuxV76},
 };
 
-// "MUX"/"MX" = type { termination ids }. The termination-id reader works on
-// pos.
-char* readMuxDescriptor(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux, int keywordRead) {
+}  // namespace
+
+// The termination-id reader works on pos.
+char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux,
+                              int keywordRead) {
     mux->terminationIdCount = 0;
     if (!keywordRead) {
         if (mcMatchKeyword(p, "MUX") == 0) p += 3;
@@ -546,7 +558,7 @@ char* readMuxDescriptor(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux, in
         if (!(p = mcSkipSeparatorsFrom(ctx, p + n, 0))) return nullptr;
     } else {
         char name[mcExtensionNameSize];
-        if (!(p = readExtensionName(ctx, p, name))) return nullptr;
+        if (!(p = mcReadExtensionNameFrom(ctx, p, name))) return nullptr;
         mux->muxType = mcMuxExtension;
     }
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
@@ -554,13 +566,12 @@ char* readMuxDescriptor(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux, in
         if (mux->terminationIdCount == mcMaxMuxTerminationIds)
             return mcFailAt(ctx, q, "Too many termination IDs");
         ctx->pos = q;
-        if (!mcReadTerminationId(ctx, &mux->terminationIds[mux->terminationIdCount])) return nullptr;
+        if (!mcReadTerminationId(ctx, &mux->terminationIds[mux->terminationIdCount]))
+            return nullptr;
         ++mux->terminationIdCount;
         return ctx->pos;
     });
 }
-
-}  // namespace
 
 // ---- shared readers ------------------------------------------------------------
 
@@ -651,20 +662,21 @@ int mcReadParmValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode) {
 }
 
 int mcReadExtensionName(mcTParseContext* ctx, char* name) {
-    return mcMoveToResult(ctx, readExtensionName(ctx, ctx->pos, name));
+    return mcMoveToResult(ctx, mcReadExtensionNameFrom(ctx, ctx->pos, name));
 }
 
-// ---- media, modem and mux -------------------------------------------------------
+// ---- context forms of the media, modem and mux readers ---------------------------
 
 int mcReadMediaDescriptor(mcTParseContext* ctx, mcTmediaDescriptor* media, int keywordRead,
                           int* mediaHint) {
-    return mcMoveToResult(ctx, readMediaDescriptor(ctx, ctx->pos, media, keywordRead, mediaHint));
+    return mcMoveToResult(ctx,
+                          mcReadMediaDescriptorFrom(ctx, ctx->pos, media, keywordRead, mediaHint));
 }
 
 int mcReadModemDescriptor(mcTParseContext* ctx, mcTmodemDescriptor* modem, int keywordRead) {
-    return mcMoveToResult(ctx, readModemDescriptor(ctx, ctx->pos, modem, keywordRead));
+    return mcMoveToResult(ctx, mcReadModemDescriptorFrom(ctx, ctx->pos, modem, keywordRead));
 }
 
 int mcReadMuxDescriptor(mcTParseContext* ctx, mcTmuxDescriptor* mux, int keywordRead) {
-    return mcMoveToResult(ctx, readMuxDescriptor(ctx, ctx->pos, mux, keywordRead));
+    return mcMoveToResult(ctx, mcReadMuxDescriptorFrom(ctx, ctx->pos, mux, keywordRead));
 }

@@ -55,15 +55,35 @@ int mcReadExtensionName(mcTParseContext* ctx, char* name);
 
 // ---- position-passing forms ----------------------------------------------
 //
-// For the descriptor readers among themselves: each takes the position and
-// returns the one after what it read, or null after its report with pos set
-// where it reported, so the position stays in a register from step to step
-// instead of going through ctx->pos (a store and a reload per step).
+// Position-passing forms of the readers of this header, for readers that keep
+// the position in a register: each takes the position and returns the one
+// after what it read, or null after its report with pos set where it
+// reported, so the position goes from step to step without a store to
+// ctx->pos and a reload of it at each step.
 
 char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* packageId,
                          uint16_t* itemId);
 char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* prop, int* mediaHint);
 char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode);
+char* mcReadExtensionNameFrom(mcTParseContext* ctx, char* p, char* name);
+char* mcReadMediaDescriptorFrom(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media,
+                                int keywordRead, int* mediaHint);
+char* mcReadModemDescriptorFrom(mcTParseContext* ctx, char* p, mcTmodemDescriptor* modem,
+                                int keywordRead);
+char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux,
+                              int keywordRead);
+char* mcReadEventsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* requestId,
+                                      uint32_t* count, mcTrequestedEvent** events, int capacity,
+                                      int keywordRead, int level);
+char* mcReadEventBufferDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
+                                           mcTrequestedEvent** events, int capacity,
+                                           int keywordRead);
+char* mcReadObservedEventsDescriptorFrom(mcTParseContext* ctx, char* p,
+                                         mcTobservedEventsDescriptor* desc, int keywordRead);
+char* mcReadSignalsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
+                                       mcTsignalsItem* items, int capacity, int keywordRead);
+char* mcReadDigitMapDescriptorFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor* map,
+                                   int keywordRead, int allowBoth);
 
 // Position after the keyword of table that the text at p continues with (its
 // code stored); reports message at p when no form matches.

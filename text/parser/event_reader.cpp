@@ -56,15 +56,8 @@ int lookUpParameter(char* name, uint16_t ownerPackage, uint16_t ownerItem, int32
 }
 
 // The readers below take the position and return the one after what they
-// read, or null after their report; these call one another in nesting.
+// read, or null after their report. An event's parameters may embed events.
 char* readRequestedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event, int level);
-char* readEventsDescriptorItems(mcTParseContext* ctx, char* p, uint32_t* requestId,
-                                uint32_t* count, mcTrequestedEvent** events, int capacity,
-                                int keywordRead, int level);
-char* readSignalsDescriptorItems(mcTParseContext* ctx, char* p, uint32_t* count,
-                                 mcTsignalsItem* items, int capacity, int keywordRead);
-char* readDigitMapDescriptor(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor* map,
-                             int keywordRead, int allowBoth);
 
 // ---- event parameters ----------------------------------------------------------
 
@@ -104,14 +97,16 @@ char* readEmbed(mcTParseContext* ctx, char* p, mcTeventParameter* parm, int leve
         mcTeventsDescriptor& events = parm->embedEvents;
         events.count = 0;
         parm->eventParmKind = mcEvParmEmbedEvents;
-        if (!(p = readEventsDescriptorItems(ctx, p, &events.requestId, &events.count, events.events,
-                                            mcMaxEvents, 0, mcEventLevelEmbedded)))
+        if (!(p = mcReadEventsDescriptorItemsFrom(ctx, p, &events.requestId, &events.count,
+                                                  events.events, mcMaxEvents, 0,
+                                                  mcEventLevelEmbedded)))
             return nullptr;
     } else if (level == mcEventLevelEmbedded) {
         mcTsignalsDescriptor& signals = parm->embedSignalsOnly;
         signals.count = 0;
         parm->eventParmKind = mcEvParmEmbedSignalsOnly;
-        if (!(p = readSignalsDescriptorItems(ctx, p, &signals.count, signals.items, mcMaxSignals, 0)) ||
+        if (!(p = mcReadSignalsDescriptorItemsFrom(ctx, p, &signals.count, signals.items,
+                                                   mcMaxSignals, 0)) ||
             !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
             return nullptr;
         if (*p == ',') return mcFailAt(ctx, p, "Third Embed not allowed");
@@ -121,16 +116,16 @@ char* readEmbed(mcTParseContext* ctx, char* p, mcTeventParameter* parm, int leve
         embed.hasEvents = 0;
         embed.events.count = 0;
         parm->eventParmKind = mcEvParmEmbedSignals;
-        if (!(p = readSignalsDescriptorItems(ctx, p, &embed.signals.count, embed.signals.items,
-                                             mcMaxSignals, 0)) ||
+        if (!(p = mcReadSignalsDescriptorItemsFrom(ctx, p, &embed.signals.count,
+                                                   embed.signals.items, mcMaxSignals, 0)) ||
             !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
             return nullptr;
         if (*p == ',') {
             if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
             embed.hasEvents = 1;  // before reading, so the events already read are found
-            if (!(p = readEventsDescriptorItems(ctx, p, &embed.events.requestId, &embed.events.count,
-                                                embed.events.events, mcMaxEvents, 0,
-                                                mcEventLevelEmbedded)))
+            if (!(p = mcReadEventsDescriptorItemsFrom(ctx, p, &embed.events.requestId,
+                                                      &embed.events.count, embed.events.events,
+                                                      mcMaxEvents, 0, mcEventLevelEmbedded)))
                 return nullptr;
         }
     }
@@ -142,7 +137,7 @@ char* readEmbed(mcTParseContext* ctx, char* p, mcTeventParameter* parm, int leve
 char* readEventDigitMap(mcTParseContext* ctx, char* p, mcTeventParameter* parm) {
     auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
     if (!map) return mcFailAt(ctx, p, "No more digitMap buffers");
-    if (!(p = readDigitMapDescriptor(ctx, p, map, 1, 0))) {
+    if (!(p = mcReadDigitMapDescriptorFrom(ctx, p, map, 1, 0))) {
         mcCPools::Release(mcPoolDigitMap, map, 1);
         return nullptr;
     }
@@ -233,15 +228,17 @@ char* readRequestedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event
     if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemEvent, &event->packageId, &event->eventId)))
         return nullptr;
     if (*p != '{') return p;
-    return readEventParameters(ctx, p, event, [ctx, event, level](char* q, mcTeventParameter* parm) {
-        return readEventParameter(ctx, q, event, parm, level);
-    });
+    return readEventParameters(ctx, p, event,
+                               [ctx, event, level](char* q, mcTeventParameter* parm) {
+                                   return readEventParameter(ctx, q, event, parm, level);
+                               });
 }
 
-// Events descriptor: optional "= requestId { events }".
-char* readEventsDescriptorItems(mcTParseContext* ctx, char* p, uint32_t* requestId,
-                                uint32_t* count, mcTrequestedEvent** events, int capacity,
-                                int keywordRead, int level) {
+}  // namespace
+
+char* mcReadEventsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* requestId,
+                                      uint32_t* count, mcTrequestedEvent** events, int capacity,
+                                      int keywordRead, int level) {
     *count = 0;
     *requestId = 0;
     if (!keywordRead) {
@@ -263,9 +260,9 @@ char* readEventsDescriptorItems(mcTParseContext* ctx, char* p, uint32_t* request
                          "No more RequestedEvent buffers");
 }
 
-// Event buffer descriptor: optional "{ events }".
-char* readEventBufferDescriptorItems(mcTParseContext* ctx, char* p, uint32_t* count,
-                                     mcTrequestedEvent** events, int capacity, int keywordRead) {
+char* mcReadEventBufferDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
+                                           mcTrequestedEvent** events, int capacity,
+                                           int keywordRead) {
     *count = 0;
     if (!keywordRead && !(p = stepKeyword(ctx, p, "EVENTBUFFER", "EB"))) return nullptr;
     if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
@@ -274,6 +271,8 @@ char* readEventBufferDescriptorItems(mcTParseContext* ctx, char* p, uint32_t* co
     return readEventList(ctx, p, count, events, capacity, mcEventLevelBuffer,
                          "To Many observed events", "No more requestedEvent buffers");
 }
+
+namespace {
 
 // ---- observed events -------------------------------------------------------------
 
@@ -312,13 +311,14 @@ char* readObservedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event)
     });
 }
 
-// "OBSERVEDEVENTS"/"OE" = requestId { events }.
-char* readObservedEventsDescriptor(mcTParseContext* ctx, char* p,
-                                   mcTobservedEventsDescriptor* desc, int keywordRead) {
+}  // namespace
+
+char* mcReadObservedEventsDescriptorFrom(mcTParseContext* ctx, char* p,
+                                         mcTobservedEventsDescriptor* desc, int keywordRead) {
     desc->count = 0;
     if (!keywordRead && !(p = stepKeyword(ctx, p, "OBSERVEDEVENTS", "OE"))) return nullptr;
-    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, &desc->requestId)) ||
-        !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) ||
+        !(p = mcRdDecimalFrom(ctx, p, &desc->requestId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (desc->count == mcMaxObservedEvents) return mcFailAt(ctx, q, "To Many observed events");
@@ -336,6 +336,8 @@ char* readObservedEventsDescriptor(mcTParseContext* ctx, char* p,
         return q;
     });
 }
+
+namespace {
 
 // ---- signals ------------------------------------------------------------------------
 
@@ -358,7 +360,8 @@ char* readNotifyCompletion(mcTParseContext* ctx, char* p, mcTnotifyCompletion* n
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
-        if (nc->count == mcMaxNotifyReasons) return mcFailAt(ctx, q, "To Many notification reasons");
+        if (nc->count == mcMaxNotifyReasons)
+            return mcFailAt(ctx, q, "To Many notification reasons");
         if (!(q = mcReadTableKeywordFrom(ctx, q, kNotifyReasons, &nc->reasons[nc->count],
                                          "Unknown notificationReason")))
             return nullptr;
@@ -400,7 +403,8 @@ char* readSigParameter(mcTParseContext* ctx, char* p, mcTsignalRequest* signal,
     if ((n = delimitedKeyword(p, "DURATION", "DR", false))) {
         mcTsigParameter* target = typeOrDurationTarget(signal, hasDefaults, 1);
         uint16_t duration = 0;
-        if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, &duration)))
+        if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) ||
+            !(p = mcRdDecimalFrom(ctx, p, &duration)))
             return nullptr;
         target->sigParmKind = mcSigParmDuration;
         target->duration = duration;
@@ -439,7 +443,8 @@ char* readSignalRequest(mcTParseContext* ctx, char* p, mcTsignalRequest* signal)
     if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemSignal, &signal->packageId, &signal->signalId)))
         return nullptr;
     uint16_t type = 0, duration = 0;
-    const bool hasDefaults = mcGetSignalDefaults(signal->packageId, signal->signalId, &type, &duration);
+    const bool hasDefaults =
+        mcGetSignalDefaults(signal->packageId, signal->signalId, &type, &duration);
     if (hasDefaults) {
         mcTsigParameter* typeParm = appendSigParameter(ctx, p, signal);
         if (!typeParm) return nullptr;
@@ -464,7 +469,8 @@ char* readSignalRequest(mcTParseContext* ctx, char* p, mcTsignalRequest* signal)
 // Signal list "= id { signals }", its keyword read.
 char* readSignalList(mcTParseContext* ctx, char* p, mcTsignalList* list) {
     list->count = 0;
-    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, &list->signalListId)) ||
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) ||
+        !(p = mcRdDecimalFrom(ctx, p, &list->signalListId)) ||
         !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
@@ -520,10 +526,10 @@ char* readSignalsBody(mcTParseContext* ctx, char* p, uint32_t* count, mcTsignals
     });
 }
 
-// Signals descriptor; on failure every signal read into items has been
-// released and the count is 0.
-char* readSignalsDescriptorItems(mcTParseContext* ctx, char* p, uint32_t* count,
-                                 mcTsignalsItem* items, int capacity, int keywordRead) {
+}  // namespace
+
+char* mcReadSignalsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
+                                       mcTsignalsItem* items, int capacity, int keywordRead) {
     *count = 0;
     if (!keywordRead && !(p = stepKeyword(ctx, p, "SIGNALS", "SG"))) return nullptr;
     if ((p = readSignalsBody(ctx, p, count, items, capacity))) return p;
@@ -531,6 +537,8 @@ char* readSignalsDescriptorItems(mcTParseContext* ctx, char* p, uint32_t* count,
     *count = 0;
     return nullptr;
 }
+
+namespace {
 
 // ---- digit maps ----------------------------------------------------------------------
 
@@ -575,7 +583,8 @@ char* readDigitMapElement(mcTParseContext* ctx, char* p, const char** end) {
         }
         for (int dot = 0; dot < 2; ++dot) {
             *end = p;
-            if (p - start > kMaxDigitMapElement) return mcFailAt(ctx, p, "DigitMap element is too long");
+            if (p - start > kMaxDigitMapElement)
+                return mcFailAt(ctx, p, "DigitMap element is too long");
             if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
             if (dot == 1 || *p != '.') break;
             ++p;
@@ -642,15 +651,17 @@ char* readDigitMapValue(mcTParseContext* ctx, char* p, mcTdigitMapValue* value) 
     static const char kTimerLetters[mcMaxDigitMapTimers] = {'T', 'S', 'L'};
     for (uint32_t kind = 0; kind < mcMaxDigitMapTimers; ++kind) {
         if (!atTimer(ctx, p, kTimerLetters[kind])) continue;
-        if (!(p = readDigitMapTimer(ctx, p, &value->timers[value->timerCount], kind))) return nullptr;
+        if (!(p = readDigitMapTimer(ctx, p, &value->timers[value->timerCount], kind)))
+            return nullptr;
         ++value->timerCount;
     }
     return readDigitString(ctx, p, value->digitString);
 }
 
-// "DIGITMAP"/"DM" = name and/or { value }.
-char* readDigitMapDescriptor(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor* map,
-                             int keywordRead, int allowBoth) {
+}  // namespace
+
+char* mcReadDigitMapDescriptorFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor* map,
+                                   int keywordRead, int allowBoth) {
     map->hasName = 0;
     map->name[0] = '\0';
     map->hasValue = 0;
@@ -660,7 +671,8 @@ char* readDigitMapDescriptor(mcTParseContext* ctx, char* p, mcTdigitMapDescripto
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
     if (*p != '{') {
         const int n = nameLength(p);
-        if (n > kMaxDigitMapName) return mcFailAt(ctx, p + kMaxDigitMapName, "DigitMapName too long");
+        if (n > kMaxDigitMapName)
+            return mcFailAt(ctx, p + kMaxDigitMapName, "DigitMapName too long");
         if (n > 0) {
             std::memcpy(map->name, p, static_cast<size_t>(n));
             map->name[n] = '\0';
@@ -669,7 +681,8 @@ char* readDigitMapDescriptor(mcTParseContext* ctx, char* p, mcTdigitMapDescripto
         }
     }
     if ((allowBoth || !map->hasName) && *p == '{') {
-        if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = readDigitMapValue(ctx, p, &map->value)) ||
+        if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) ||
+            !(p = readDigitMapValue(ctx, p, &map->value)) ||
             !(p = mcExpectCharFrom(ctx, p, '}', 0)))
             return nullptr;
         map->hasValue = 1;
@@ -677,8 +690,6 @@ char* readDigitMapDescriptor(mcTParseContext* ctx, char* p, mcTdigitMapDescripto
     if (!map->hasName && !map->hasValue) return mcFailAt(ctx, p, "Illegal digitMap value");
     return p;
 }
-
-}  // namespace
 
 // ---- events ---------------------------------------------------------------------------
 
@@ -689,19 +700,21 @@ int mcReadRequestedEvent(mcTParseContext* ctx, mcTrequestedEvent* event, int lev
 int mcReadEventsDescriptorItems(mcTParseContext* ctx, uint32_t* requestId, uint32_t* count,
                                 mcTrequestedEvent** events, int capacity, int keywordRead,
                                 int level) {
-    return mcMoveToResult(ctx, readEventsDescriptorItems(ctx, ctx->pos, requestId, count, events,
-                                                         capacity, keywordRead, level));
+    return mcMoveToResult(
+        ctx, mcReadEventsDescriptorItemsFrom(ctx, ctx->pos, requestId, count, events, capacity,
+                                             keywordRead, level));
 }
 
 int mcReadEventBufferDescriptorItems(mcTParseContext* ctx, uint32_t* count,
                                      mcTrequestedEvent** events, int capacity, int keywordRead) {
-    return mcMoveToResult(
-        ctx, readEventBufferDescriptorItems(ctx, ctx->pos, count, events, capacity, keywordRead));
+    return mcMoveToResult(ctx, mcReadEventBufferDescriptorItemsFrom(ctx, ctx->pos, count, events,
+                                                                    capacity, keywordRead));
 }
 
 int mcReadObservedEventsDescriptor(mcTParseContext* ctx, mcTobservedEventsDescriptor* desc,
                                    int keywordRead) {
-    return mcMoveToResult(ctx, readObservedEventsDescriptor(ctx, ctx->pos, desc, keywordRead));
+    return mcMoveToResult(ctx,
+                          mcReadObservedEventsDescriptorFrom(ctx, ctx->pos, desc, keywordRead));
 }
 
 // ---- signals -----------------------------------------------------------------------------
@@ -716,8 +729,8 @@ int mcReadSignalList(mcTParseContext* ctx, mcTsignalList* list) {
 
 int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsignalsItem* items,
                                  int capacity, int keywordRead) {
-    return mcMoveToResult(ctx, readSignalsDescriptorItems(ctx, ctx->pos, count, items, capacity,
-                                                          keywordRead));
+    return mcMoveToResult(
+        ctx, mcReadSignalsDescriptorItemsFrom(ctx, ctx->pos, count, items, capacity, keywordRead));
 }
 
 // ---- digit maps ------------------------------------------------------------------------------
@@ -732,5 +745,6 @@ int mcReadDigitMapValue(mcTParseContext* ctx, mcTdigitMapValue* value) {
 
 int mcReadDigitMapDescriptor(mcTParseContext* ctx, mcTdigitMapDescriptor* map, int keywordRead,
                              int allowBoth) {
-    return mcMoveToResult(ctx, readDigitMapDescriptor(ctx, ctx->pos, map, keywordRead, allowBoth));
+    return mcMoveToResult(ctx,
+                          mcReadDigitMapDescriptorFrom(ctx, ctx->pos, map, keywordRead, allowBoth));
 }
