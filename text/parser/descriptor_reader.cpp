@@ -42,33 +42,33 @@ int delimitedKeyword(const char* p, mcTKeyword longForm, mcTKeyword shortForm) {
 }
 
 // Integer with an optional minus sign; "." inside the digits is ignored.
-int readSignedInteger(mcTParseContext* ctx, int32_t* value) {
-    const bool negative = *ctx->pos == '-';
-    if (negative) mcRdStep(ctx, 1);
+char* readSignedInteger(mcTParseContext* ctx, char* p, int32_t* value) {
+    const bool negative = *p == '-';
+    if (negative) ++p;
     uint32_t magnitude = 0;
-    if (!mcRdDecimal(ctx, &magnitude)) return 0;
+    if (!(p = mcRdDecimalFrom(ctx, p, &magnitude))) return nullptr;
     *value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-    return 1;
+    return p;
 }
 
 bool atSignedInteger(const char* p) { return isDigit(p[0]) || (p[0] == '-' && isDigit(p[1])); }
 
-// Appends characters to a text value while accept(c) holds; the value holds
-// at most mcParmTextSize - 1 characters in all, counting *used already there.
+// Appends the characters at p to a text value while accept(c) holds; the
+// value holds at most mcParmTextSize - 1 characters in all, counting *used
+// already there. Returns the position after them.
 template <typename Accept>
-int copyText(mcTParseContext* ctx, char* text, int* used, Accept accept) {
+char* copyText(mcTParseContext* ctx, char* p, char* text, int* used, Accept accept) {
     int n = *used;
-    while (accept(*ctx->pos)) {
+    while (accept(*p)) {
         if (n == mcParmTextSize - 1) {
             text[n] = '\0';
-            return mcRdFail(ctx, "ParmValue longer than 24");
+            return mcFailAt(ctx, p, "ParmValue longer than 24");
         }
-        text[n++] = *ctx->pos;
-        mcRdStep(ctx, 1);
+        text[n++] = *p++;
     }
     text[n] = '\0';
     *used = n;
-    return 1;
+    return p;
 }
 
 bool isSafe(char c) { return mcRdIs(c, MC_CC_SAFE); }
@@ -77,14 +77,13 @@ bool isSafe(char c) { return mcRdIs(c, MC_CC_SAFE); }
 
 // Octet string: hexadecimal digit pairs up to ",", "}", a separator or the
 // end of text; other characters are passed over. At most 39 octets are kept
-// and a 0 octet ends the stored ones.
-void readOctetString(mcTParseContext* ctx, mcTparmValue* value) {
+// and a 0 octet ends the stored ones. Never fails.
+char* readOctetString(char* p, mcTparmValue* value) {
     value->valueType = mcValueOctets;
     int stored = 0;
     bool storing = true;
     int high = -1;
-    for (char c = *ctx->pos; c != '\0' && c != ',' && c != '}' && !mcRdIs(c, MC_CC_SEPARATOR);
-         c = *ctx->pos) {
+    for (char c = *p; c != '\0' && c != ',' && c != '}' && !mcRdIs(c, MC_CC_SEPARATOR); c = *++p) {
         if (mcRdIs(c, MC_CC_HEX)) {
             const int nibble = isDigit(c) ? c - '0' : mcFold(c) - 'A' + 10;
             if (high < 0) {
@@ -96,133 +95,124 @@ void readOctetString(mcTParseContext* ctx, mcTparmValue* value) {
                 if (storing && stored < mcParmTextSize - 1) value->octets[stored++] = octet;
             }
         }
-        mcRdStep(ctx, 1);
     }
     value->octets[stored] = 0;
+    return p;
 }
 
 // Long string: a quoted text of printable characters into a buffer taken
 // from the pool, which goes back at once when the value fails.
-int readLongString(mcTParseContext* ctx, mcTparmValue* value) {
+char* readLongString(mcTParseContext* ctx, char* p, mcTparmValue* value) {
     value->valueType = mcValueText;
     value->text[0] = '\0';
     auto* buffer = static_cast<mcTparmValueLongString*>(mcCPools::Alloc(mcPoolLongString, 0));
-    if (!buffer) return mcRdFail(ctx, "No more LongString buffers");
+    if (!buffer) return mcFailAt(ctx, p, "No more LongString buffers");
     const char* message = nullptr;
     int n = 0;
-    if (*ctx->pos != '"') {
+    if (*p != '"') {
         message = "Illegal Error description";
     } else {
         buffer->text[n++] = '"';
-        mcRdStep(ctx, 1);
-        while (message == nullptr && mcRdIs(*ctx->pos, MC_CC_PRINT) && *ctx->pos != '"') {
-            if (n == mcLongStringSize - 2) {
-                message = "ParmValue longer than 256";
-            } else {
-                buffer->text[n++] = *ctx->pos;
-                mcRdStep(ctx, 1);
-            }
+        ++p;
+        while (message == nullptr && mcRdIs(*p, MC_CC_PRINT) && *p != '"') {
+            if (n == mcLongStringSize - 2) message = "ParmValue longer than 256";
+            else buffer->text[n++] = *p++;
         }
-        if (message == nullptr && *ctx->pos != '"') message = "Illegal Error description";
+        if (message == nullptr && *p != '"') message = "Illegal Error description";
     }
     if (message != nullptr) {
         mcCPools::Release(mcPoolLongString, buffer, 1);
-        return mcRdFail(ctx, message);
+        return mcFailAt(ctx, p, message);
     }
     buffer->text[n++] = '"';
     buffer->text[n] = '\0';
-    mcRdStep(ctx, 1);
     value->valueType = mcValueLongString;
     value->longString = buffer;
-    return 1;
+    return p + 1;
 }
 
 // "[" integers as a single value, a range "a:b" or a list "a,b,...", or a
 // text of safe characters, then "]".
-int readBracketedValue(mcTParseContext* ctx, mcTparmValue* value) {
-    if (!mcExpectChar(ctx, '[', 0)) return 0;
-    if (!atSignedInteger(ctx->pos)) {
+char* readBracketedValue(mcTParseContext* ctx, char* p, mcTparmValue* value) {
+    if (!(p = mcExpectCharFrom(ctx, p, '[', 0))) return nullptr;
+    if (!atSignedInteger(p)) {
         value->valueType = mcValueText;
         int n = 0;
-        if (!copyText(ctx, value->text, &n, isSafe)) return 0;
-        return mcExpectChar(ctx, ']', 0);
+        if (!(p = copyText(ctx, p, value->text, &n, isSafe))) return nullptr;
+        return mcExpectCharFrom(ctx, p, ']', 0);
     }
     value->valueType = mcValueIntegers;
     mcTparmIntegers& ints = value->integers;
     ints.count = 0;
-    if (!readSignedInteger(ctx, &ints.values[0])) return 0;
+    if (!(p = readSignedInteger(ctx, p, &ints.values[0]))) return nullptr;
     ints.count = 1;
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos == ':') {
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    if (*p == ':') {
         value->relation = mcRelRange;
-        if (!mcExpectChar(ctx, ':', 0) || !readSignedInteger(ctx, &ints.values[1])) return 0;
+        if (!(p = mcExpectCharFrom(ctx, p, ':', 0)) ||
+            !(p = readSignedInteger(ctx, p, &ints.values[1])))
+            return nullptr;
         ints.count = 2;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-    } else if (*ctx->pos == ',') {
+        if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    } else if (*p == ',') {
         value->relation = mcRelList;
-        while (*ctx->pos == ',') {
-            if (!mcExpectChar(ctx, ',', 0)) return 0;
-            if (ints.count == mcMaxParmIntegers) return mcRdFail(ctx, "Too many sub-list values");
-            if (!readSignedInteger(ctx, &ints.values[ints.count])) return 0;
+        while (*p == ',') {
+            if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
+            if (ints.count == mcMaxParmIntegers)
+                return mcFailAt(ctx, p, "Too many sub-list values");
+            if (!(p = readSignedInteger(ctx, p, &ints.values[ints.count]))) return nullptr;
             ++ints.count;
-            if (!mcSkipSeparators(ctx, 0)) return 0;
+            if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
         }
     }
-    return mcExpectChar(ctx, ']', 0);
+    return mcExpectCharFrom(ctx, p, ']', 0);
 }
 
 // "{" alternative integers separated by "," "}".
-int readAlternatives(mcTParseContext* ctx, mcTparmValue* value) {
+char* readAlternatives(mcTParseContext* ctx, char* p, mcTparmValue* value) {
     value->relation = mcRelEqual;
     value->valueType = mcValueIntegers;
     mcTparmIntegers& ints = value->integers;
     ints.count = 0;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
-        if (ints.count == mcMaxParmIntegers) return mcRdFail(ctx, "Too many alternatives");
-        if (!readSignedInteger(ctx, &ints.values[ints.count])) return 0;
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (ints.count == mcMaxParmIntegers) return mcFailAt(ctx, q, "Too many alternatives");
+        if (!(q = readSignedInteger(ctx, q, &ints.values[ints.count]))) return nullptr;
         ++ints.count;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
 }
 
 // The value after "=".
-int readEqualValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode) {
-    if (valueMode == mcDictOctets) {
-        readOctetString(ctx, value);
-        return 1;
-    }
-    if (valueMode == mcDictLongString) return readLongString(ctx, value);
-    const char c = *ctx->pos;
-    if (c == '[') return readBracketedValue(ctx, value);
-    if (c == '{') return readAlternatives(ctx, value);
-    if (atSignedInteger(ctx->pos)) {
+char* readEqualValue(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode) {
+    if (valueMode == mcDictOctets) return readOctetString(p, value);
+    if (valueMode == mcDictLongString) return readLongString(ctx, p, value);
+    const char c = *p;
+    if (c == '[') return readBracketedValue(ctx, p, value);
+    if (c == '{') return readAlternatives(ctx, p, value);
+    if (atSignedInteger(p)) {
         value->valueType = mcValueIntegers;
         value->integers.count = 0;
-        if (!readSignedInteger(ctx, &value->integers.values[0])) return 0;
+        if (!(p = readSignedInteger(ctx, p, &value->integers.values[0]))) return nullptr;
         value->integers.count = 1;
-        return 1;
+        return p;
     }
     value->valueType = mcValueText;
     value->text[0] = '\0';
     int n = 0;
     if (c == '"') {
         value->text[n++] = '"';
-        mcRdStep(ctx, 1);
-        if (!copyText(ctx, value->text, &n, [](char ch) { return mcRdIs(ch, MC_CC_QUOTED); }))
-            return 0;
-        if (*ctx->pos != '"') return mcRdFail(ctx, "Illegal parameter value");
-        if (n == mcParmTextSize - 1) return mcRdFail(ctx, "ParmValue longer than 24");
+        if (!(p = copyText(ctx, p + 1, value->text, &n,
+                           [](char ch) { return mcRdIs(ch, MC_CC_QUOTED); })))
+            return nullptr;
+        if (*p != '"') return mcFailAt(ctx, p, "Illegal parameter value");
+        if (n == mcParmTextSize - 1) return mcFailAt(ctx, p, "ParmValue longer than 24");
         value->text[n] = '"';
         value->text[n + 1] = '\0';
-        mcRdStep(ctx, 1);
-        return 1;
+        return p + 1;
     }
-    if (isSafe(c)) return copyText(ctx, value->text, &n, isSafe);
-    return mcRdFail(ctx, "Illegal parameter value");
+    if (isSafe(c)) return copyText(ctx, p, value->text, &n, isSafe);
+    return mcFailAt(ctx, p, "Illegal parameter value");
 }
 
 // ---- media descriptor --------------------------------------------------------
@@ -245,110 +235,106 @@ constexpr mcTRdKeyword kOnOff[] = {
 
 // One LocalControl parameter: stream mode, reserve value or group, or a
 // property.
-int readLocalControlParm(mcTParseContext* ctx, mcTlocalControlParm* parm, int* mediaHint) {
-    const char c = mcFold(*ctx->pos);
+char* readLocalControlParm(mcTParseContext* ctx, char* p, mcTlocalControlParm* parm,
+                           int* mediaHint) {
+    const char c = mcFold(*p);
     if (c == 'M') {
-        const int n = delimitedKeyword(ctx->pos, "MODE", "MO");
+        const int n = delimitedKeyword(p, "MODE", "MO");
         if (n) {
             parm->localParmKind = mcLocalMode;
-            mcRdStep(ctx, n);
-            if (!mcExpectChar(ctx, '=', 0)) return 0;
-            if (!mcRdKeyword(ctx, kStreamModes, &parm->mode))
-                return mcRdFail(ctx, "Illegal streamMode found");
-            return mcSkipSeparators(ctx, 0);
+            if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) ||
+                !(p = mcReadTableKeywordFrom(ctx, p, kStreamModes, &parm->mode,
+                                             "Illegal streamMode found")))
+                return nullptr;
+            return mcSkipSeparatorsFrom(ctx, p, 0);
         }
-    } else if (c == 'R' && ctx->pos[nameLength(ctx->pos)] != '/') {
-        if (!mcRdKeyword(ctx, kReserveKinds, &parm->localParmKind)) return mcRdFail(ctx, "Unknown token");
-        if (!mcExpectChar(ctx, '=', 0)) return 0;
-        if (!mcRdKeyword(ctx, kOnOff, &parm->reserve)) return mcRdFail(ctx, "Illegal Reserved value");
-        return 1;
+    } else if (c == 'R' && p[nameLength(p)] != '/') {
+        if (!(p = mcReadTableKeywordFrom(ctx, p, kReserveKinds, &parm->localParmKind,
+                                         "Unknown token")) ||
+            !(p = mcExpectCharFrom(ctx, p, '=', 0)))
+            return nullptr;
+        return mcReadTableKeywordFrom(ctx, p, kOnOff, &parm->reserve, "Illegal Reserved value");
     }
     parm->localParmKind = mcLocalProperty;
-    return mcReadPropertyParm(ctx, &parm->property, mediaHint);
+    return mcReadPropertyParmFrom(ctx, p, &parm->property, mediaHint);
 }
 
 // "LOCALCONTROL"/"O" { parameters }; the keyword is stepped over by the caller.
-int readLocalControl(mcTParseContext* ctx, mcTlocalControlDescriptor* lc, int* mediaHint) {
+char* readLocalControl(mcTParseContext* ctx, char* p, mcTlocalControlDescriptor* lc,
+                       int* mediaHint) {
     lc->count = 0;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (lc->count == mcMaxLocalControlParms)
-            return mcRdFail(ctx, "Too many local control parameters");
-        if (!readLocalControlParm(ctx, &lc->items[lc->count++], mediaHint)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+            return mcFailAt(ctx, q, "Too many local control parameters");
+        if (!(q = readLocalControlParm(ctx, q, &lc->items[lc->count++], mediaHint))) return nullptr;
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
 }
 
-// "LOCAL"/"L" or "REMOTE"/"R" { SDP }.
-int readLocalRemote(mcTParseContext* ctx, mcTstreamParm* parm, int* mediaHint) {
+// "LOCAL"/"L" or "REMOTE"/"R" { SDP }. The SDP reader works on pos.
+char* readLocalRemote(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* mediaHint) {
     const bool remote = parm->streamParmKind == mcStreamRemote;
     const mcTKeyword longForm = remote ? mcTKeyword("REMOTE") : mcTKeyword("LOCAL");
-    if (mcMatchKeyword(ctx->pos, longForm) == 0) {
-        mcRdStep(ctx, longForm.length);
-    } else if (mcFold(*ctx->pos) == longForm.text[0]) {
-        mcRdStep(ctx, 1);
-    } else {
-        return mcRdFail(ctx, "Illegal stream token");
-    }
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
+    if (mcMatchKeyword(p, longForm) == 0) p += longForm.length;
+    else if (mcFold(*p) == longForm.text[0]) ++p;
+    else return mcFailAt(ctx, p, "Illegal stream token");
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     parm->sdp.sessionCount = 0;
-    if (!mcSdpReadDescriptorContent(ctx, &parm->sdp)) return 0;
+    ctx->pos = p;
+    if (!mcSdpReadDescriptorContent(ctx, &parm->sdp)) return nullptr;
     if (parm->sdp.sessionCount > 0) {
         const uint32_t net = parm->sdp.sessions[0].connection.networkType;
         if (net == mcSdpNetIN) *mediaHint = mcMediaHintIp;
         else if (net == mcSdpNetATM) *mediaHint = mcMediaHintAtm;
     }
-    return mcExpectChar(ctx, '}', 0);
+    return mcExpectCharFrom(ctx, ctx->pos, '}', 0);
 }
 
-int readStreamParmBody(mcTParseContext* ctx, mcTstreamParm* parm, int* mediaHint) {
-    const char c = mcFold(*ctx->pos);
+char* readStreamParmBody(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* mediaHint) {
+    const char c = mcFold(*p);
     int keyword = 0;
     if (c == 'O') keyword = 1;
-    else if (mcMatchKeyword(ctx->pos, "LOCALCONTROL") == 0) keyword = 12;
+    else if (mcMatchKeyword(p, "LOCALCONTROL") == 0) keyword = 12;
     if (keyword) {
         parm->streamParmKind = mcStreamLocalControl;
-        mcRdStep(ctx, keyword);
-        return readLocalControl(ctx, &parm->localControl, mediaHint);
+        return readLocalControl(ctx, p + keyword, &parm->localControl, mediaHint);
     }
     parm->streamParmKind = c == 'R' ? mcStreamRemote : mcStreamLocal;
-    return readLocalRemote(ctx, parm, mediaHint);
+    return readLocalRemote(ctx, p, parm, mediaHint);
 }
 
 // A stream parm in a record taken from the pool; *slot receives it only when
 // it was read, otherwise it goes back at once.
-int readStreamParm(mcTParseContext* ctx, mcTstreamParm** slot, int* mediaHint) {
+char* readStreamParm(mcTParseContext* ctx, char* p, mcTstreamParm** slot, int* mediaHint) {
     auto* parm = static_cast<mcTstreamParm*>(mcCPools::Alloc(mcPoolStreamParm, 0));
-    if (!parm) return mcRdFail(ctx, "No more streamParm buffers");
-    if (!readStreamParmBody(ctx, parm, mediaHint)) {
+    if (!parm) return mcFailAt(ctx, p, "No more streamParm buffers");
+    if (!(p = readStreamParmBody(ctx, p, parm, mediaHint))) {
         mcCPools::Release(mcPoolStreamParm, parm, 1);
-        return 0;
+        return nullptr;
     }
     *slot = parm;
-    return 1;
+    return p;
 }
 
 // "STREAM"/"ST" = id { stream parms }.
-int readStreamDescriptor(mcTParseContext* ctx, mcTstreamDescriptor* stream, int* mediaHint) {
+char* readStreamDescriptor(mcTParseContext* ctx, char* p, mcTstreamDescriptor* stream,
+                           int* mediaHint) {
     stream->streamParmCount = 0;
-    if (mcMatchKeyword(ctx->pos, "STREAM") == 0) mcRdStep(ctx, 6);
-    else if (mcFold(ctx->pos[1]) == 'T') mcRdStep(ctx, 2);
-    else return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0) || !mcRdDecimal(ctx, &stream->streamId) ||
-        !mcExpectChar(ctx, '{', 0))
-        return 0;
-    for (;;) {
-        if (stream->streamParmCount == mcMaxStreamParms) return mcRdFail(ctx, "Too many streamParms");
-        if (!readStreamParm(ctx, &stream->streamParms[stream->streamParmCount], mediaHint)) return 0;
+    if (mcMatchKeyword(p, "STREAM") == 0) p += 6;
+    else if (mcFold(p[1]) == 'T') p += 2;
+    else return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcReadStreamNumberFrom(ctx, p, &stream->streamId)) ||
+        !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+        return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (stream->streamParmCount == mcMaxStreamParms)
+            return mcFailAt(ctx, q, "Too many streamParms");
+        if (!(q = readStreamParm(ctx, q, &stream->streamParms[stream->streamParmCount], mediaHint)))
+            return nullptr;
         ++stream->streamParmCount;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
 }
 
 constexpr mcTRdKeyword kBufferControls[] = {
@@ -365,79 +351,118 @@ constexpr mcTRdKeyword kServiceStates[] = {
 
 // One termination-state parameter: event-buffer control, service state or
 // a property.
-int readTerminationStateParm(mcTParseContext* ctx, mcTterminationStateParm* parm, int* mediaHint) {
-    const char c = mcFold(*ctx->pos);
+char* readTerminationStateParm(mcTParseContext* ctx, char* p, mcTterminationStateParm* parm,
+                               int* mediaHint) {
+    const char c = mcFold(*p);
     int n = 0;
-    if (c == 'B') n = delimitedKeyword(ctx->pos, "BUFFER", "BF");
-    else if (c == 'S') n = delimitedKeyword(ctx->pos, "SERVICESTATES", "SI");
+    if (c == 'B') n = delimitedKeyword(p, "BUFFER", "BF");
+    else if (c == 'S') n = delimitedKeyword(p, "SERVICESTATES", "SI");
     if (!n) {
         parm->stateParmKind = mcStateProperty;
-        return mcReadPropertyParm(ctx, &parm->property, mediaHint);
+        return mcReadPropertyParmFrom(ctx, p, &parm->property, mediaHint);
     }
-    mcRdStep(ctx, n);
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
+    if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0))) return nullptr;
     if (c == 'B') {
         parm->stateParmKind = mcStateBufferControl;
-        if (!mcRdKeyword(ctx, kBufferControls, &parm->bufferControl))
-            return mcRdFail(ctx, "Unknown eventBufferControl token");
+        p = mcReadTableKeywordFrom(ctx, p, kBufferControls, &parm->bufferControl,
+                                   "Unknown eventBufferControl token");
     } else {
         parm->stateParmKind = mcStateServiceState;
-        if (!mcRdKeyword(ctx, kServiceStates, &parm->serviceState))
-            return mcRdFail(ctx, "UnKnown ServiceState");
+        p = mcReadTableKeywordFrom(ctx, p, kServiceStates, &parm->serviceState,
+                                   "UnKnown ServiceState");
     }
-    return mcSkipSeparators(ctx, 0);
+    if (!p) return nullptr;
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 // "TERMINATIONSTATE"/"TS" { parameters }.
-int readTerminationState(mcTParseContext* ctx, mcTterminationStateDescriptor* ts, int* mediaHint) {
+char* readTerminationState(mcTParseContext* ctx, char* p, mcTterminationStateDescriptor* ts,
+                           int* mediaHint) {
     ts->count = 0;
-    if (mcMatchKeyword(ctx->pos, "TERMINATIONSTATE") == 0) mcRdStep(ctx, 16);
-    else if (mcFold(ctx->pos[1]) == 'S') mcRdStep(ctx, 2);
-    else return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
+    if (mcMatchKeyword(p, "TERMINATIONSTATE") == 0) p += 16;
+    else if (mcFold(p[1]) == 'S') p += 2;
+    else return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (ts->count == mcMaxTerminationStateParms)
-            return mcRdFail(ctx, "Too many terminationStateParm");
-        if (!readTerminationStateParm(ctx, &ts->items[ts->count++], mediaHint)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+            return mcFailAt(ctx, q, "Too many terminationStateParm");
+        if (!(q = readTerminationStateParm(ctx, q, &ts->items[ts->count++], mediaHint)))
+            return nullptr;
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
 }
 
 // One media parm appended to the descriptor. Pooled records are attached
 // before they are read, except a default-stream parm, which is attached only
 // once read.
-int readMediaParm(mcTParseContext* ctx, mcTmediaDescriptor* media, int* mediaHint) {
+char* readMediaParm(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media, int* mediaHint) {
     mcTmediaParm* mp = &media->items[media->count];
-    switch (mcFold(*ctx->pos)) {
+    switch (mcFold(*p)) {
     case 'S':
         mp->mediaParmKind = mcMediaStream;
         mp->stream.streamParmCount = 0;
         ++media->count;
-        return readStreamDescriptor(ctx, &mp->stream, mediaHint);
+        return readStreamDescriptor(ctx, p, &mp->stream, mediaHint);
     case 'T': {
-        auto* ts = static_cast<mcTterminationStateDescriptor*>(mcCPools::Alloc(mcPoolTerminationState, 0));
-        if (!ts) return mcRdFail(ctx, "No more TerminationState buffers");
+        auto* ts =
+            static_cast<mcTterminationStateDescriptor*>(mcCPools::Alloc(mcPoolTerminationState, 0));
+        if (!ts) return mcFailAt(ctx, p, "No more TerminationState buffers");
         ts->count = 0;
         mp->mediaParmKind = mcMediaTerminationState;
         mp->terminationState = ts;
         ++media->count;
-        return readTerminationState(ctx, ts, mediaHint);
+        return readTerminationState(ctx, p, ts, mediaHint);
     }
     default:
         mp->mediaParmKind = mcMediaStreamParm;
-        if (!readStreamParm(ctx, &mp->streamParm, mediaHint)) return 0;
+        if (!(p = readStreamParm(ctx, p, &mp->streamParm, mediaHint))) return nullptr;
         ++media->count;
-        return 1;
+        return p;
     }
 }
 
-// ---- modem and mux ------------------------------------------------------------
+}  // namespace
 
-int readModemType(mcTParseContext* ctx, uint16_t* type) {
-    const char* p = ctx->pos;
+// ---- media, modem and mux ------------------------------------------------------------
+
+char* mcReadMediaDescriptorFrom(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media,
+                                int keywordRead, int* mediaHint) {
+    media->count = 0;
+    int scratchHint = mcMediaHintNone;
+    if (!mediaHint) mediaHint = &scratchHint;
+    if (!keywordRead) {
+        if (mcMatchKeyword(p, "MEDIA") == 0) p += 5;
+        else if (mcFold(*p) == 'M') ++p;
+        else return mcFailAt(ctx, p, "Unknown token");
+    }
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (media->count == mcMaxMediaParms) return mcFailAt(ctx, q, "Too many media parameters");
+        if (!(q = readMediaParm(ctx, q, media, mediaHint))) return nullptr;
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
+}
+
+char* mcReadExtensionNameFrom(mcTParseContext* ctx, char* p, char* name) {
+    if (mcFold(p[0]) != 'X' || (p[1] != '-' && p[1] != '+'))
+        return mcFailAt(ctx, p, "Illegal ExtensionParameter");
+    name[0] = 'X';
+    name[1] = p[1];
+    p += 2;
+    int n = 2;
+    name[n] = '\0';
+    while (mcRdIs(*p, MC_CC_ALPHA | MC_CC_DIGIT)) {
+        if (n == 2 + kMaxExtensionLetters)
+            return mcFailAt(ctx, p, "ExtensionParameter longer than 6");
+        name[n++] = *p++;
+        name[n] = '\0';
+    }
+    return p;
+}
+
+namespace {
+
+char* readModemType(mcTParseContext* ctx, char* p, uint16_t* type) {
     const char c = mcFold(p[0]);
     int n = 0;
     if (c == 'S') {
@@ -458,14 +483,57 @@ int readModemType(mcTParseContext* ctx, uint16_t* type) {
         }
     } else if (c == 'X') {
         char name[mcExtensionNameSize];
-        if (!mcReadExtensionName(ctx, name)) return 0;
+        if (!(p = mcReadExtensionNameFrom(ctx, p, name))) return nullptr;
         *type = mcModemExtension;
-        return mcSkipSeparators(ctx, 0);
+        return mcSkipSeparatorsFrom(ctx, p, 0);
     }
-    if (!n) return mcRdFail(ctx, "Unknown token");
-    mcRdStep(ctx, n);
-    return mcSkipSeparators(ctx, 0);
+    if (!n) return mcFailAt(ctx, p, "Unknown token");
+    return mcSkipSeparatorsFrom(ctx, p + n, 0);
 }
+
+}  // namespace
+
+char* mcReadModemDescriptorFrom(mcTParseContext* ctx, char* p, mcTmodemDescriptor* modem,
+                                int keywordRead) {
+    modem->modemTypeCount = 0;
+    modem->parameterCount = 0;
+    if (!keywordRead) {
+        if (mcMatchKeyword(p, "MODEM") == 0) p += 5;
+        else if (mcFold(*p) == 'M' && mcFold(p[1]) == 'D') p += 2;
+        else return mcFailAt(ctx, p, "Unknown token");
+    }
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    if (*p == '=') {
+        if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) ||
+            !(p = readModemType(ctx, p, &modem->modemTypes[0])))
+            return nullptr;
+        modem->modemTypeCount = 1;
+        return p;
+    }
+    if (*p != '[') return mcFailAt(ctx, p, "Unexpected delimiter in modemDescriptor");
+    if (!(p = mcExpectCharFrom(ctx, p, '[', 0))) return nullptr;
+    p = mcReadListFrom(ctx, p, ']', [&](char* q) -> char* {
+        if (modem->modemTypeCount == mcMaxModemTypes)
+            return mcFailAt(ctx, q, "Too many modem types");
+        if (!(q = readModemType(ctx, q, &modem->modemTypes[modem->modemTypeCount]))) return nullptr;
+        ++modem->modemTypeCount;
+        return q;
+    });
+    if (!p) return nullptr;
+    if (*p != '{') return p;
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    int hint = mcMediaHintNone;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (modem->parameterCount == mcMaxModemParameters)
+            return mcFailAt(ctx, q, "Too many modem params");
+        if (!(q = mcReadPropertyParmFrom(ctx, q, &modem->parameters[modem->parameterCount++],
+                                         &hint)))
+            return nullptr;
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
+}
+
+namespace {
 
 constexpr mcTRdKeyword kMuxTypes[] = {
     {"H221", nullptr, mcMuxH221},
@@ -476,44 +544,76 @@ constexpr mcTRdKeyword kMuxTypes[] = {
 
 }  // namespace
 
-// ---- shared readers ------------------------------------------------------------
-
-int mcReadPkgdName(mcTParseContext* ctx, int itemKind, uint16_t* packageId, uint16_t* itemId) {
-    if (*ctx->pos == '*') {
-        *packageId = mcDictAll;
-        mcRdStep(ctx, 1);
-        if (*ctx->pos != '/') return mcRdFail(ctx, "Missing SLASH in PckgName");
-    } else {
-        const int n = nameLength(ctx->pos);
-        if (ctx->pos[n] != '/') {
-            mcRdStep(ctx, n);
-            return mcRdFail(ctx, "Missing SLASH in PckgName");
-        }
-        ctx->pos[n] = '\0';
-        mcGetPackageInd(ctx->pos, packageId, mcDictModeText);
-        ctx->pos[n] = '/';
-        mcRdStep(ctx, n);
+// The termination-id reader works on pos.
+char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux,
+                              int keywordRead) {
+    mux->terminationIdCount = 0;
+    if (!keywordRead) {
+        if (mcMatchKeyword(p, "MUX") == 0) p += 3;
+        else if (mcFold(*p) == 'M' && mcFold(p[1]) == 'X') p += 2;
+        else return mcFailAt(ctx, p, "Unknown token");
     }
-    mcRdStep(ctx, 1);
-    if (*ctx->pos == '*') {
-        *itemId = mcDictAll;
-        mcRdStep(ctx, 1);
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    if (const int n = mcRdKeywordLength(p, kMuxTypes, &mux->muxType)) {
+        if (!(p = mcSkipSeparatorsFrom(ctx, p + n, 0))) return nullptr;
     } else {
-        if (!isAlpha(*ctx->pos)) return mcRdFail(ctx, "Item name should start with alpha letter");
-        const int n = nameLength(ctx->pos);
-        const char saved = ctx->pos[n];
-        ctx->pos[n] = '\0';
-        const int found = *packageId != mcDictUnknown &&
-                          mcGetItemInd(*packageId, ctx->pos, itemKind, itemId, nullptr, mcDictModeText);
-        ctx->pos[n] = saved;
-        if (!found) *packageId = *itemId = mcDictUnknown;
-        mcRdStep(ctx, n);
+        char name[mcExtensionNameSize];
+        if (!(p = mcReadExtensionNameFrom(ctx, p, name))) return nullptr;
+        mux->muxType = mcMuxExtension;
     }
-    return mcSkipSeparators(ctx, 0);
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (mux->terminationIdCount == mcMaxMuxTerminationIds)
+            return mcFailAt(ctx, q, "Too many termination IDs");
+        ctx->pos = q;
+        if (!mcReadTerminationId(ctx, &mux->terminationIds[mux->terminationIdCount]))
+            return nullptr;
+        ++mux->terminationIdCount;
+        return ctx->pos;
+    });
 }
 
-int mcReadPropertyParm(mcTParseContext* ctx, mcTpropertyParm* prop, int* mediaHint) {
-    if (!mcReadPkgdName(ctx, mcItemProperty, &prop->packageId, &prop->itemId)) return 0;
+// ---- shared readers ------------------------------------------------------------
+
+char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* packageId,
+                         uint16_t* itemId) {
+    if (*p == '*') {
+        *packageId = mcDictAll;
+        ++p;
+        if (*p != '/') return mcFailAt(ctx, p, "Missing SLASH in PckgName");
+    } else {
+        const int n = nameLength(p);
+        if (p[n] != '/') return mcFailAt(ctx, p + n, "Missing SLASH in PckgName");
+        p[n] = '\0';
+        mcGetPackageInd(p, packageId, mcDictModeText);
+        p[n] = '/';
+        p += n;
+    }
+    ++p;
+    if (*p == '*') {
+        *itemId = mcDictAll;
+        ++p;
+    } else {
+        if (!isAlpha(*p)) return mcFailAt(ctx, p, "Item name should start with alpha letter");
+        const int n = nameLength(p);
+        const char saved = p[n];
+        p[n] = '\0';
+        const int found = *packageId != mcDictUnknown &&
+                          mcGetItemInd(*packageId, p, itemKind, itemId, nullptr, mcDictModeText);
+        p[n] = saved;
+        if (!found) *packageId = *itemId = mcDictUnknown;
+        p += n;
+    }
+    return mcSkipSeparatorsFrom(ctx, p, 0);
+}
+
+int mcReadPkgdName(mcTParseContext* ctx, int itemKind, uint16_t* packageId, uint16_t* itemId) {
+    return mcMoveToResult(ctx, mcReadPkgdNameFrom(ctx, ctx->pos, itemKind, packageId, itemId));
+}
+
+char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* prop, int* mediaHint) {
+    if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemProperty, &prop->packageId, &prop->itemId)))
+        return nullptr;
     if (mediaHint) {
         switch (prop->packageId) {
         case kPackageAl:
@@ -523,141 +623,60 @@ int mcReadPropertyParm(mcTParseContext* ctx, mcTpropertyParm* prop, int* mediaHi
         default: break;
         }
     }
-    return mcReadParmValue(ctx, &prop->value, 0);
+    return mcReadParmValueFrom(ctx, p, &prop->value, 0);
 }
 
-int mcReadParmValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode) {
+int mcReadPropertyParm(mcTParseContext* ctx, mcTpropertyParm* prop, int* mediaHint) {
+    return mcMoveToResult(ctx, mcReadPropertyParmFrom(ctx, ctx->pos, prop, mediaHint));
+}
+
+char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode) {
     value->valueType = 0;  // never a long string until one is stored
-    if (!mcSkipSeparators(ctx, 0)) return 0;
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
     uint32_t relation;
-    switch (*ctx->pos) {
+    switch (*p) {
     case '=':
         value->relation = mcRelEqual;
-        if (!mcExpectChar(ctx, '=', 0)) return 0;
-        return readEqualValue(ctx, value, valueMode);
+        if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+        return readEqualValue(ctx, p, value, valueMode);
     case '>': relation = mcRelGreater; break;
     case '<': relation = mcRelLess; break;
     case '#': relation = mcRelNotEqual; break;
-    default: return mcRdFail(ctx, "Illegal parmValue");
+    default: return mcFailAt(ctx, p, "Illegal parmValue");
     }
     value->relation = relation;
     value->valueType = mcValueIntegers;
     value->integers.count = 0;
-    mcRdStep(ctx, 1);
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (isDigit(*ctx->pos)) {
+    if (!(p = mcSkipSeparatorsFrom(ctx, p + 1, 0))) return nullptr;
+    if (isDigit(*p)) {
         uint32_t v = 0;
-        while (isDigit(*ctx->pos)) {
-            v = v * 10u + static_cast<uint32_t>(*ctx->pos - '0');
-            mcRdStep(ctx, 1);
-        }
+        for (; isDigit(*p); ++p) v = v * 10u + static_cast<uint32_t>(*p - '0');
         value->integers.values[0] = static_cast<int32_t>(v);
         value->integers.count = 1;
     }
-    return 1;
+    return p;
+}
+
+int mcReadParmValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode) {
+    return mcMoveToResult(ctx, mcReadParmValueFrom(ctx, ctx->pos, value, valueMode));
 }
 
 int mcReadExtensionName(mcTParseContext* ctx, char* name) {
-    const char* p = ctx->pos;
-    if (mcFold(p[0]) != 'X' || (p[1] != '-' && p[1] != '+'))
-        return mcRdFail(ctx, "Illegal ExtensionParameter");
-    name[0] = 'X';
-    name[1] = p[1];
-    mcRdStep(ctx, 2);
-    int n = 2;
-    name[n] = '\0';
-    while (mcRdIs(*ctx->pos, MC_CC_ALPHA | MC_CC_DIGIT)) {
-        if (n == 2 + kMaxExtensionLetters) return mcRdFail(ctx, "ExtensionParameter longer than 6");
-        name[n++] = *ctx->pos;
-        name[n] = '\0';
-        mcRdStep(ctx, 1);
-    }
-    return 1;
+    return mcMoveToResult(ctx, mcReadExtensionNameFrom(ctx, ctx->pos, name));
 }
 
-// ---- media, modem and mux -------------------------------------------------------
+// ---- context forms of the media, modem and mux readers ---------------------------
 
 int mcReadMediaDescriptor(mcTParseContext* ctx, mcTmediaDescriptor* media, int keywordRead,
                           int* mediaHint) {
-    media->count = 0;
-    int scratchHint = mcMediaHintNone;
-    if (!mediaHint) mediaHint = &scratchHint;
-    if (!keywordRead) {
-        if (mcMatchKeyword(ctx->pos, "MEDIA") == 0) mcRdStep(ctx, 5);
-        else if (mcFold(*ctx->pos) == 'M') mcRdStep(ctx, 1);
-        else return mcRdFail(ctx, "Unknown token");
-    }
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
-        if (media->count == mcMaxMediaParms) return mcRdFail(ctx, "Too many media parameters");
-        if (!readMediaParm(ctx, media, mediaHint)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+    return mcMoveToResult(ctx,
+                          mcReadMediaDescriptorFrom(ctx, ctx->pos, media, keywordRead, mediaHint));
 }
 
 int mcReadModemDescriptor(mcTParseContext* ctx, mcTmodemDescriptor* modem, int keywordRead) {
-    modem->modemTypeCount = 0;
-    modem->parameterCount = 0;
-    if (!keywordRead) {
-        if (mcMatchKeyword(ctx->pos, "MODEM") == 0) mcRdStep(ctx, 5);
-        else if (mcFold(*ctx->pos) == 'M' && mcFold(ctx->pos[1]) == 'D') mcRdStep(ctx, 2);
-        else return mcRdFail(ctx, "Unknown token");
-    }
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos == '=') {
-        if (!mcExpectChar(ctx, '=', 0) || !readModemType(ctx, &modem->modemTypes[0])) return 0;
-        modem->modemTypeCount = 1;
-        return 1;
-    }
-    if (*ctx->pos != '[') return mcRdFail(ctx, "Unexpected delimiter in modemDescriptor");
-    if (!mcExpectChar(ctx, '[', 0)) return 0;
-    for (;;) {
-        if (modem->modemTypeCount == mcMaxModemTypes) return mcRdFail(ctx, "Too many modem types");
-        if (!readModemType(ctx, &modem->modemTypes[modem->modemTypeCount])) return 0;
-        ++modem->modemTypeCount;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    if (!mcExpectChar(ctx, ']', 0)) return 0;
-    if (*ctx->pos != '{') return 1;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    int hint = mcMediaHintNone;
-    for (;;) {
-        if (modem->parameterCount == mcMaxModemParameters) return mcRdFail(ctx, "Too many modem params");
-        if (!mcReadPropertyParm(ctx, &modem->parameters[modem->parameterCount++], &hint)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+    return mcMoveToResult(ctx, mcReadModemDescriptorFrom(ctx, ctx->pos, modem, keywordRead));
 }
 
 int mcReadMuxDescriptor(mcTParseContext* ctx, mcTmuxDescriptor* mux, int keywordRead) {
-    mux->terminationIdCount = 0;
-    if (!keywordRead) {
-        if (mcMatchKeyword(ctx->pos, "MUX") == 0) mcRdStep(ctx, 3);
-        else if (mcFold(*ctx->pos) == 'M' && mcFold(ctx->pos[1]) == 'X') mcRdStep(ctx, 2);
-        else return mcRdFail(ctx, "Unknown token");
-    }
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (mcRdKeyword(ctx, kMuxTypes, &mux->muxType)) {
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-    } else {
-        char name[mcExtensionNameSize];
-        if (!mcReadExtensionName(ctx, name)) return 0;
-        mux->muxType = mcMuxExtension;
-    }
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
-        if (mux->terminationIdCount == mcMaxMuxTerminationIds)
-            return mcRdFail(ctx, "Too many termination IDs");
-        if (!mcReadTerminationId(ctx, &mux->terminationIds[mux->terminationIdCount])) return 0;
-        ++mux->terminationIdCount;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+    return mcMoveToResult(ctx, mcReadMuxDescriptorFrom(ctx, ctx->pos, mux, keywordRead));
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "model/megaco_message.h"
+#include "text/parser/reader_support.h"
 #include "text/parser/scanner.h"
 
 // ---- shared readers -------------------------------------------------------
@@ -51,6 +52,67 @@ int mcReadParmValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode);
 // the sign) into name, which must hold mcExtensionNameSize characters.
 // Does not skip separators after the name.
 int mcReadExtensionName(mcTParseContext* ctx, char* name);
+
+// ---- position-passing forms ----------------------------------------------
+//
+// Position-passing forms of the readers of this header, for readers that keep
+// the position in a register: each takes the position and returns the one
+// after what it read, or null after its report with pos set where it
+// reported, so the position goes from step to step without a store to
+// ctx->pos and a reload of it at each step.
+
+char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* packageId,
+                         uint16_t* itemId);
+char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* prop, int* mediaHint);
+char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode);
+char* mcReadExtensionNameFrom(mcTParseContext* ctx, char* p, char* name);
+char* mcReadMediaDescriptorFrom(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media,
+                                int keywordRead, int* mediaHint);
+char* mcReadModemDescriptorFrom(mcTParseContext* ctx, char* p, mcTmodemDescriptor* modem,
+                                int keywordRead);
+char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux,
+                              int keywordRead);
+char* mcReadEventsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* requestId,
+                                      uint32_t* count, mcTrequestedEvent** events, int capacity,
+                                      int keywordRead, int level);
+char* mcReadEventBufferDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
+                                           mcTrequestedEvent** events, int capacity,
+                                           int keywordRead);
+char* mcReadObservedEventsDescriptorFrom(mcTParseContext* ctx, char* p,
+                                         mcTobservedEventsDescriptor* desc, int keywordRead);
+char* mcReadSignalsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
+                                       mcTsignalsItem* items, int capacity, int keywordRead);
+char* mcReadDigitMapDescriptorFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor* map,
+                                   int keywordRead, int allowBoth);
+
+// Position after the keyword of table that the text at p continues with (its
+// code stored); reports message at p when no form matches.
+template <int N>
+char* mcReadTableKeywordFrom(mcTParseContext* ctx, char* p, const mcTRdKeyword (&table)[N],
+                             uint32_t* code, const char* message) {
+    const int n = mcRdKeywordLength(p, table, code);
+    return n ? p + n : mcFailAt(ctx, p, message);
+}
+
+// Items separated by "," and the closing character close after them.
+// readItem takes the position of an item and returns the one where "," or
+// close is expected after it, or null after its report.
+template <typename ReadItem>
+char* mcReadListFrom(mcTParseContext* ctx, char* p, char close, ReadItem readItem) {
+    for (;;) {
+        if (!(p = readItem(p))) return nullptr;
+        if (*p != ',') break;
+        if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
+    }
+    return mcExpectCharFrom(ctx, p, close, 0);
+}
+
+// "=" and the decimal number of a stream parameter.
+template <typename T>
+char* mcReadStreamNumberFrom(mcTParseContext* ctx, char* p, T* streamId) {
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    return mcRdDecimalFrom(ctx, p, streamId);
+}
 
 // ---- media, modem and mux -------------------------------------------------
 

@@ -32,223 +32,312 @@ int delimitedKeyword(const char* p, mcTKeyword longForm, mcTKeyword shortForm, b
     return 0;
 }
 
-// Steps over the long form or else the short form of a keyword; reports
-// "Unknown token" when the text continues with neither.
-int stepKeyword(mcTParseContext* ctx, mcTKeyword longForm, mcTKeyword shortForm) {
-    if (mcMatchKeyword(ctx->pos, longForm) == 0) {
-        mcRdStep(ctx, longForm.length);
-        return 1;
-    }
-    if (mcMatchKeyword(ctx->pos, shortForm) == 0) {
-        mcRdStep(ctx, shortForm.length);
-        return 1;
-    }
-    return mcRdFail(ctx, "Unknown token");
+// Position after the long form or else the short form of a keyword at p;
+// reports "Unknown token" when the text continues with neither.
+char* stepKeyword(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword shortForm) {
+    if (mcMatchKeyword(p, longForm) == 0) return p + longForm.length;
+    if (mcMatchKeyword(p, shortForm) == 0) return p + shortForm.length;
+    return mcFailAt(ctx, p, "Unknown token");
 }
 
-// Name of an event or signal parameter, looked up among the parameters of
-// its owner; names of 64 or more characters are never found.
-int lookUpParameter(mcTParseContext* ctx, uint16_t ownerPackage, uint16_t ownerItem, int32_t kind,
+// Name of an event or signal parameter, the length characters at name,
+// looked up among the parameters of its owner; names of 64 or more
+// characters are never found.
+int lookUpParameter(char* name, uint16_t ownerPackage, uint16_t ownerItem, int32_t kind,
                     int length, uint16_t* parmId, int32_t* valueMode) {
     if (length >= 64) return 0;
-    char* end = ctx->pos + length;
+    char* end = name + length;
     const char saved = *end;
     *end = '\0';
     const int found =
-        mcGetParmInd(ownerPackage, ownerItem, ctx->pos, kind, parmId, valueMode, mcDictModeText);
+        mcGetParmInd(ownerPackage, ownerItem, name, kind, parmId, valueMode, mcDictModeText);
     *end = saved;
     return found;
 }
 
+// The readers below take the position and return the one after what they
+// read, or null after their report. An event's parameters may embed events.
+char* readRequestedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event, int level);
 
 // ---- event parameters ----------------------------------------------------------
 
-// Any other event parameter: a name of the event's dictionary entry and its
-// value.
-int readOtherEventParm(mcTParseContext* ctx, const mcTrequestedEvent* event, mcTeventParameter* p) {
-    if (!isAlpha(*ctx->pos)) return mcRdFail(ctx, "Name should start with alpha");
-    const int n = nameLength(ctx->pos);
+// A parameter named in the dictionary entry of its owner (an event or a
+// signal of ownerKind) and its value, into other; *kind receives otherKind
+// once the name is found. notAlpha and unknown are the owner's reports.
+template <typename Other>
+char* readNamedParm(mcTParseContext* ctx, char* p, uint16_t ownerPackage, uint16_t ownerItem,
+                    int32_t ownerKind, Other* other, uint32_t* kind, uint32_t otherKind,
+                    const char* notAlpha, const char* unknown) {
+    if (!isAlpha(*p)) return mcFailAt(ctx, p, notAlpha);
+    const int n = nameLength(p);
     uint16_t parmId = 0;
     int32_t valueMode = 0;
-    if (!lookUpParameter(ctx, event->packageId, event->eventId, mcItemEvent, n, &parmId, &valueMode))
-        return mcRdFail(ctx, "Unknown event parameter");
-    mcRdStep(ctx, n);
-    p->other.value.valueType = 0;
-    p->other.parmId = parmId;
-    p->eventParmKind = mcEvParmOther;
-    return mcReadParmValue(ctx, &p->other.value, valueMode);
+    if (!lookUpParameter(p, ownerPackage, ownerItem, ownerKind, n, &parmId, &valueMode))
+        return mcFailAt(ctx, p, unknown);
+    other->value.valueType = 0;
+    other->parmId = parmId;
+    *kind = otherKind;
+    return mcReadParmValueFrom(ctx, p + n, &other->value, valueMode);
+}
+
+// Any other event parameter: a name of the event's dictionary entry and its
+// value.
+char* readOtherEventParm(mcTParseContext* ctx, char* p, const mcTrequestedEvent* event,
+                         mcTeventParameter* parm) {
+    return readNamedParm(ctx, p, event->packageId, event->eventId, mcItemEvent, &parm->other,
+                         &parm->eventParmKind, mcEvParmOther, "Name should start with alpha",
+                         "Unknown event parameter");
 }
 
 // "EMBED" "{" signals [, events] or events "}", the keyword read.
-int readEmbed(mcTParseContext* ctx, mcTeventParameter* p, int level) {
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (mcFold(*ctx->pos) != 'S') {
-        if (level == mcEventLevelEmbedded) return mcRdFail(ctx, "Third Embed not allowed");
-        mcTeventsDescriptor& events = p->embedEvents;
+char* readEmbed(mcTParseContext* ctx, char* p, mcTeventParameter* parm, int level) {
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    if (mcFold(*p) != 'S') {
+        if (level == mcEventLevelEmbedded) return mcFailAt(ctx, p, "Third Embed not allowed");
+        mcTeventsDescriptor& events = parm->embedEvents;
         events.count = 0;
-        p->eventParmKind = mcEvParmEmbedEvents;
-        if (!mcReadEventsDescriptorItems(ctx, &events.requestId, &events.count, events.events,
-                                         mcMaxEvents, 0, mcEventLevelEmbedded))
-            return 0;
+        parm->eventParmKind = mcEvParmEmbedEvents;
+        if (!(p = mcReadEventsDescriptorItemsFrom(ctx, p, &events.requestId, &events.count,
+                                                  events.events, mcMaxEvents, 0,
+                                                  mcEventLevelEmbedded)))
+            return nullptr;
     } else if (level == mcEventLevelEmbedded) {
-        p->embedSignalsOnly.count = 0;
-        p->eventParmKind = mcEvParmEmbedSignalsOnly;
-        if (!mcReadSignalsDescriptor(ctx, &p->embedSignalsOnly, 0)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos == ',') return mcRdFail(ctx, "Third Embed not allowed");
+        mcTsignalsDescriptor& signals = parm->embedSignalsOnly;
+        signals.count = 0;
+        parm->eventParmKind = mcEvParmEmbedSignalsOnly;
+        if (!(p = mcReadSignalsDescriptorItemsFrom(ctx, p, &signals.count, signals.items,
+                                                   mcMaxSignals, 0)) ||
+            !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
+            return nullptr;
+        if (*p == ',') return mcFailAt(ctx, p, "Third Embed not allowed");
     } else {
-        mcTembeddedSignals& embed = p->embedSignals;
+        mcTembeddedSignals& embed = parm->embedSignals;
         embed.signals.count = 0;
         embed.hasEvents = 0;
         embed.events.count = 0;
-        p->eventParmKind = mcEvParmEmbedSignals;
-        if (!mcReadSignalsDescriptor(ctx, &embed.signals, 0)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos == ',') {
-            if (!mcExpectChar(ctx, ',', 0)) return 0;
+        parm->eventParmKind = mcEvParmEmbedSignals;
+        if (!(p = mcReadSignalsDescriptorItemsFrom(ctx, p, &embed.signals.count,
+                                                   embed.signals.items, mcMaxSignals, 0)) ||
+            !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
+            return nullptr;
+        if (*p == ',') {
+            if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
             embed.hasEvents = 1;  // before reading, so the events already read are found
-            if (!mcReadEventsDescriptorItems(ctx, &embed.events.requestId, &embed.events.count,
-                                             embed.events.events, mcMaxEvents, 0,
-                                             mcEventLevelEmbedded))
-                return 0;
+            if (!(p = mcReadEventsDescriptorItemsFrom(ctx, p, &embed.events.requestId,
+                                                      &embed.events.count, embed.events.events,
+                                                      mcMaxEvents, 0, mcEventLevelEmbedded)))
+                return nullptr;
         }
     }
-    return mcExpectChar(ctx, '}', 0);
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
 // An embedded digit map in a record taken from the pool, which goes back at
 // once when the digit map fails.
-int readEventDigitMap(mcTParseContext* ctx, mcTeventParameter* p) {
+char* readEventDigitMap(mcTParseContext* ctx, char* p, mcTeventParameter* parm) {
     auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
-    if (!map) return mcRdFail(ctx, "No more digitMap buffers");
-    if (!mcReadDigitMapDescriptor(ctx, map, 1, 0)) {
+    if (!map) return mcFailAt(ctx, p, "No more digitMap buffers");
+    if (!(p = mcReadDigitMapDescriptorFrom(ctx, p, map, 1, 0))) {
         mcCPools::Release(mcPoolDigitMap, map, 1);
-        return 0;
+        return nullptr;
     }
-    p->digitMap = map;
-    p->eventParmKind = mcEvParmDigitMap;
-    return 1;
+    parm->digitMap = map;
+    parm->eventParmKind = mcEvParmDigitMap;
+    return p;
 }
 
-// One event parameter at the event's nesting level. p holds nothing pooled
-// (keep-active) until its kind is known.
-int readEventParameter(mcTParseContext* ctx, const mcTrequestedEvent* event, mcTeventParameter* p,
-                       int level) {
+// One event parameter at the event's nesting level. parm holds nothing
+// pooled (keep-active) until its kind is known.
+char* readEventParameter(mcTParseContext* ctx, char* p, const mcTrequestedEvent* event,
+                         mcTeventParameter* parm, int level) {
     const bool inBuffer = level == mcEventLevelBuffer;
     int n = 0;
-    switch (mcFold(*ctx->pos)) {
+    switch (mcFold(*p)) {
     case 'D':
-        if (!inBuffer && (n = delimitedKeyword(ctx->pos, "DIGITMAP", "DM", true))) {
-            mcRdStep(ctx, n);
-            return readEventDigitMap(ctx, p);
-        }
+        if (!inBuffer && (n = delimitedKeyword(p, "DIGITMAP", "DM", true)))
+            return readEventDigitMap(ctx, p + n, parm);
         break;
     case 'E':
-        if (!inBuffer && (n = delimitedKeyword(ctx->pos, "EMBED", "EM", true))) {
+        if (!inBuffer && (n = delimitedKeyword(p, "EMBED", "EM", true))) {
+            // Only an EMBED followed by "{" is the keyword; the separators
+            // before it are skipped (lines counted) on a copy of the context.
             mcTParseContext ahead = *ctx;
-            mcRdStep(&ahead, n);
+            ahead.pos = p + n;
             mcSkipSeparators(&ahead, 1);
             if (*ahead.pos == '{') {
                 *ctx = ahead;
-                return readEmbed(ctx, p, level);
+                return readEmbed(ctx, ahead.pos, parm, level);
             }
         }
         break;
     case 'K':
-        if (!inBuffer && (n = delimitedKeyword(ctx->pos, "KEEPALIVE", "KA", true))) {
-            mcRdStep(ctx, n);
-            p->eventParmKind = mcEvParmKeepActive;
-            return 1;
+        if (!inBuffer && (n = delimitedKeyword(p, "KEEPALIVE", "KA", true))) {
+            parm->eventParmKind = mcEvParmKeepActive;
+            return p + n;
         }
         break;
     case 'S':
-        if ((n = delimitedKeyword(ctx->pos, "STREAM", "ST", true))) {
-            mcRdStep(ctx, n);
-            p->eventParmKind = mcEvParmStream;
-            return mcExpectChar(ctx, '=', 0) && mcRdDecimal(ctx, &p->streamId);
+        if ((n = delimitedKeyword(p, "STREAM", "ST", true))) {
+            parm->eventParmKind = mcEvParmStream;
+            return mcReadStreamNumberFrom(ctx, p + n, &parm->streamId);
         }
         break;
     default: break;
     }
-    return readOtherEventParm(ctx, event, p);
+    return readOtherEventParm(ctx, p, event, parm);
 }
 
 // "{" parameters "}" of a requested or observed event; each parameter is
-// attached and counted before it is read.
+// attached and counted before readParm(position, parameter) reads it.
 template <typename ReadParm>
-int readEventParameters(mcTParseContext* ctx, mcTrequestedEvent* event, ReadParm readParm) {
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
+char* readEventParameters(mcTParseContext* ctx, char* p, mcTrequestedEvent* event,
+                          ReadParm readParm) {
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (event->parameterCount == mcMaxEventParameters)
-            return mcRdFail(ctx, "Too many event parameters");
-        auto* p = static_cast<mcTeventParameter*>(mcCPools::Alloc(mcPoolEventParameter, 0));
-        if (!p) return mcRdFail(ctx, "No more EventParameter buffers");
-        p->eventParmKind = mcEvParmKeepActive;
-        event->parameters[event->parameterCount++] = p;
-        if (!readParm(p)) return 0;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+            return mcFailAt(ctx, q, "Too many event parameters");
+        auto* parm = static_cast<mcTeventParameter*>(mcCPools::Alloc(mcPoolEventParameter, 0));
+        if (!parm) return mcFailAt(ctx, q, "No more EventParameter buffers");
+        parm->eventParmKind = mcEvParmKeepActive;
+        event->parameters[event->parameterCount++] = parm;
+        if (!(q = readParm(q, parm))) return nullptr;
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
 }
 
 // Requested events separated by "," up to the closing brace, each in a record
 // taken from the pool; a failing event goes back at once with its contents.
-int readEventList(mcTParseContext* ctx, uint32_t* count, mcTrequestedEvent** events, int capacity,
-                  int level, const char* tooMany, const char* noBuffer) {
-    for (;;) {
-        if (*count == static_cast<uint32_t>(capacity)) return mcRdFail(ctx, tooMany);
+char* readEventList(mcTParseContext* ctx, char* p, uint32_t* count, mcTrequestedEvent** events,
+                    int capacity, int level, const char* tooMany, const char* noBuffer) {
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (*count == static_cast<uint32_t>(capacity)) return mcFailAt(ctx, q, tooMany);
         auto* event = static_cast<mcTrequestedEvent*>(mcCPools::Alloc(mcPoolRequestedEvent, 0));
-        if (!event) return mcRdFail(ctx, noBuffer);
-        if (!mcReadRequestedEvent(ctx, event, level)) {
+        if (!event) return mcFailAt(ctx, q, noBuffer);
+        if (!(q = readRequestedEvent(ctx, q, event, level))) {
             mcReleaseRequestedEvent(event);
-            return 0;
+            return nullptr;
         }
         events[(*count)++] = event;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
 }
+
+// Name and optional { event parameters } of a requested event.
+char* readRequestedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event, int level) {
+    event->parameterCount = 0;
+    if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemEvent, &event->packageId, &event->eventId)))
+        return nullptr;
+    if (*p != '{') return p;
+    return readEventParameters(ctx, p, event,
+                               [ctx, event, level](char* q, mcTeventParameter* parm) {
+                                   return readEventParameter(ctx, q, event, parm, level);
+                               });
+}
+
+}  // namespace
+
+char* mcReadEventsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* requestId,
+                                      uint32_t* count, mcTrequestedEvent** events, int capacity,
+                                      int keywordRead, int level) {
+    *count = 0;
+    *requestId = 0;
+    if (!keywordRead) {
+        if (mcMatchKeyword(p, "EVENTS") == 0) p += 6;
+        else if (mcFold(*p) == 'E') ++p;
+        else return mcFailAt(ctx, p, "Unknown token");
+    }
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    if (*p != '=') return p;
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    if (*p == '*') {
+        *requestId = mcRequestIdAll;
+        ++p;
+    } else if (!(p = mcRdDecimalFrom(ctx, p, requestId))) {
+        return nullptr;
+    }
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return readEventList(ctx, p, count, events, capacity, level, "To Many events",
+                         "No more RequestedEvent buffers");
+}
+
+char* mcReadEventBufferDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
+                                           mcTrequestedEvent** events, int capacity,
+                                           int keywordRead) {
+    *count = 0;
+    if (!keywordRead && !(p = stepKeyword(ctx, p, "EVENTBUFFER", "EB"))) return nullptr;
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    if (*p != '{') return p;
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return readEventList(ctx, p, count, events, capacity, mcEventLevelBuffer,
+                         "To Many observed events", "No more requestedEvent buffers");
+}
+
+namespace {
 
 // ---- observed events -------------------------------------------------------------
 
 // Exactly eight digits.
-int readEightDigits(mcTParseContext* ctx, uint32_t* value) {
+char* readEightDigits(mcTParseContext* ctx, char* p, uint32_t* value) {
     uint32_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!isDigit(*ctx->pos)) return mcRdFail(ctx, "Non-Digit in time stamp");
-        v = v * 10 + static_cast<uint32_t>(*ctx->pos - '0');
-        mcRdStep(ctx, 1);
+    for (int i = 0; i < 8; ++i, ++p) {
+        if (!isDigit(*p)) return mcFailAt(ctx, p, "Non-Digit in time stamp");
+        v = v * 10 + static_cast<uint32_t>(*p - '0');
     }
     *value = v;
-    return 1;
+    return p;
 }
 
 // Time stamp "yyyymmddThhmmsshh" and the ":" after it.
-int readTimestamp(mcTParseContext* ctx, mcTobservedEvent* item) {
-    if (!readEightDigits(ctx, &item->timestampDate)) return 0;
-    if (mcFold(*ctx->pos) != 'T') return mcRdFail(ctx, "Missing T in time stamp");
-    mcRdStep(ctx, 1);
-    return readEightDigits(ctx, &item->timestampTime) && mcSkipSeparators(ctx, 0) &&
-           mcExpectChar(ctx, ':', 0);
+char* readTimestamp(mcTParseContext* ctx, char* p, mcTobservedEvent* item) {
+    if (!(p = readEightDigits(ctx, p, &item->timestampDate))) return nullptr;
+    if (mcFold(*p) != 'T') return mcFailAt(ctx, p, "Missing T in time stamp");
+    if (!(p = readEightDigits(ctx, p + 1, &item->timestampTime)) ||
+        !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
+        return nullptr;
+    return mcExpectCharFrom(ctx, p, ':', 0);
 }
 
 // Name and optional { stream or other parameters } of an observed event.
-int readObservedEvent(mcTParseContext* ctx, mcTrequestedEvent* event) {
+char* readObservedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event) {
     event->parameterCount = 0;
-    if (!mcReadPkgdName(ctx, mcItemEvent, &event->packageId, &event->eventId)) return 0;
-    if (*ctx->pos != '{') return mcSkipSeparators(ctx, 0);
-    return readEventParameters(ctx, event, [ctx, event](mcTeventParameter* p) {
-        const int n = delimitedKeyword(ctx->pos, "STREAM", "ST", true);
-        if (!n) return readOtherEventParm(ctx, event, p);
-        mcRdStep(ctx, n);
-        p->eventParmKind = mcEvParmStream;
-        return mcExpectChar(ctx, '=', 0) && mcRdDecimal(ctx, &p->streamId) ? 1 : 0;
+    if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemEvent, &event->packageId, &event->eventId)))
+        return nullptr;
+    if (*p != '{') return mcSkipSeparatorsFrom(ctx, p, 0);
+    return readEventParameters(ctx, p, event, [ctx, event](char* q, mcTeventParameter* parm) {
+        const int n = delimitedKeyword(q, "STREAM", "ST", true);
+        if (!n) return readOtherEventParm(ctx, q, event, parm);
+        parm->eventParmKind = mcEvParmStream;
+        return mcReadStreamNumberFrom(ctx, q + n, &parm->streamId);
     });
 }
+
+}  // namespace
+
+char* mcReadObservedEventsDescriptorFrom(mcTParseContext* ctx, char* p,
+                                         mcTobservedEventsDescriptor* desc, int keywordRead) {
+    desc->count = 0;
+    if (!keywordRead && !(p = stepKeyword(ctx, p, "OBSERVEDEVENTS", "OE"))) return nullptr;
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) ||
+        !(p = mcRdDecimalFrom(ctx, p, &desc->requestId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+        return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (desc->count == mcMaxObservedEvents) return mcFailAt(ctx, q, "To Many observed events");
+        mcTobservedEvent* item = &desc->items[desc->count];
+        item->timestampDate = item->timestampTime = 0;
+        if (isDigit(*q) && !(q = readTimestamp(ctx, q, item))) return nullptr;
+        auto* event = static_cast<mcTrequestedEvent*>(mcCPools::Alloc(mcPoolRequestedEvent, 0));
+        if (!event) return mcFailAt(ctx, q, "No more requested event buffers");
+        if (!(q = readObservedEvent(ctx, q, event))) {
+            mcReleaseRequestedEvent(event);
+            return nullptr;
+        }
+        item->event = event;
+        ++desc->count;
+        return q;
+    });
+}
+
+namespace {
 
 // ---- signals ------------------------------------------------------------------------
 
@@ -266,19 +355,19 @@ constexpr mcTRdKeyword kNotifyReasons[] = {
 };
 
 // "= {" reasons "}" of a notify-completion parameter.
-int readNotifyCompletion(mcTParseContext* ctx, mcTnotifyCompletion* nc) {
+char* readNotifyCompletion(mcTParseContext* ctx, char* p, mcTnotifyCompletion* nc) {
     nc->count = 0;
-    if (!mcExpectChar(ctx, '=', 0) || !mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
-        if (nc->count == mcMaxNotifyReasons) return mcRdFail(ctx, "To Many notification reasons");
-        if (!mcRdKeyword(ctx, kNotifyReasons, &nc->reasons[nc->count]))
-            return mcRdFail(ctx, "Unknown notificationReason");
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+        return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (nc->count == mcMaxNotifyReasons)
+            return mcFailAt(ctx, q, "To Many notification reasons");
+        if (!(q = mcReadTableKeywordFrom(ctx, q, kNotifyReasons, &nc->reasons[nc->count],
+                                         "Unknown notificationReason")))
+            return nullptr;
         ++nc->count;
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
 }
 
 // The parameter that a signal type or duration is written into: the default
@@ -294,70 +383,162 @@ mcTsigParameter* typeOrDurationTarget(mcTsignalRequest* signal, bool hasDefaults
 
 // One signal parameter into the record just appended to the signal. A
 // keyword followed by a letter or "/" is the start of a parameter name.
-int readSigParameter(mcTParseContext* ctx, mcTsignalRequest* signal, mcTsigParameter* p,
-                     bool hasDefaults) {
-    const char* pos = ctx->pos;
+char* readSigParameter(mcTParseContext* ctx, char* p, mcTsignalRequest* signal,
+                       mcTsigParameter* parm, bool hasDefaults) {
     int n;
-    if ((n = delimitedKeyword(pos, "STREAM", "ST", false))) {
-        mcRdStep(ctx, n);
-        p->sigParmKind = mcSigParmStream;
-        return mcExpectChar(ctx, '=', 0) && mcRdDecimal(ctx, &p->streamId);
+    if ((n = delimitedKeyword(p, "STREAM", "ST", false))) {
+        parm->sigParmKind = mcSigParmStream;
+        return mcReadStreamNumberFrom(ctx, p + n, &parm->streamId);
     }
-    if ((n = delimitedKeyword(pos, "SIGNALTYPE", "SY", false))) {
-        mcRdStep(ctx, n);
+    if ((n = delimitedKeyword(p, "SIGNALTYPE", "SY", false))) {
         mcTsigParameter* target = typeOrDurationTarget(signal, hasDefaults, 0);
         uint32_t type = 0;
-        if (!mcExpectChar(ctx, '=', 0)) return 0;
-        if (!mcRdKeyword(ctx, kSignalTypes, &type)) return mcRdFail(ctx, "Unknown signal type");
+        if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) ||
+            !(p = mcReadTableKeywordFrom(ctx, p, kSignalTypes, &type, "Unknown signal type")))
+            return nullptr;
         target->sigParmKind = mcSigParmType;
         target->signalType = static_cast<uint16_t>(type);
-        return 1;
+        return p;
     }
-    if ((n = delimitedKeyword(pos, "DURATION", "DR", false))) {
-        mcRdStep(ctx, n);
+    if ((n = delimitedKeyword(p, "DURATION", "DR", false))) {
         mcTsigParameter* target = typeOrDurationTarget(signal, hasDefaults, 1);
         uint16_t duration = 0;
-        if (!mcExpectChar(ctx, '=', 0) || !mcRdDecimal(ctx, &duration)) return 0;
+        if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) ||
+            !(p = mcRdDecimalFrom(ctx, p, &duration)))
+            return nullptr;
         target->sigParmKind = mcSigParmDuration;
         target->duration = duration;
-        return 1;
+        return p;
     }
-    if ((n = delimitedKeyword(pos, "NOTIFYCOMPLETION", "NC", false))) {
-        mcRdStep(ctx, n);
-        p->notifyCompletion.count = 0;
-        p->sigParmKind = mcSigParmNotifyCompletion;
-        return readNotifyCompletion(ctx, &p->notifyCompletion);
+    if ((n = delimitedKeyword(p, "NOTIFYCOMPLETION", "NC", false))) {
+        parm->notifyCompletion.count = 0;
+        parm->sigParmKind = mcSigParmNotifyCompletion;
+        return readNotifyCompletion(ctx, p + n, &parm->notifyCompletion);
     }
-    if ((n = delimitedKeyword(pos, "KEEPACTIVE", "KA", false))) {
-        mcRdStep(ctx, n);
-        p->sigParmKind = mcSigParmKeepActive;
-        return 1;
+    if ((n = delimitedKeyword(p, "KEEPACTIVE", "KA", false))) {
+        parm->sigParmKind = mcSigParmKeepActive;
+        return p + n;
     }
-    if (!isAlpha(*pos)) return mcRdFail(ctx, "Non-alpha at name start");
-    n = nameLength(pos);
-    uint16_t parmId = 0;
-    int32_t valueMode = 0;
-    if (!lookUpParameter(ctx, signal->packageId, signal->signalId, mcItemSignal, n, &parmId,
-                         &valueMode))
-        return mcRdFail(ctx, "Unknown signal parameter");
-    mcRdStep(ctx, n);
-    p->other.value.valueType = 0;
-    p->other.parmId = parmId;
-    p->sigParmKind = mcSigParmOther;
-    return mcReadParmValue(ctx, &p->other.value, valueMode);
+    return readNamedParm(ctx, p, signal->packageId, signal->signalId, mcItemSignal, &parm->other,
+                         &parm->sigParmKind, mcSigParmOther, "Non-alpha at name start",
+                         "Unknown signal parameter");
 }
 
-// A signal parameter record from the pool, appended to the signal.
-mcTsigParameter* appendSigParameter(mcTParseContext* ctx, mcTsignalRequest* signal) {
-    auto* p = static_cast<mcTsigParameter*>(mcCPools::Alloc(mcPoolSigParameter, 0));
-    if (!p) {
-        mcReportError(ctx, "No more sigParameter buffers");
+// A signal parameter record from the pool, appended to the signal; null
+// after the report (at p) when the pool is empty.
+mcTsigParameter* appendSigParameter(mcTParseContext* ctx, char* p, mcTsignalRequest* signal) {
+    auto* parm = static_cast<mcTsigParameter*>(mcCPools::Alloc(mcPoolSigParameter, 0));
+    if (!parm) {
+        mcFailAt(ctx, p, "No more sigParameter buffers");
         return nullptr;
     }
-    p->sigParmKind = mcSigParmKeepActive;
-    signal->parameters[signal->parameterCount++] = p;
-    return p;
+    parm->sigParmKind = mcSigParmKeepActive;
+    signal->parameters[signal->parameterCount++] = parm;
+    return parm;
 }
+
+// One signal: name, dictionary defaults, optional { signal parameters }.
+char* readSignalRequest(mcTParseContext* ctx, char* p, mcTsignalRequest* signal) {
+    signal->parameterCount = 0;
+    if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemSignal, &signal->packageId, &signal->signalId)))
+        return nullptr;
+    uint16_t type = 0, duration = 0;
+    const bool hasDefaults =
+        mcGetSignalDefaults(signal->packageId, signal->signalId, &type, &duration);
+    if (hasDefaults) {
+        mcTsigParameter* typeParm = appendSigParameter(ctx, p, signal);
+        if (!typeParm) return nullptr;
+        typeParm->sigParmKind = mcSigParmType;
+        typeParm->signalType = type;
+        mcTsigParameter* durationParm = appendSigParameter(ctx, p, signal);
+        if (!durationParm) return nullptr;
+        durationParm->sigParmKind = mcSigParmDuration;
+        durationParm->duration = duration;
+    }
+    if (*p != '{') return p;
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (signal->parameterCount == mcMaxSignalParameters)
+            return mcFailAt(ctx, q, "To Many signal parameters");
+        mcTsigParameter* parm = appendSigParameter(ctx, q, signal);
+        if (!parm || !(q = readSigParameter(ctx, q, signal, parm, hasDefaults))) return nullptr;
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
+}
+
+// Signal list "= id { signals }", its keyword read.
+char* readSignalList(mcTParseContext* ctx, char* p, mcTsignalList* list) {
+    list->count = 0;
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) ||
+        !(p = mcRdDecimalFrom(ctx, p, &list->signalListId)) ||
+        !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+        return nullptr;
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (list->count == mcMaxSignalListSignals)
+            return mcFailAt(ctx, q, "Number of signals in list exceeded limit");
+        auto* signal = static_cast<mcTsignalRequest*>(mcCPools::Alloc(mcPoolSignalRequest, 0));
+        if (!signal) return mcFailAt(ctx, q, "No more signalRequest buffers");
+        signal->parameterCount = 0;
+        list->signals[list->count++] = signal;
+        if (!(q = readSignalRequest(ctx, q, signal))) return nullptr;
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
+}
+
+// One item of a signals descriptor, attached and counted before it is read.
+char* readSignalsItem(mcTParseContext* ctx, char* p, mcTsignalsItem* item, uint32_t* count) {
+    bool isList = false;
+    if (mcMatchKeyword(p, "SIGNALLIST") == 0) {
+        p += 10;
+        isList = true;
+    } else if (mcMatchKeyword(p, "SL") == 0) {
+        if (!(p = mcSkipSeparatorsFrom(ctx, p + 2, 0))) return nullptr;
+        if (*p != '=') return mcFailAt(ctx, p, "Illegal SignalList");
+        isList = true;
+    }
+    if (isList) {
+        auto* list = static_cast<mcTsignalList*>(mcCPools::Alloc(mcPoolSignalList, 0));
+        if (!list) return mcFailAt(ctx, p, "No more SignalList buffers");
+        list->count = 0;
+        item->signalsItemKind = mcSignalsItemList;
+        item->signalList = list;
+        ++*count;
+        return readSignalList(ctx, p, list);
+    }
+    auto* signal = static_cast<mcTsignalRequest*>(mcCPools::Alloc(mcPoolSignalRequest, 0));
+    if (!signal) return mcFailAt(ctx, p, "No more SignalRequest buffers");
+    signal->parameterCount = 0;
+    item->signalsItemKind = mcSignalsItemSignal;
+    item->signal = signal;
+    ++*count;
+    return readSignalRequest(ctx, p, signal);
+}
+
+char* readSignalsBody(mcTParseContext* ctx, char* p, uint32_t* count, mcTsignalsItem* items,
+                      int capacity) {
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    if (*p == '}') return mcExpectCharFrom(ctx, p, '}', 0);
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        if (*count == static_cast<uint32_t>(capacity))
+            return mcFailAt(ctx, q, "Number of signals exceeded limit");
+        if (!(q = readSignalsItem(ctx, q, &items[*count], count))) return nullptr;
+        return mcSkipSeparatorsFrom(ctx, q, 0);
+    });
+}
+
+}  // namespace
+
+char* mcReadSignalsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
+                                       mcTsignalsItem* items, int capacity, int keywordRead) {
+    *count = 0;
+    if (!keywordRead && !(p = stepKeyword(ctx, p, "SIGNALS", "SG"))) return nullptr;
+    if ((p = readSignalsBody(ctx, p, count, items, capacity))) return p;
+    mcReleaseSignalsItems(items, *count);
+    *count = 0;
+    return nullptr;
+}
+
+namespace {
 
 // ---- digit maps ----------------------------------------------------------------------
 
@@ -368,331 +549,202 @@ constexpr int kMaxDigitMapName = 30;
 bool isDigitMapLetter(char c) { return mcRdIs(c, MC_CC_DIGITMAP); }
 
 // "[" digit-map letters and digit ranges "]".
-int readDigitRange(mcTParseContext* ctx) {
-    mcRdStep(ctx, 1);
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    while (isDigitMapLetter(*ctx->pos)) {
-        const char c = *ctx->pos;
-        mcRdStep(ctx, 1);
-        if (isDigit(c) && *ctx->pos == '-') {
-            mcRdStep(ctx, 1);
-            if (!isDigit(*ctx->pos)) return mcRdFail(ctx, "Illegal character in digit range");
-            mcRdStep(ctx, 1);
+char* readDigitRange(mcTParseContext* ctx, char* p) {
+    if (!(p = mcSkipSeparatorsFrom(ctx, p + 1, 0))) return nullptr;
+    while (isDigitMapLetter(*p)) {
+        const char c = *p++;
+        if (isDigit(c) && *p == '-') {
+            ++p;
+            if (!isDigit(*p)) return mcFailAt(ctx, p, "Illegal character in digit range");
+            ++p;
         }
     }
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != ']') return mcRdFail(ctx, "unexpected input");
-    mcRdStep(ctx, 1);
-    return 1;
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    if (*p != ']') return mcFailAt(ctx, p, "unexpected input");
+    return p + 1;
 }
 
 // One digit-map element: positions (letters, "x", ranges), each optionally
 // followed by "."; *end receives the position after its last character.
-int readDigitMapElement(mcTParseContext* ctx, const char** end) {
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    const char* start = ctx->pos;
+char* readDigitMapElement(mcTParseContext* ctx, char* p, const char** end) {
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    const char* start = p;
     const char first = mcFold(*start);
     if (!isDigitMapLetter(first) && first != 'X' && first != '[')
-        return mcRdFail(ctx, "Illegal DigitMap Character");
+        return mcFailAt(ctx, p, "Illegal DigitMap Character");
     for (;;) {
-        const char c = mcFold(*ctx->pos);
+        const char c = mcFold(*p);
         if (isDigitMapLetter(c) || c == 'X') {
-            mcRdStep(ctx, 1);
+            ++p;
         } else if (c == '[') {
-            if (!readDigitRange(ctx)) return 0;
+            if (!(p = readDigitRange(ctx, p))) return nullptr;
         } else {
-            return 1;
+            return p;
         }
         for (int dot = 0; dot < 2; ++dot) {
-            *end = ctx->pos;
-            if (ctx->pos - start > kMaxDigitMapElement)
-                return mcRdFail(ctx, "DigitMap element is too long");
-            if (!mcSkipSeparators(ctx, 0)) return 0;
-            if (dot == 1 || *ctx->pos != '.') break;
-            mcRdStep(ctx, 1);
+            *end = p;
+            if (p - start > kMaxDigitMapElement)
+                return mcFailAt(ctx, p, "DigitMap element is too long");
+            if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+            if (dot == 1 || *p != '.') break;
+            ++p;
         }
     }
 }
 
-// A T, S or L timer stands at pos: its letter, then ":" after any separators.
-// A digit string may begin with S or L, so those need the colon.
-bool atTimer(const mcTParseContext* ctx, char letter) {
-    if (mcFold(*ctx->pos) != letter) return false;
+// A T, S or L timer stands at p: its letter, then ":" after any separators
+// (skipped on a copy of the context). A digit string may begin with S or L,
+// so those need the colon.
+bool atTimer(const mcTParseContext* ctx, char* p, char letter) {
+    if (mcFold(*p) != letter) return false;
     if (letter == 'T') return true;
     mcTParseContext ahead = *ctx;
-    mcRdStep(&ahead, 1);
+    ahead.pos = p + 1;
     mcSkipSeparators(&ahead, 1);
     return *ahead.pos == ':';
 }
 
-int readDigitMapTimer(mcTParseContext* ctx, mcTdigitMapTimer* timer, uint32_t kind) {
-    mcRdStep(ctx, 1);
-    if (!mcExpectChar(ctx, ':', 0)) return 0;
-    if (!isDigit(*ctx->pos)) return mcRdFail(ctx, "Non-digit value for timer");
-    uint32_t v = static_cast<uint32_t>(*ctx->pos - '0');
-    mcRdStep(ctx, 1);
-    if (isDigit(*ctx->pos)) {
-        v = v * 10 + static_cast<uint32_t>(*ctx->pos - '0');
-        mcRdStep(ctx, 1);
-    }
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != ',') return mcRdFail(ctx, "Missing COMMA after timer");
+char* readDigitMapTimer(mcTParseContext* ctx, char* p, mcTdigitMapTimer* timer, uint32_t kind) {
+    if (!(p = mcExpectCharFrom(ctx, p + 1, ':', 0))) return nullptr;
+    if (!isDigit(*p)) return mcFailAt(ctx, p, "Non-digit value for timer");
+    uint32_t v = static_cast<uint32_t>(*p++ - '0');
+    if (isDigit(*p)) v = v * 10 + static_cast<uint32_t>(*p++ - '0');
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    if (*p != ',') return mcFailAt(ctx, p, "Missing COMMA after timer");
     timer->timerKind = kind;
     timer->value = v;
-    return mcExpectChar(ctx, ',', 0);
+    return mcExpectCharFrom(ctx, p, ',', 0);
 }
 
-}  // namespace
-
-// ---- events ---------------------------------------------------------------------------
-
-int mcReadRequestedEvent(mcTParseContext* ctx, mcTrequestedEvent* event, int level) {
-    event->parameterCount = 0;
-    if (!mcReadPkgdName(ctx, mcItemEvent, &event->packageId, &event->eventId)) return 0;
-    if (*ctx->pos != '{') return 1;
-    return readEventParameters(ctx, event, [ctx, event, level](mcTeventParameter* p) {
-        return readEventParameter(ctx, event, p, level);
-    });
-}
-
-int mcReadEventsDescriptorItems(mcTParseContext* ctx, uint32_t* requestId, uint32_t* count,
-                                mcTrequestedEvent** events, int capacity, int keywordRead,
-                                int level) {
-    *count = 0;
-    *requestId = 0;
-    if (!keywordRead) {
-        if (mcMatchKeyword(ctx->pos, "EVENTS") == 0) mcRdStep(ctx, 6);
-        else if (mcFold(*ctx->pos) == 'E') mcRdStep(ctx, 1);
-        else return mcRdFail(ctx, "Unknown token");
-    }
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != '=') return 1;
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (*ctx->pos == '*') {
-        *requestId = mcRequestIdAll;
-        mcRdStep(ctx, 1);
-    } else if (!mcRdDecimal(ctx, requestId)) {
-        return 0;
-    }
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return readEventList(ctx, count, events, capacity, level, "To Many events",
-                         "No more RequestedEvent buffers");
-}
-
-int mcReadEventBufferDescriptorItems(mcTParseContext* ctx, uint32_t* count,
-                                     mcTrequestedEvent** events, int capacity, int keywordRead) {
-    *count = 0;
-    if (!keywordRead && !stepKeyword(ctx, "EVENTBUFFER", "EB")) return 0;
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != '{') return 1;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    return readEventList(ctx, count, events, capacity, mcEventLevelBuffer, "To Many observed events",
-                         "No more requestedEvent buffers");
-}
-
-int mcReadObservedEventsDescriptor(mcTParseContext* ctx, mcTobservedEventsDescriptor* desc,
-                                   int keywordRead) {
-    desc->count = 0;
-    if (!keywordRead && !stepKeyword(ctx, "OBSERVEDEVENTS", "OE")) return 0;
-    if (!mcExpectChar(ctx, '=', 0) || !mcRdDecimal(ctx, &desc->requestId) ||
-        !mcExpectChar(ctx, '{', 0))
-        return 0;
-    for (;;) {
-        if (desc->count == mcMaxObservedEvents) return mcRdFail(ctx, "To Many observed events");
-        mcTobservedEvent* item = &desc->items[desc->count];
-        item->timestampDate = item->timestampTime = 0;
-        if (isDigit(*ctx->pos) && !readTimestamp(ctx, item)) return 0;
-        auto* event = static_cast<mcTrequestedEvent*>(mcCPools::Alloc(mcPoolRequestedEvent, 0));
-        if (!event) return mcRdFail(ctx, "No more requested event buffers");
-        if (!readObservedEvent(ctx, event)) {
-            mcReleaseRequestedEvent(event);
-            return 0;
-        }
-        item->event = event;
-        ++desc->count;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
-}
-
-// ---- signals -----------------------------------------------------------------------------
-
-int mcReadSignalRequest(mcTParseContext* ctx, mcTsignalRequest* signal) {
-    signal->parameterCount = 0;
-    if (!mcReadPkgdName(ctx, mcItemSignal, &signal->packageId, &signal->signalId)) return 0;
-    uint16_t type = 0, duration = 0;
-    const bool hasDefaults = mcGetSignalDefaults(signal->packageId, signal->signalId, &type, &duration);
-    if (hasDefaults) {
-        mcTsigParameter* typeParm = appendSigParameter(ctx, signal);
-        if (!typeParm) return 0;
-        typeParm->sigParmKind = mcSigParmType;
-        typeParm->signalType = type;
-        mcTsigParameter* durationParm = appendSigParameter(ctx, signal);
-        if (!durationParm) return 0;
-        durationParm->sigParmKind = mcSigParmDuration;
-        durationParm->duration = duration;
-    }
-    if (*ctx->pos != '{') return 1;
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    for (;;) {
-        if (signal->parameterCount == mcMaxSignalParameters)
-            return mcRdFail(ctx, "To Many signal parameters");
-        mcTsigParameter* p = appendSigParameter(ctx, signal);
-        if (!p || !readSigParameter(ctx, signal, p, hasDefaults) || !mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
-}
-
-int mcReadSignalList(mcTParseContext* ctx, mcTsignalList* list) {
-    list->count = 0;
-    if (!mcExpectChar(ctx, '=', 0) || !mcRdDecimal(ctx, &list->signalListId) ||
-        !mcExpectChar(ctx, '{', 0))
-        return 0;
-    for (;;) {
-        if (list->count == mcMaxSignalListSignals)
-            return mcRdFail(ctx, "Number of signals in list exceeded limit");
-        auto* signal = static_cast<mcTsignalRequest*>(mcCPools::Alloc(mcPoolSignalRequest, 0));
-        if (!signal) return mcRdFail(ctx, "No more signalRequest buffers");
-        signal->parameterCount = 0;
-        list->signals[list->count++] = signal;
-        if (!mcReadSignalRequest(ctx, signal) || !mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != ',') break;
-        if (!mcExpectChar(ctx, ',', 0)) return 0;
-    }
-    return mcExpectChar(ctx, '}', 0);
-}
-
-namespace {
-
-// One item of a signals descriptor, attached and counted before it is read.
-int readSignalsItem(mcTParseContext* ctx, mcTsignalsItem* item, uint32_t* count) {
-    bool isList = false;
-    if (mcMatchKeyword(ctx->pos, "SIGNALLIST") == 0) {
-        mcRdStep(ctx, 10);
-        isList = true;
-    } else if (mcMatchKeyword(ctx->pos, "SL") == 0) {
-        mcRdStep(ctx, 2);
-        if (!mcSkipSeparators(ctx, 0)) return 0;
-        if (*ctx->pos != '=') return mcRdFail(ctx, "Illegal SignalList");
-        isList = true;
-    }
-    if (isList) {
-        auto* list = static_cast<mcTsignalList*>(mcCPools::Alloc(mcPoolSignalList, 0));
-        if (!list) return mcRdFail(ctx, "No more SignalList buffers");
-        list->count = 0;
-        item->signalsItemKind = mcSignalsItemList;
-        item->signalList = list;
-        ++*count;
-        return mcReadSignalList(ctx, list);
-    }
-    auto* signal = static_cast<mcTsignalRequest*>(mcCPools::Alloc(mcPoolSignalRequest, 0));
-    if (!signal) return mcRdFail(ctx, "No more SignalRequest buffers");
-    signal->parameterCount = 0;
-    item->signalsItemKind = mcSignalsItemSignal;
-    item->signal = signal;
-    ++*count;
-    return mcReadSignalRequest(ctx, signal);
-}
-
-int readSignalsBody(mcTParseContext* ctx, uint32_t* count, mcTsignalsItem* items, int capacity) {
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (*ctx->pos != '}') {
-        for (;;) {
-            if (*count == static_cast<uint32_t>(capacity))
-                return mcRdFail(ctx, "Number of signals exceeded limit");
-            if (!readSignalsItem(ctx, &items[*count], count) || !mcSkipSeparators(ctx, 0)) return 0;
-            if (*ctx->pos != ',') break;
-            if (!mcExpectChar(ctx, ',', 0)) return 0;
-        }
-    }
-    return mcExpectChar(ctx, '}', 0);
-}
-
-}  // namespace
-
-int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsignalsItem* items,
-                                 int capacity, int keywordRead) {
-    *count = 0;
-    if (!keywordRead && !stepKeyword(ctx, "SIGNALS", "SG")) return 0;
-    if (readSignalsBody(ctx, count, items, capacity)) return 1;
-    mcReleaseSignalsItems(items, *count);
-    *count = 0;
-    return 0;
-}
-
-// ---- digit maps ------------------------------------------------------------------------------
-
-int mcReadDigitString(mcTParseContext* ctx, char* digitString) {
+// Digit string: one element or "(" elements separated by "|" ")", copied as
+// written.
+char* readDigitString(mcTParseContext* ctx, char* p, char* digitString) {
     digitString[0] = '\0';
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    const char* start = ctx->pos;
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    const char* start = p;
     const char* end = start;
-    if (*ctx->pos != '(') {
-        if (!readDigitMapElement(ctx, &end)) return 0;
+    if (*p != '(') {
+        if (!(p = readDigitMapElement(ctx, p, &end))) return nullptr;
     } else {
-        mcRdStep(ctx, 1);
+        ++p;
         for (int alternatives = 0;; ++alternatives) {
             if (alternatives == kMaxDigitMapAlternatives)
-                return mcRdFail(ctx, "Too many DigitMap alternatives");
-            if (!readDigitMapElement(ctx, &end)) return 0;
-            if (*ctx->pos != '|') break;
-            mcRdStep(ctx, 1);
+                return mcFailAt(ctx, p, "Too many DigitMap alternatives");
+            if (!(p = readDigitMapElement(ctx, p, &end))) return nullptr;
+            if (*p != '|') break;
+            ++p;
         }
-        if (*ctx->pos != ')') return mcRdFail(ctx, "unexpected input");
-        mcRdStep(ctx, 1);
-        end = ctx->pos;
+        if (*p != ')') return mcFailAt(ctx, p, "unexpected input");
+        end = ++p;
     }
     const size_t length = static_cast<size_t>(end - start);
-    if (length > mcDigitStringSize - 1) return mcRdFail(ctx, "DigitMap is too long");
+    if (length > mcDigitStringSize - 1) return mcFailAt(ctx, p, "DigitMap is too long");
     std::memcpy(digitString, start, length);
     digitString[length] = '\0';
-    return 1;
+    return p;
 }
 
-int mcReadDigitMapValue(mcTParseContext* ctx, mcTdigitMapValue* value) {
+// Digit-map value: optional T, S and L timers, then the digit string.
+char* readDigitMapValue(mcTParseContext* ctx, char* p, mcTdigitMapValue* value) {
     value->timerCount = 0;
     value->digitString[0] = '\0';
     static const char kTimerLetters[mcMaxDigitMapTimers] = {'T', 'S', 'L'};
     for (uint32_t kind = 0; kind < mcMaxDigitMapTimers; ++kind) {
-        if (!atTimer(ctx, kTimerLetters[kind])) continue;
-        if (!readDigitMapTimer(ctx, &value->timers[value->timerCount], kind)) return 0;
+        if (!atTimer(ctx, p, kTimerLetters[kind])) continue;
+        if (!(p = readDigitMapTimer(ctx, p, &value->timers[value->timerCount], kind)))
+            return nullptr;
         ++value->timerCount;
     }
-    return mcReadDigitString(ctx, value->digitString);
+    return readDigitString(ctx, p, value->digitString);
 }
 
-int mcReadDigitMapDescriptor(mcTParseContext* ctx, mcTdigitMapDescriptor* map, int keywordRead,
-                             int allowBoth) {
+}  // namespace
+
+char* mcReadDigitMapDescriptorFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor* map,
+                                   int keywordRead, int allowBoth) {
     map->hasName = 0;
     map->name[0] = '\0';
     map->hasValue = 0;
     map->value.timerCount = 0;
     map->value.digitString[0] = '\0';
-    if (!keywordRead && !stepKeyword(ctx, "DIGITMAP", "DM")) return 0;
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (*ctx->pos != '{') {
-        const int n = nameLength(ctx->pos);
-        if (n > kMaxDigitMapName) {
-            mcRdStep(ctx, kMaxDigitMapName);
-            return mcRdFail(ctx, "DigitMapName too long");
-        }
+    if (!keywordRead && !(p = stepKeyword(ctx, p, "DIGITMAP", "DM"))) return nullptr;
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    if (*p != '{') {
+        const int n = nameLength(p);
+        if (n > kMaxDigitMapName)
+            return mcFailAt(ctx, p + kMaxDigitMapName, "DigitMapName too long");
         if (n > 0) {
-            std::memcpy(map->name, ctx->pos, static_cast<size_t>(n));
+            std::memcpy(map->name, p, static_cast<size_t>(n));
             map->name[n] = '\0';
             map->hasName = 1;
-            mcRdStep(ctx, n);
-            if (!mcSkipSeparators(ctx, 0)) return 0;
+            if (!(p = mcSkipSeparatorsFrom(ctx, p + n, 0))) return nullptr;
         }
     }
-    if ((allowBoth || !map->hasName) && *ctx->pos == '{') {
-        if (!mcExpectChar(ctx, '{', 0) || !mcReadDigitMapValue(ctx, &map->value) ||
-            !mcExpectChar(ctx, '}', 0))
-            return 0;
+    if ((allowBoth || !map->hasName) && *p == '{') {
+        if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) ||
+            !(p = readDigitMapValue(ctx, p, &map->value)) ||
+            !(p = mcExpectCharFrom(ctx, p, '}', 0)))
+            return nullptr;
         map->hasValue = 1;
     }
-    if (!map->hasName && !map->hasValue) return mcRdFail(ctx, "Illegal digitMap value");
-    return 1;
+    if (!map->hasName && !map->hasValue) return mcFailAt(ctx, p, "Illegal digitMap value");
+    return p;
+}
+
+// ---- events ---------------------------------------------------------------------------
+
+int mcReadRequestedEvent(mcTParseContext* ctx, mcTrequestedEvent* event, int level) {
+    return mcMoveToResult(ctx, readRequestedEvent(ctx, ctx->pos, event, level));
+}
+
+int mcReadEventsDescriptorItems(mcTParseContext* ctx, uint32_t* requestId, uint32_t* count,
+                                mcTrequestedEvent** events, int capacity, int keywordRead,
+                                int level) {
+    return mcMoveToResult(
+        ctx, mcReadEventsDescriptorItemsFrom(ctx, ctx->pos, requestId, count, events, capacity,
+                                             keywordRead, level));
+}
+
+int mcReadEventBufferDescriptorItems(mcTParseContext* ctx, uint32_t* count,
+                                     mcTrequestedEvent** events, int capacity, int keywordRead) {
+    return mcMoveToResult(ctx, mcReadEventBufferDescriptorItemsFrom(ctx, ctx->pos, count, events,
+                                                                    capacity, keywordRead));
+}
+
+int mcReadObservedEventsDescriptor(mcTParseContext* ctx, mcTobservedEventsDescriptor* desc,
+                                   int keywordRead) {
+    return mcMoveToResult(ctx,
+                          mcReadObservedEventsDescriptorFrom(ctx, ctx->pos, desc, keywordRead));
+}
+
+// ---- signals -----------------------------------------------------------------------------
+
+int mcReadSignalRequest(mcTParseContext* ctx, mcTsignalRequest* signal) {
+    return mcMoveToResult(ctx, readSignalRequest(ctx, ctx->pos, signal));
+}
+
+int mcReadSignalList(mcTParseContext* ctx, mcTsignalList* list) {
+    return mcMoveToResult(ctx, readSignalList(ctx, ctx->pos, list));
+}
+
+int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsignalsItem* items,
+                                 int capacity, int keywordRead) {
+    return mcMoveToResult(
+        ctx, mcReadSignalsDescriptorItemsFrom(ctx, ctx->pos, count, items, capacity, keywordRead));
+}
+
+// ---- digit maps ------------------------------------------------------------------------------
+
+int mcReadDigitString(mcTParseContext* ctx, char* digitString) {
+    return mcMoveToResult(ctx, readDigitString(ctx, ctx->pos, digitString));
+}
+
+int mcReadDigitMapValue(mcTParseContext* ctx, mcTdigitMapValue* value) {
+    return mcMoveToResult(ctx, readDigitMapValue(ctx, ctx->pos, value));
+}
+
+int mcReadDigitMapDescriptor(mcTParseContext* ctx, mcTdigitMapDescriptor* map, int keywordRead,
+                             int allowBoth) {
+    return mcMoveToResult(ctx,
+                          mcReadDigitMapDescriptorFrom(ctx, ctx->pos, map, keywordRead, allowBoth));
 }
