@@ -710,3 +710,7 @@ int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixR
 int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content) {
     return mcMoveToResult(ctx, readDescriptorContent(ctx, ctx->pos, content));
 }
+
+char* mcSdpReadDescriptorContentFrom(mcTParseContext* ctx, char* p, mcTsdpContent* content) {
+    return readDescriptorContent(ctx, p, content);
+}

@@ -24,6 +24,8 @@
 // further sessions are read and dropped. Each session starts with its "v="
 // line and takes its connection network type from ctx->networkType.
 int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content);
+// Its position-passing form: the position after the content, or null after the report.
+char* mcSdpReadDescriptorContentFrom(mcTParseContext* ctx, char* p, mcTsdpContent* content);
 
 // "v=" value: up to four decimal digits into session->sdpVersion. In the
 // compact binary variant (ctx->variant) it is the one byte at ctx->pos,

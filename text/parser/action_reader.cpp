@@ -137,9 +137,8 @@ char* readContextRequest(mcTParseContext* ctx, char* p, mcTcontextRequest* req) 
 // A property parameter of context attributes and the separators after it.
 char* readContextAttribute(mcTParseContext* ctx, char* p, mcTpropertyParm* prop) {
     int mediaHint = mcMediaHintNone;
-    ctx->pos = p;
-    if (!mcReadPropertyParm(ctx, prop, &mediaHint)) return nullptr;
-    return mcSkipSeparatorsFrom(ctx, ctx->pos, 0);
+    if (!(p = mcReadPropertyParmFrom(ctx, p, prop, &mediaHint))) return nullptr;
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 // "ContextAttr"/"CT" { property, ... } with at most three attributes.
@@ -203,12 +202,9 @@ void applyMediaHint(mcTterminationId* tid, int mediaHint) {
     tid->id = (tid->id & mcTermIdValueMask) | (tag << mcTermIdTagShift);
 }
 
-// Most descriptors are read by the readers of descriptor_readers.h, which
-// work on pos.
 char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, int* mediaHint) {
     const char c = mcFold(*p);
     const char c2 = c ? mcFold(p[1]) : '\0';
-    ctx->pos = p;
     switch (c) {
     case 'A':
         param->parameterKind = mcAmmAudit;
@@ -221,27 +217,27 @@ char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, in
         if (c2 == 'B' || (c2 == 'V' && mcMatchKeyword(p, "EVENTB") == 0)) {
             param->parameterKind = mcAmmEventBuffer;
             param->eventBuffer.count = 0;
-            return mcRdPosAfter(ctx, mcReadEventBufferDescriptor(ctx, &param->eventBuffer, 0));
+            return mcReadEventBufferDescriptorFrom(ctx, p, &param->eventBuffer, 0);
         }
         param->parameterKind = mcAmmEvents;
         param->events.count = 0;
-        return mcRdPosAfter(ctx, mcReadEventsDescriptor(ctx, &param->events, 0));
+        return mcReadEventsDescriptorFrom(ctx, p, &param->events, 0);
     case 'M':
         if (c2 == 'D' || c2 == 'O') {
             param->parameterKind = mcAmmModem;
-            return mcRdPosAfter(ctx, mcReadModemDescriptor(ctx, &param->modem, 0));
+            return mcReadModemDescriptorFrom(ctx, p, &param->modem, 0);
         }
         if (c2 == 'U' || c2 == 'X') {
             param->parameterKind = mcAmmMux;
-            return mcRdPosAfter(ctx, mcReadMuxDescriptor(ctx, &param->mux, 0));
+            return mcReadMuxDescriptorFrom(ctx, p, &param->mux, 0);
         }
         param->parameterKind = mcAmmMedia;
         param->media.count = 0;
-        return mcRdPosAfter(ctx, mcReadMediaDescriptor(ctx, &param->media, 0, mediaHint));
+        return mcReadMediaDescriptorFrom(ctx, p, &param->media, 0, mediaHint);
     case 'S':
         param->parameterKind = mcAmmSignals;
         param->signals.count = 0;
-        return mcRdPosAfter(ctx, mcReadSignalsDescriptor(ctx, &param->signals, 0));
+        return mcReadSignalsDescriptorFrom(ctx, p, &param->signals, 0);
     default:
         return mcFailAt(ctx, p, "Illegal ammParameter token");
     }
@@ -318,13 +314,11 @@ char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify)
     p += mcMatchKeyword(p, "NOTIFY") == 0 ? 6 : 1;
     if (!(p = mcReadCommandTargetFrom(ctx, p, &notify->terminationId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
-    ctx->pos = p;
-    if (!mcReadObservedEventsDescriptor(ctx, &notify->observedEvents, 0)) return nullptr;
-    p = ctx->pos;
+    if (!(p = mcReadObservedEventsDescriptorFrom(ctx, p, &notify->observedEvents, 0))) return nullptr;
     if (*p == ',') {
         if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
         notify->hasError = 1;
-        if (!(p = mcRdErrorDescriptorAt(ctx, p, &notify->errorDescriptor))) return nullptr;
+        if (!(p = mcReadErrorDescriptorFrom(ctx, p, &notify->errorDescriptor, 0))) return nullptr;
     }
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
@@ -450,7 +444,9 @@ char* readContextProperty(mcTParseContext* ctx, char* p, mcTcontextProperties* p
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-char* readActionRequest(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
+}  // namespace
+
+char* mcReadActionRequestFrom(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
     action->hasContextRequest = 0;
     action->hasCommands = 0;
     action->commandCount = 0;
@@ -469,11 +465,11 @@ char* readActionRequest(mcTParseContext* ctx, char* p, mcTactionRequest* action)
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-char* readActionReply(mcTParseContext* ctx, char* p, mcTactionReply* reply) {
+char* mcReadActionReplyFrom(mcTParseContext* ctx, char* p, mcTactionReply* reply) {
     reply->replyKind = mcReplyError;  // nothing pooled in it yet
     if (!(p = readContextHeader(ctx, p, &reply->contextId))) return nullptr;
     if (mcFold(*p) == 'E') {
-        if (!(p = mcRdErrorDescriptorAt(ctx, p, &reply->errorDescriptor))) return nullptr;
+        if (!(p = mcReadErrorDescriptorFrom(ctx, p, &reply->errorDescriptor, 0))) return nullptr;
     } else {
         mcTactionReplyBody* body = &reply->normal;
         body->properties = nullptr;
@@ -491,8 +487,6 @@ char* readActionReply(mcTParseContext* ctx, char* p, mcTactionReply* reply) {
     }
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
-
-}  // namespace
 
 char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid) {
     for (uint8_t& b : tid->wildcard) b = 0;
@@ -528,8 +522,7 @@ char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescrip
     auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
     *slot = map;
     if (!map) return mcFailAt(ctx, p, "No available DigitMaps");
-    ctx->pos = p;
-    if (mcReadDigitMapDescriptor(ctx, map, keywordRead, 1)) return ctx->pos;
+    if (char* after = mcReadDigitMapDescriptorFrom(ctx, p, map, keywordRead, 1)) return after;
     mcCPools::Release(mcPoolDigitMap, map, 1);
     *slot = nullptr;
     return nullptr;
@@ -544,9 +537,9 @@ int mcReadContextProperty(mcTParseContext* ctx, mcTcontextProperties* props) {
 }
 
 int mcReadActionRequest(mcTParseContext* ctx, mcTactionRequest* action) {
-    return mcMoveToResult(ctx, readActionRequest(ctx, ctx->pos, action));
+    return mcMoveToResult(ctx, mcReadActionRequestFrom(ctx, ctx->pos, action));
 }
 
 int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply) {
-    return mcMoveToResult(ctx, readActionReply(ctx, ctx->pos, reply));
+    return mcMoveToResult(ctx, mcReadActionReplyFrom(ctx, ctx->pos, reply));
 }

@@ -281,14 +281,13 @@ char* readLocalRemote(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* m
     else return mcFailAt(ctx, p, "Illegal stream token");
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     parm->sdp.sessionCount = 0;
-    ctx->pos = p;
-    if (!mcSdpReadDescriptorContent(ctx, &parm->sdp)) return nullptr;
+    if (!(p = mcSdpReadDescriptorContentFrom(ctx, p, &parm->sdp))) return nullptr;
     if (parm->sdp.sessionCount > 0) {
         const uint32_t net = parm->sdp.sessions[0].connection.networkType;
         if (net == mcSdpNetIN) *mediaHint = mcMediaHintIp;
         else if (net == mcSdpNetATM) *mediaHint = mcMediaHintAtm;
     }
-    return mcExpectCharFrom(ctx, ctx->pos, '}', 0);
+    return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
 char* readStreamParmBody(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* mediaHint) {
@@ -565,11 +564,10 @@ char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* m
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (mux->terminationIdCount == mcMaxMuxTerminationIds)
             return mcFailAt(ctx, q, "Too many termination IDs");
-        ctx->pos = q;
-        if (!mcReadTerminationId(ctx, &mux->terminationIds[mux->terminationIdCount]))
+        if (!(q = mcReadTerminationIdFrom(ctx, q, &mux->terminationIds[mux->terminationIdCount])))
             return nullptr;
         ++mux->terminationIdCount;
-        return ctx->pos;
+        return q;
     });
 }
 

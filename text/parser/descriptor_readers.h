@@ -85,28 +85,6 @@ char* mcReadSignalsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* 
 char* mcReadDigitMapDescriptorFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor* map,
                                    int keywordRead, int allowBoth);
 
-// Position after the keyword of table that the text at p continues with (its
-// code stored); reports message at p when no form matches.
-template <int N>
-char* mcReadTableKeywordFrom(mcTParseContext* ctx, char* p, const mcTRdKeyword (&table)[N],
-                             uint32_t* code, const char* message) {
-    const int n = mcRdKeywordLength(p, table, code);
-    return n ? p + n : mcFailAt(ctx, p, message);
-}
-
-// Items separated by "," and the closing character close after them.
-// readItem takes the position of an item and returns the one where "," or
-// close is expected after it, or null after its report.
-template <typename ReadItem>
-char* mcReadListFrom(mcTParseContext* ctx, char* p, char close, ReadItem readItem) {
-    for (;;) {
-        if (!(p = readItem(p))) return nullptr;
-        if (*p != ',') break;
-        if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
-    }
-    return mcExpectCharFrom(ctx, p, close, 0);
-}
-
 // "=" and the decimal number of a stream parameter.
 template <typename T>
 char* mcReadStreamNumberFrom(mcTParseContext* ctx, char* p, T* streamId) {
@@ -152,6 +130,12 @@ inline int mcReadEventsDescriptor(mcTParseContext* ctx, mcTeventsDescriptorOf<N>
     return mcReadEventsDescriptorItems(ctx, &desc->requestId, &desc->count, desc->events, N,
                                        keywordRead, mcEventLevelTop);
 }
+template <int N>
+inline char* mcReadEventsDescriptorFrom(mcTParseContext* ctx, char* p, mcTeventsDescriptorOf<N>* desc,
+                                        int keywordRead) {
+    return mcReadEventsDescriptorItemsFrom(ctx, p, &desc->requestId, &desc->count, desc->events, N,
+                                           keywordRead, mcEventLevelTop);
+}
 
 // Event buffer descriptor "EVENTBUFFER"/"EB" { events }.
 int mcReadEventBufferDescriptorItems(mcTParseContext* ctx, uint32_t* count,
@@ -161,6 +145,11 @@ template <int N>
 inline int mcReadEventBufferDescriptor(mcTParseContext* ctx, mcTeventBufferDescriptorOf<N>* desc,
                                        int keywordRead) {
     return mcReadEventBufferDescriptorItems(ctx, &desc->count, desc->events, N, keywordRead);
+}
+template <int N>
+inline char* mcReadEventBufferDescriptorFrom(mcTParseContext* ctx, char* p,
+                                             mcTeventBufferDescriptorOf<N>* desc, int keywordRead) {
+    return mcReadEventBufferDescriptorItemsFrom(ctx, p, &desc->count, desc->events, N, keywordRead);
 }
 
 // Observed events descriptor "OBSERVEDEVENTS"/"OE" = requestId { events }.
@@ -178,6 +167,11 @@ template <int N>
 inline int mcReadSignalsDescriptor(mcTParseContext* ctx, mcTsignalsDescriptorOf<N>* desc,
                                    int keywordRead) {
     return mcReadSignalsDescriptorItems(ctx, &desc->count, desc->items, N, keywordRead);
+}
+template <int N>
+inline char* mcReadSignalsDescriptorFrom(mcTParseContext* ctx, char* p, mcTsignalsDescriptorOf<N>* desc,
+                                         int keywordRead) {
+    return mcReadSignalsDescriptorItemsFrom(ctx, p, &desc->count, desc->items, N, keywordRead);
 }
 
 // Signal list "= id { signals }", its keyword "SIGNALLIST"/"SL" already read.

@@ -264,8 +264,7 @@ char* readMId(mcTParseContext* ctx, char* p, mcTmId* mid) {
 // ---- transactions ----------------------------------------------------------
 
 // The transaction readers keep the position in a register as the sender
-// identity's readers do; around the action readers, which work on pos, they
-// hand it over.
+// identity's readers do, and hand it to the action readers the same way.
 
 // "=" transaction id "{".
 char* readTransactionHeader(mcTParseContext* ctx, char* p, uint32_t* transactionId) {
@@ -296,9 +295,8 @@ char* readTransactionRequest(mcTParseContext* ctx, char* p, mcTtransactionReques
         if (!action) return mcFailAt(ctx, p, "Failed allocating ActionRequest");
         // Counted before it is read, so that a failed action is returned too.
         req->actions[req->actionCount++] = action;
-        ctx->pos = p;
-        if (!mcReadActionRequest(ctx, action)) return nullptr;
-        p = readListContinuation(ctx, ctx->pos, &closed);
+        p = mcReadActionRequestFrom(ctx, p, action);
+        if (p) p = readListContinuation(ctx, p, &closed);
         if (p == nullptr) return nullptr;
     }
     return p;
@@ -310,9 +308,8 @@ char* readActionReplies(mcTParseContext* ctx, char* p, mcTtransactionReplyAction
         auto* reply = static_cast<mcTactionReply*>(mcCPools::Alloc(mcPoolActionReply, 0));
         if (!reply) return mcFailAt(ctx, p, "No available action replies");
         replies->actionReplies[replies->actionReplyCount++] = reply;
-        ctx->pos = p;
-        if (!mcReadActionReply(ctx, reply)) return nullptr;
-        p = mcSkipSeparatorsFrom(ctx, ctx->pos, 0);
+        p = mcReadActionReplyFrom(ctx, p, reply);
+        if (p) p = mcSkipSeparatorsFrom(ctx, p, 0);
         if (p == nullptr || *p != ',') return p;
         p = mcExpectCharFrom(ctx, p, ',', 0);
         if (p == nullptr) return nullptr;
@@ -342,8 +339,7 @@ char* readTransactionReply(mcTParseContext* ctx, char* p, mcTtransactionReply* r
         rep->replyKind = mcReplyNormal;
         p = readActionReplies(ctx, p, &rep->replies);
     } else if (c == 'E') {
-        ctx->pos = p;
-        p = mcReadErrorDescriptor(ctx, &rep->errorDescriptor, 0) ? ctx->pos : nullptr;
+        p = mcReadErrorDescriptorFrom(ctx, p, &rep->errorDescriptor, 0);
     } else {
         return mcFailAt(ctx, p, "Unexpected input");
     }
@@ -512,50 +508,59 @@ int mcReadVersion(mcTParseContext* ctx, int8_t* version) {
     return mcMoveToResult(ctx, readVersion(ctx, ctx->pos, version));
 }
 
+char* mcReadVersionFrom(mcTParseContext* ctx, char* p, int8_t* version) { return readVersion(ctx, p, version); }
+
+char* mcReadMIdFrom(mcTParseContext* ctx, char* p, mcTmId* mid) { return readMId(ctx, p, mid); }
+
 int mcReadMId(mcTParseContext* ctx, mcTmId* mid) { return mcMoveToResult(ctx, readMId(ctx, ctx->pos, mid)); }
 
-int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter) {
+char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc, int allowEofAfter) {
     desc->errorCode = 0;
     desc->errorText[0] = '\0';
-    if (mcMatchKeyword(ctx->pos, "ERROR") == 0)
-        mcRdStep(ctx, 5);
-    else if (mcMatchKeyword(ctx->pos, "ER") == 0)
-        mcRdStep(ctx, 2);
+    if (mcMatchKeyword(p, "ERROR") == 0)
+        p += 5;
+    else if (mcMatchKeyword(p, "ER") == 0)
+        p += 2;
     else
-        return mcRdFail(ctx, "Unknown token");
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    for (int digits = 0; isDigit(*ctx->pos); ++digits) {
-        if (digits == kMaxErrorCodeDigits) return mcRdFail(ctx, "Illegal ErrorCode");
-        desc->errorCode = desc->errorCode * 10 + static_cast<uint32_t>(*ctx->pos - '0');
-        mcRdStep(ctx, 1);
+        return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    uint32_t code = 0;  // summed in a register: the record may alias the text
+    for (int digits = 0; isDigit(*p); ++digits, ++p) {
+        if (digits == kMaxErrorCodeDigits) {
+            desc->errorCode = code;
+            return mcFailAt(ctx, p, "Illegal ErrorCode");
+        }
+        code = code * 10 + static_cast<uint32_t>(*p - '0');
     }
-    if (!mcExpectChar(ctx, '{', 0)) return 0;
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (*ctx->pos != '}') {
-        if (*ctx->pos != '"') return mcRdFail(ctx, "Illegal Error description");
+    desc->errorCode = code;
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
+    if (*p != '}') {
+        if (*p != '"') return mcFailAt(ctx, p, "Illegal Error description");
         // Room for the quotes and the NUL around the description.
         constexpr int room = sizeof desc->errorText - 3;
         int n = 0;
         desc->errorText[n++] = '"';
-        mcRdStep(ctx, 1);
-        while (*ctx->pos != '"' && mcRdIs(*ctx->pos, MC_CC_PRINT)) {
+        for (++p; *p != '"' && mcRdIs(*p, MC_CC_PRINT); ++p) {
             if (n > room) {
                 desc->errorText[0] = '\0';
-                return mcRdFail(ctx, "Error description too long");
+                return mcFailAt(ctx, p, "Error description too long");
             }
-            desc->errorText[n++] = *ctx->pos;
-            mcRdStep(ctx, 1);
+            desc->errorText[n++] = *p;
         }
-        if (*ctx->pos != '"') {
+        if (*p != '"') {
             desc->errorText[0] = '\0';
-            return mcRdFail(ctx, "Illegal Error description");
+            return mcFailAt(ctx, p, "Illegal Error description");
         }
         desc->errorText[n++] = '"';
         desc->errorText[n] = '\0';
-        mcRdStep(ctx, 1);
+        ++p;
         ctx->errorDescriptorSeen = 1;
     }
-    return mcExpectChar(ctx, '}', allowEofAfter);
+    return mcExpectCharFrom(ctx, p, '}', allowEofAfter);
+}
+
+int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter) {
+    return mcMoveToResult(ctx, mcReadErrorDescriptorFrom(ctx, ctx->pos, desc, allowEofAfter));
 }
 
 int mcReadMessage(mcTParseContext* ctx, mcTMegacoMessage* message) {
@@ -567,8 +572,7 @@ int mcReadMessage(mcTParseContext* ctx, mcTMegacoMessage* message) {
     if (p == nullptr) return 0;
     if (mcFold(*p) == 'E') {
         message->bodyKind = mcBodyErrorDescriptor;
-        ctx->pos = p;
-        return mcReadErrorDescriptor(ctx, &message->errorDescriptor, 1);
+        return mcMoveToResult(ctx, mcReadErrorDescriptorFrom(ctx, p, &message->errorDescriptor, 1));
     }
     message->bodyKind = mcBodyTransactions;
     message->transactionCount = 0;

@@ -3,6 +3,7 @@
 // Small helpers shared by the message, action and reply readers.
 
 #include <cstdint>
+#include <utility>
 
 #include "text/parser/scanner.h"
 
@@ -103,4 +104,54 @@ char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value) {
 template <typename T>
 int mcRdDecimal(mcTParseContext* ctx, T* value) {
     return mcMoveToResult(ctx, mcRdDecimalFrom(ctx, ctx->pos, value));
+}
+
+// ---- position-passing steps of lists and keywords ---------------------------
+
+// The position after the keyword of table that the text at p continues with
+// (its code stored), or null after reporting message at p when no form matches.
+template <int N>
+char* mcReadTableKeywordFrom(mcTParseContext* ctx, char* p, const mcTRdKeyword (&table)[N],
+                             uint32_t* code, const char* message) {
+    const int n = mcRdKeywordLength(p, table, code);
+    return n ? p + n : mcFailAt(ctx, p, message);
+}
+
+// The position after the long or else the short form of a keyword at p, or
+// null after reporting message there.
+inline char* mcRdEitherKeywordFrom(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword shortForm,
+                                   const char* message) {
+    if (mcMatchKeyword(p, longForm) == 0) return p + longForm.length;
+    if (mcMatchKeyword(p, shortForm) == 0) return p + shortForm.length;
+    return mcFailAt(ctx, p, message);
+}
+
+// Items separated by ",": readItem takes the position of an item and returns
+// the one after it (where a "," may follow), or null after its report.
+// Returns the position after the last item, or null.
+template <typename ReadItem>
+char* mcRdItemsFrom(mcTParseContext* ctx, char* p, ReadItem readItem) {
+    for (;;) {
+        if (!(p = readItem(p))) return nullptr;
+        if (*p != ',') return p;
+        if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
+    }
+}
+
+// Items separated by "," and the closing character close after them.
+template <typename ReadItem>
+char* mcReadListFrom(mcTParseContext* ctx, char* p, char close, ReadItem readItem) {
+    if (!(p = mcRdItemsFrom(ctx, p, readItem))) return nullptr;
+    return mcExpectCharFrom(ctx, p, close, 0);
+}
+
+// Items separated by ",", at most max of them: readItem also counts each
+// item in count, and a full list fails with tooMany when another item follows.
+template <typename Count, typename ReadItem>
+char* mcRdCommaList(mcTParseContext* ctx, char* p, const Count& count, int max, const char* tooMany,
+                    ReadItem readItem) {
+    return mcRdItemsFrom(ctx, p, [&](char* q) -> char* {
+        if (std::cmp_equal(count, max)) return mcFailAt(ctx, q, tooMany);
+        return readItem(q);
+    });
 }

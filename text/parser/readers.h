@@ -15,40 +15,10 @@
 // ctx->pos saves a store-forwarding delay at each call and return.
 
 #include <cstdint>
-#include <utility>
 
 #include "model/megaco_message.h"
+#include "text/parser/reader_support.h"
 #include "text/parser/scanner.h"
-
-// ---- position-passing steps shared by the readers -------------------------
-
-// The position after a reader that worked on pos and returned ok (1 or 0):
-// pos, or null after its report.
-inline char* mcRdPosAfter(const mcTParseContext* ctx, int ok) { return ok ? ctx->pos : nullptr; }
-
-// The position after the long or else the short form of a keyword at p, or
-// null after reporting message there.
-inline char* mcRdEitherKeywordFrom(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword shortForm,
-                                   const char* message) {
-    if (mcMatchKeyword(p, longForm) == 0) return p + longForm.length;
-    if (mcMatchKeyword(p, shortForm) == 0) return p + shortForm.length;
-    return mcFailAt(ctx, p, message);
-}
-
-// The items of a comma-separated list at p, at most max of them. readItem
-// reads one item at the position it is given, counts it in count and returns
-// the position after it or null; a full list fails with tooMany when another
-// item follows. Returns the position after the last item, or null.
-template <typename Count, typename ReadItem>
-char* mcRdCommaList(mcTParseContext* ctx, char* p, const Count& count, int max, const char* tooMany,
-                    ReadItem readItem) {
-    for (;;) {
-        if (std::cmp_equal(count, max)) return mcFailAt(ctx, p, tooMany);
-        if (!(p = readItem(p))) return nullptr;
-        if (*p != ',') return p;
-        if (!(p = mcExpectCharFrom(ctx, p, ',', 0))) return nullptr;
-    }
-}
 
 // ---- message header and transactions ------------------------------------
 
@@ -59,25 +29,24 @@ int mcReadMessage(mcTParseContext* ctx, mcTMegacoMessage* message);
 // Sender identity: domain name, bracketed address (with optional port),
 // MTP address or device name. Also used by service-change parameters.
 int mcReadMId(mcTParseContext* ctx, mcTmId* mid);
+char* mcReadMIdFrom(mcTParseContext* ctx, char* p, mcTmId* mid);
 
 // Version: digits and dots (at most 30); the digits before the first dot
 // form the value, wrapping in 8 bits. Does not skip what follows.
 int mcReadVersion(mcTParseContext* ctx, int8_t* version);
+char* mcReadVersionFrom(mcTParseContext* ctx, char* p, int8_t* version);
 
 // Error descriptor "ERROR"/"ER" = code { "text" }. allowEofAfter is handed to
 // the closing brace.
 int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter);
-// mcReadErrorDescriptor at p (end of text not allowed after it) for a
-// position-passing reader: the position after it, or null after its report.
-inline char* mcRdErrorDescriptorAt(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc) {
-    ctx->pos = p;
-    return mcRdPosAfter(ctx, mcReadErrorDescriptor(ctx, desc, 0));
-}
+char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc, int allowEofAfter);
 
 // ---- actions, context properties and commands ----------------------------
 
 int mcReadActionRequest(mcTParseContext* ctx, mcTactionRequest* action);
 int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply);
+char* mcReadActionRequestFrom(mcTParseContext* ctx, char* p, mcTactionRequest* action);
+char* mcReadActionReplyFrom(mcTParseContext* ctx, char* p, mcTactionReply* reply);
 
 // "$", "*", "ROOT" or a name translated through the context's configuration.
 // Skips separators after the identifier.

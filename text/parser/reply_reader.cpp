@@ -82,29 +82,27 @@ char* readAuditItem(mcTParseContext* ctx, char* p, uint32_t* code) {
 char* readStatisticsDescriptor(mcTParseContext* ctx, char* p, mcTstatisticsDescriptor* stats, int keywordRead);
 char* readPackagesDescriptor(mcTParseContext* ctx, char* p, mcTpackagesDescriptor* pkgs, int keywordRead);
 
-// The descriptor of an audited item whose keyword has been read. Most are
-// read by the readers of descriptor_readers.h, which work on pos.
+// The descriptor of an audited item whose keyword has been read.
 char* readAuditedDescriptor(mcTParseContext* ctx, char* p, mcTauditReturnParameter* param, uint32_t item) {
-    ctx->pos = p;
     switch (item) {
     case mcAuditItemMux:
         param->parameterKind = mcArMux;
-        return mcRdPosAfter(ctx, mcReadMuxDescriptor(ctx, &param->mux, 1));
+        return mcReadMuxDescriptorFrom(ctx, p, &param->mux, 1);
     case mcAuditItemModem:
         param->parameterKind = mcArModem;
-        return mcRdPosAfter(ctx, mcReadModemDescriptor(ctx, &param->modem, 1));
+        return mcReadModemDescriptorFrom(ctx, p, &param->modem, 1);
     case mcAuditItemMedia:
         param->parameterKind = mcArMedia;
         param->media.count = 0;
-        return mcRdPosAfter(ctx, mcReadMediaDescriptor(ctx, &param->media, 1, nullptr));
+        return mcReadMediaDescriptorFrom(ctx, p, &param->media, 1, nullptr);
     case mcAuditItemSignals:
         param->parameterKind = mcArSignals;
         param->signals.count = 0;
-        return mcRdPosAfter(ctx, mcReadSignalsDescriptor(ctx, &param->signals, 1));
+        return mcReadSignalsDescriptorFrom(ctx, p, &param->signals, 1);
     case mcAuditItemEventBuffer:
         param->parameterKind = mcArEventBuffer;
         param->eventBuffer.count = 0;
-        return mcRdPosAfter(ctx, mcReadEventBufferDescriptor(ctx, &param->eventBuffer, 1));
+        return mcReadEventBufferDescriptorFrom(ctx, p, &param->eventBuffer, 1);
     case mcAuditItemDigitMap:
         param->parameterKind = mcArDigitMap;
         return mcReadPooledDigitMapFrom(ctx, p, &param->digitMap, 1);
@@ -114,11 +112,11 @@ char* readAuditedDescriptor(mcTParseContext* ctx, char* p, mcTauditReturnParamet
     case mcAuditItemEvents:
         param->parameterKind = mcArEvents;
         param->events.count = 0;
-        return mcRdPosAfter(ctx, mcReadEventsDescriptor(ctx, &param->events, 1));
+        return mcReadEventsDescriptorFrom(ctx, p, &param->events, 1);
     case mcAuditItemObservedEvents:
         param->parameterKind = mcArObservedEvents;
         param->observedEvents.count = 0;
-        return mcRdPosAfter(ctx, mcReadObservedEventsDescriptor(ctx, &param->observedEvents, 1));
+        return mcReadObservedEventsDescriptorFrom(ctx, p, &param->observedEvents, 1);
     default:
         param->parameterKind = mcArPackages;
         return readPackagesDescriptor(ctx, p, &param->packages, 1);
@@ -129,7 +127,7 @@ char* readAuditReturnParameter(mcTParseContext* ctx, char* p, mcTauditReturnPara
     param->parameterKind = mcArAuditItem;
     if (mcFold(p[0]) == 'E' && mcFold(p[1]) == 'R') {
         param->parameterKind = mcArError;
-        return mcRdErrorDescriptorAt(ctx, p, &param->errorDescriptor);
+        return mcReadErrorDescriptorFrom(ctx, p, &param->errorDescriptor, 0);
     }
     uint32_t item;
     if (!(p = readAuditItem(ctx, p, &item))) return nullptr;
@@ -222,7 +220,7 @@ char* readContextResult(mcTParseContext* ctx, char* p, mcTauditContextResult* re
     if (!(p = mcExpectCharFrom(ctx, p + keywordLength, '{', 0))) return nullptr;
     if (atContextResultError(p)) {
         result->contextResultKind = mcAuditContextError;
-        p = mcRdErrorDescriptorAt(ctx, p, &result->errorDescriptor);
+        p = mcReadErrorDescriptorFrom(ctx, p, &result->errorDescriptor, 0);
     } else {
         mcTauditTerminationIds* ids = &result->termIds;
         ids->terminationIdCount = 0;
@@ -267,7 +265,7 @@ char* readServiceChangeReply(mcTParseContext* ctx, char* p, mcTserviceChangeRepl
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     if (mcFold(*p) == 'E') {
         sc->resultKind = mcScResultError;
-        p = mcRdErrorDescriptorAt(ctx, p, &sc->errorDescriptor);
+        p = mcReadErrorDescriptorFrom(ctx, p, &sc->errorDescriptor, 0);
     } else {
         sc->resultKind = mcScResultParms;
         p = readServiceChangeResultParms(ctx, p, &sc->resultParms);
@@ -281,7 +279,7 @@ char* readNotifyReply(mcTParseContext* ctx, char* p, mcTnotifyReply* notify) {
     if (!(p = mcReadCommandTargetFrom(ctx, p, &notify->terminationId))) return nullptr;
     if (*p != '{') return p;
     notify->hasError = 1;
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = mcRdErrorDescriptorAt(ctx, p, &notify->errorDescriptor)))
+    if (!(p = mcExpectCharFrom(ctx, p, '{', 0)) || !(p = mcReadErrorDescriptorFrom(ctx, p, &notify->errorDescriptor, 0)))
         return nullptr;
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
@@ -310,12 +308,10 @@ char* readCommandReply(mcTParseContext* ctx, char* p, mcTcommandReplys* reply) {
 
 // ---- statistics and packages -------------------------------------------------
 
-// The name is read by mcReadPkgdName, which works on pos.
 char* readStatisticsParm(mcTParseContext* ctx, char* p, mcTstatisticsParm* stat) {
     stat->valueKind = mcStatNoValue;
-    ctx->pos = p;
-    if (!mcReadPkgdName(ctx, mcItemStatistic, &stat->packageId, &stat->itemId)) return nullptr;
-    if (!(p = mcSkipSeparatorsFrom(ctx, ctx->pos, 0))) return nullptr;
+    if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemStatistic, &stat->packageId, &stat->itemId))) return nullptr;
+    if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
     if (*p != '=') return p;
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
     stat->valueKind = mcStatUnsigned;
@@ -397,10 +393,8 @@ char* readServiceChangeAddress(mcTParseContext* ctx, char* p, mcTserviceChangeAd
         if (!(p = mcRdDecimalFrom(ctx, p, &addr->port))) return nullptr;
     } else {
         mcTmId mid;
-        ctx->pos = p;
         // The identity's own report is replaced by one naming the parameter.
-        if (!mcReadMId(ctx, &mid)) return mcFailAt(ctx, ctx->pos, "Illegal serviceChangeAddress");
-        p = ctx->pos;
+        if (!(p = mcReadMIdFrom(ctx, p, &mid))) return mcFailAt(ctx, ctx->pos, "Illegal serviceChangeAddress");
         if (mid.addressKind == mcMidIp4) {
             addr->ip4 = mid.ip4;
             addr->portPresent = mid.portPresent;
@@ -414,8 +408,7 @@ char* readMgcId(mcTParseContext* ctx, char* p, mcTmId* mid) {
     if (!(p = mcRdEitherKeywordFrom(ctx, p, "MGCIDTOTRY", "MG", "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
         return nullptr;
-    ctx->pos = p;
-    return mcRdPosAfter(ctx, mcReadMId(ctx, mid));
+    return mcReadMIdFrom(ctx, p, mid);
 }
 
 constexpr mcTRdKeyword kMethodKeywords[] = {
@@ -435,8 +428,7 @@ char* readMethod(mcTParseContext* ctx, char* p, mcTserviceChangeMethod* method) 
     if (const int n = mcRdKeywordLength(p, kMethodKeywords, &method->method)) return p + n;
     if (mcFold(*p) != 'X') return mcFailAt(ctx, p, "Unknown token");
     method->method = mcMethodExtension;
-    ctx->pos = p;
-    return mcRdPosAfter(ctx, mcReadExtensionName(ctx, method->methodExtension));
+    return mcReadExtensionNameFrom(ctx, p, method->methodExtension);
 }
 
 char* readReason(mcTParseContext* ctx, char* p, char* reason) {
@@ -484,22 +476,20 @@ char* readProfile(mcTParseContext* ctx, char* p, mcTserviceChangeProfile* profil
         profile->name[n++] = *p;
     }
     profile->name[n] = '\0';
-    if (!(p = mcExpectCharFrom(ctx, p, '/', 0))) return nullptr;
-    ctx->pos = p;
-    if (!mcReadVersion(ctx, &profile->version)) return nullptr;
-    return mcSkipSeparatorsFrom(ctx, ctx->pos, 0);
+    if (!(p = mcExpectCharFrom(ctx, p, '/', 0)) || !(p = mcReadVersionFrom(ctx, p, &profile->version)))
+        return nullptr;
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 char* readVersionParm(mcTParseContext* ctx, char* p, int8_t* version) {
     p += mcMatchKeyword(p, "VERSION") == 0 ? 7 : 1;
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
-    ctx->pos = p;
-    return mcRdPosAfter(ctx, mcReadVersion(ctx, version));
+    return mcReadVersionFrom(ctx, p, version);
 }
 
 char* readExtensionParm(mcTParseContext* ctx, char* p, mcTserviceChangeExtension* ext) {
-    ctx->pos = p;
-    return mcRdPosAfter(ctx, mcReadExtensionName(ctx, ext->extensionName) && mcReadParmValue(ctx, &ext->value, 0));
+    if (!(p = mcReadExtensionNameFrom(ctx, p, ext->extensionName))) return nullptr;
+    return mcReadParmValueFrom(ctx, p, &ext->value, 0);
 }
 
 char* readServiceChangeParm(mcTParseContext* ctx, char* p, mcTserviceChangeParm* param) {
