@@ -112,16 +112,9 @@ char* readContextAuditItem(mcTParseContext* ctx, char* p, uint32_t* item) {
 // "CA"/"CONTEXTAUDIT" { item, ... }.
 char* readContextAudit(mcTParseContext* ctx, char* p, mcTcontextAudit* audit) {
     audit->count = 0;
-    if (mcMatchKeyword(p, "CONTEXTAUDIT") == 0)
-        p += 12;
-    else if (mcFold(p[1]) == 'A')
-        p += 2;
-    else
-        return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
-    p = mcRdCommaList(ctx, p, audit->count, mcMaxContextAuditItems, "Too many properties",
-                      [&](char* q) { return readContextAuditItem(ctx, q, &audit->items[audit->count++]); });
-    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
+    if (!(p = mcRdOpenKeywordFrom(ctx, p, "CONTEXTAUDIT", 'A'))) return nullptr;
+    return mcRdBracedCommaList(ctx, p, audit->count, mcMaxContextAuditItems, "Too many properties",
+                               [&](char* q) { return readContextAuditItem(ctx, q, &audit->items[audit->count++]); });
 }
 
 char* readContextRequest(mcTParseContext* ctx, char* p, mcTcontextRequest* req) {
@@ -151,11 +144,10 @@ char* readContextAttributes(mcTParseContext* ctx, char* p, mcTcontextAttributes*
     else
         return mcFailAt(ctx, p, "Unknown token");
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
-    p = mcRdCommaList(ctx, p, attrs->attributeCount, mcMaxContextAttributes, "Too many context attributes params",
-                      [&](char* q) {
-                          return readContextAttribute(ctx, q, &attrs->attributes[attrs->attributeCount++]);
-                      });
-    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
+    return mcRdBracedCommaList(ctx, p, attrs->attributeCount, mcMaxContextAttributes,
+                               "Too many context attributes params", [&](char* q) {
+                                   return readContextAttribute(ctx, q, &attrs->attributes[attrs->attributeCount++]);
+                               });
 }
 
 char* readEmergency(mcTParseContext* ctx, char* p) {

@@ -155,3 +155,25 @@ char* mcRdCommaList(mcTParseContext* ctx, char* p, const Count& count, int max, 
         return readItem(q);
     });
 }
+
+// The long form of a keyword whose first character the caller has seen, or
+// its two-letter short form, known by its second character; then "{" and the
+// separators after it. Null after the report ("Unknown token" when neither
+// form is there).
+inline char* mcRdOpenKeywordFrom(mcTParseContext* ctx, char* p, mcTKeyword longForm, char shortSecond) {
+    if (mcMatchKeyword(p, longForm) == 0)
+        p += longForm.length;
+    else if (mcFold(p[1]) == shortSecond)
+        p += 2;
+    else
+        return mcFailAt(ctx, p, "Unknown token");
+    return mcExpectCharFrom(ctx, p, '{', 0);
+}
+
+// mcRdCommaList and the "}" after the list.
+template <typename Count, typename ReadItem>
+char* mcRdBracedCommaList(mcTParseContext* ctx, char* p, const Count& count, int max, const char* tooMany,
+                          ReadItem readItem) {
+    if (!(p = mcRdCommaList(ctx, p, count, max, tooMany, readItem))) return nullptr;
+    return mcExpectCharFrom(ctx, p, '}', 0);
+}

@@ -337,18 +337,10 @@ char* readPackagesItem(mcTParseContext* ctx, char* p, mcTpackagesItem* item) {
 // over the keyword.
 char* readStatisticsDescriptor(mcTParseContext* ctx, char* p, mcTstatisticsDescriptor* stats, int keywordRead) {
     stats->count = 0;
-    if (!keywordRead) {
-        if (mcMatchKeyword(p, "STATISTICS") == 0)
-            p += 10;
-        else if (mcFold(p[1]) == 'A')
-            p += 2;
-        else
-            return mcFailAt(ctx, p, "Unknown token");
-    }
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
-    p = mcRdCommaList(ctx, p, stats->count, mcMaxStatistics, "To Many events",
-                      [&](char* q) { return readStatisticsParm(ctx, q, &stats->items[stats->count++]); });
-    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
+    p = keywordRead ? mcExpectCharFrom(ctx, p, '{', 0) : mcRdOpenKeywordFrom(ctx, p, "STATISTICS", 'A');
+    if (!p) return nullptr;
+    return mcRdBracedCommaList(ctx, p, stats->count, mcMaxStatistics, "To Many events",
+                               [&](char* q) { return readStatisticsParm(ctx, q, &stats->items[stats->count++]); });
 }
 
 // "{" packages items "}"; keywordRead is 1 when the caller has stepped over
@@ -357,9 +349,8 @@ char* readPackagesDescriptor(mcTParseContext* ctx, char* p, mcTpackagesDescripto
     pkgs->count = 0;
     if (!keywordRead && !(p = mcRdEitherKeywordFrom(ctx, p, "PACKAGES", "PG", "Unknown token"))) return nullptr;
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
-    p = mcRdCommaList(ctx, p, pkgs->count, mcMaxPackages, "Too much packages items",
-                      [&](char* q) { return readPackagesItem(ctx, q, &pkgs->items[pkgs->count++]); });
-    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
+    return mcRdBracedCommaList(ctx, p, pkgs->count, mcMaxPackages, "Too much packages items",
+                               [&](char* q) { return readPackagesItem(ctx, q, &pkgs->items[pkgs->count++]); });
 }
 
 // ---- service-change parameters -------------------------------------------------
@@ -542,11 +533,10 @@ char* readServices(mcTParseContext* ctx, char* p, Parms* parms, int max, const c
     if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICES", "SV", noKeyword)) ||
         !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
-    p = mcRdCommaList(ctx, p, parms->count, max, tooMany, [&](char* q) {
+    return mcRdBracedCommaList(ctx, p, parms->count, max, tooMany, [&](char* q) {
         q = readParm(ctx, q, &parms->items[parms->count++]);
         return q ? mcSkipSeparatorsFrom(ctx, q, 0) : nullptr;
     });
-    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
 char* readServiceChangeResultParms(mcTParseContext* ctx, char* p, mcTserviceChangeResultParms* parms) {
@@ -648,21 +638,14 @@ int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms)
 char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProperty* prop) {
     mcTtopologyProperty* topo = &prop->topology;
     topo->tripletCount = 0;
-    if (mcMatchKeyword(p, "TOPOLOGY") == 0)
-        p += 8;
-    else if (mcFold(p[1]) == 'P')
-        p += 2;
-    else
-        return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
-    p = mcRdCommaList(ctx, p, topo->tripletCount, mcMaxTopologyTriplets, "Too many topology triplets",
-                      [&](char* q) {
-                          auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
-                          if (!t) return mcFailAt(ctx, q, "No more topology triplets buffers");
-                          topo->triplets[topo->tripletCount++] = t;
-                          return readTopologyTriplet(ctx, q, t);
-                      });
-    return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
+    if (!(p = mcRdOpenKeywordFrom(ctx, p, "TOPOLOGY", 'P'))) return nullptr;
+    return mcRdBracedCommaList(ctx, p, topo->tripletCount, mcMaxTopologyTriplets, "Too many topology triplets",
+                               [&](char* q) {
+                                   auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
+                                   if (!t) return mcFailAt(ctx, q, "No more topology triplets buffers");
+                                   topo->triplets[topo->tripletCount++] = t;
+                                   return readTopologyTriplet(ctx, q, t);
+                               });
 }
 
 int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
