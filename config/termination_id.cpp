@@ -48,16 +48,24 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 struct NameMatch {
     const ksTParseUtilData* config;
     unsigned alive;  // bit t set while template t may still match
-    uint8_t tpos[ksTemplateCount];  // next template character (at most ksTemplateSize)
-    uint8_t markCount[ksTemplateCount];
+    // Next template character of each template (at most ksTemplateSize),
+    // one byte per template in one register-sized word: an array on the
+    // stack would be stored and loaded again from round to round.
+    uint64_t tposBytes;
+    uint64_t markCountBytes;  // '?' characters taken, one byte per template (at most 4)
     uint8_t marks[ksTemplateCount][4];  // characters taken by '?' positions
     int selected;  // -1 until one template is left
     int level;  // fields read so far
     uint8_t levelValues[ksMaxStarsFirst];
     uint32_t lastRead;  // full value of the field read last (all/choose for "*"/"$")
 
+    static int byteOf(uint64_t bytes, int t) { return static_cast<int>((bytes >> (8 * t)) & 0xFF); }
+    int tpos(int t) const { return byteOf(tposBytes, t); }
+    int markCount(int t) const { return byteOf(markCountBytes, t); }
+    void advance(int t) { tposBytes += uint64_t{1} << (8 * t); }
     char templateChar(int t) const {
-        return tpos[t] < ksTemplateSize ? config->text.templates[t][tpos[t]] : '\0';
+        const int i = tpos(t);
+        return i < ksTemplateSize ? config->text.templates[t][i] : '\0';
     }
     int fieldCount() const { return selected >= 0 ? config->starCount[selected] : ksMaxStarsFirst; }
     void drop(int t) { alive &= ~(1u << t); }
@@ -66,7 +74,7 @@ struct NameMatch {
     // characters and the level values of the fields before the last of n.
     void finish(mcTterminationId* termId, int t, uint32_t tag, int n, uint32_t lastValue) const {
         termId->id = withTag(tag, lastValue);
-        for (int i = 0; i < markCount[t]; ++i) termId->wildcard[i] = marks[t][i];
+        for (int i = 0; i < markCount(t); ++i) termId->wildcard[i] = marks[t][i];
         for (int i = 0; i + 1 < n && i < 4; ++i) termId->wildcard[i] = levelValues[i];
     }
     void finish(mcTterminationId* termId, int t, uint32_t lastValue) const {
@@ -88,7 +96,7 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
     NameMatch m;
     m.config = config;
     m.alive = kAllTemplates;
-    for (int t = 0; t < ksTemplateCount; ++t) m.tpos[t] = m.markCount[t] = 0;
+    m.tposBytes = m.markCountBytes = 0;
     m.selected = -1;
     m.level = 0;
     m.lastRead = 0;
@@ -106,11 +114,11 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
             const char tc = config->text.templates[t][0];
             if (tc == '?') {
                 m.marks[t][0] = static_cast<uint8_t>(c);
-                m.markCount[t] = 1;
+                m.markCountBytes |= uint64_t{1} << (8 * t);
             } else if (mcFold(tc) != folded || tc == '\0' || tc == '*') {
                 continue;  // most templates differ at once
             }
-            m.tpos[t] = 1;
+            m.advance(t);
             kept |= 1u << t;
         }
         m.alive = kept;
@@ -137,7 +145,7 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
                 }
                 m.drop(t);
             } else if (tc == '*') {
-                ++m.tpos[t];
+                m.advance(t);
                 if (fieldRead) continue;
                 if (c == '*' || c == '$') {
                     const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
@@ -168,10 +176,13 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
                 m.finish(termId, t, wholeValue(mode));
                 return 1;
             } else if (tc == '?' && c != '\0') {
-                if (m.markCount[t] < 4) m.marks[t][m.markCount[t]++] = static_cast<uint8_t>(c);
-                ++m.tpos[t];
+                if (const int n = m.markCount(t); n < 4) {
+                    m.marks[t][n] = static_cast<uint8_t>(c);
+                    m.markCountBytes += uint64_t{1} << (8 * t);
+                }
+                m.advance(t);
             } else if (tc != '?' && c != '\0' && mcFold(tc) == mcFold(c)) {
-                ++m.tpos[t];
+                m.advance(t);
             } else {
                 m.drop(t);
             }
