@@ -77,15 +77,6 @@ int mcRdKeywordLength(const char* p, const mcTRdKeyword (&table)[N], uint32_t* c
     return 0;
 }
 
-// Steps over the keyword mcRdKeywordLength finds and stores its code;
-// returns 0, and steps over nothing, when no form matches.
-template <int N>
-int mcRdKeyword(mcTParseContext* ctx, const mcTRdKeyword (&table)[N], uint32_t* code) {
-    const int n = mcRdKeywordLength(ctx->pos, table, code);
-    mcRdStep(ctx, n);
-    return n != 0;
-}
-
 // Decimal number at p: the first character must be a digit ("Non-digit
 // value"); digits follow, any "." among them is stepped over and ignored.
 // The value wraps in the width of T. Returns the position after it, or null
@@ -98,12 +89,6 @@ char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value) {
         if (*p != '.') v = static_cast<T>(v * 10u + static_cast<T>(*p - '0'));
     *value = v;
     return p;
-}
-
-// mcRdDecimalFrom at pos.
-template <typename T>
-int mcRdDecimal(mcTParseContext* ctx, T* value) {
-    return mcMoveToResult(ctx, mcRdDecimalFrom(ctx, ctx->pos, value));
 }
 
 // ---- position-passing steps of lists and keywords ---------------------------
