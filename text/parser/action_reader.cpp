@@ -200,7 +200,6 @@ char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, in
     switch (c) {
     case 'A':
         param->parameterKind = mcAmmAudit;
-        param->audit.count = 0;
         return mcReadAuditDescriptorFrom(ctx, p, &param->audit);
     case 'D':
         param->parameterKind = mcAmmDigitMap;
@@ -208,11 +207,9 @@ char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, in
     case 'E':
         if (c2 == 'B' || (c2 == 'V' && mcMatchKeyword(p, "EVENTB") == 0)) {
             param->parameterKind = mcAmmEventBuffer;
-            param->eventBuffer.count = 0;
             return mcReadEventBufferDescriptorFrom(ctx, p, &param->eventBuffer, 0);
         }
         param->parameterKind = mcAmmEvents;
-        param->events.count = 0;
         return mcReadEventsDescriptorFrom(ctx, p, &param->events, 0);
     case 'M':
         if (c2 == 'D' || c2 == 'O') {
@@ -224,11 +221,9 @@ char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, in
             return mcReadMuxDescriptorFrom(ctx, p, &param->mux, 0);
         }
         param->parameterKind = mcAmmMedia;
-        param->media.count = 0;
         return mcReadMediaDescriptorFrom(ctx, p, &param->media, 0, mediaHint);
     case 'S':
         param->parameterKind = mcAmmSignals;
-        param->signals.count = 0;
         return mcReadSignalsDescriptorFrom(ctx, p, &param->signals, 0);
     default:
         return mcFailAt(ctx, p, "Illegal ammParameter token");

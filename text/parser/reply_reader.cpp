@@ -93,15 +93,12 @@ char* readAuditedDescriptor(mcTParseContext* ctx, char* p, mcTauditReturnParamet
         return mcReadModemDescriptorFrom(ctx, p, &param->modem, 1);
     case mcAuditItemMedia:
         param->parameterKind = mcArMedia;
-        param->media.count = 0;
         return mcReadMediaDescriptorFrom(ctx, p, &param->media, 1, nullptr);
     case mcAuditItemSignals:
         param->parameterKind = mcArSignals;
-        param->signals.count = 0;
         return mcReadSignalsDescriptorFrom(ctx, p, &param->signals, 1);
     case mcAuditItemEventBuffer:
         param->parameterKind = mcArEventBuffer;
-        param->eventBuffer.count = 0;
         return mcReadEventBufferDescriptorFrom(ctx, p, &param->eventBuffer, 1);
     case mcAuditItemDigitMap:
         param->parameterKind = mcArDigitMap;
@@ -111,11 +108,9 @@ char* readAuditedDescriptor(mcTParseContext* ctx, char* p, mcTauditReturnParamet
         return readStatisticsDescriptor(ctx, p, &param->statistics, 1);
     case mcAuditItemEvents:
         param->parameterKind = mcArEvents;
-        param->events.count = 0;
         return mcReadEventsDescriptorFrom(ctx, p, &param->events, 1);
     case mcAuditItemObservedEvents:
         param->parameterKind = mcArObservedEvents;
-        param->observedEvents.count = 0;
         return mcReadObservedEventsDescriptorFrom(ctx, p, &param->observedEvents, 1);
     default:
         param->parameterKind = mcArPackages;
