@@ -1,5 +1,6 @@
 #include "config/termination_id.h"
 
+#include <array>
 #include <bit>
 
 #include "config/format.h"
@@ -42,47 +43,93 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // --- text to record ---------------------------------------------------------
 
-// Progress of the single pass over a name against all seven templates. Only
-// the per-template positions and counts need a start value: level values and
-// marks are written before they are read.
+// Name characters that only a template character folding to them or a '?'
+// accepts: no field begins with them and the name does not end at them.
+constexpr std::array<bool, 256> kPlainNameChar = [] {
+    std::array<bool, 256> table{};
+    table.fill(true);
+    for (const unsigned char c : {'\0', '*', '$', '?'}) table[c] = false;
+    for (unsigned char c = '0'; c <= '9'; ++c) table[c] = false;
+    return table;
+}();
+
+bool isPlain(char c) { return kPlainNameChar[static_cast<unsigned char>(c)]; }
+
+// Mask of the k lowest bytes of a 32-bit word, k taken as 0 to 4.
+uint32_t lowBytes(int k) {
+    return k <= 0 ? 0u : k >= 4 ? 0xFFFFFFFFu : (uint32_t{1} << (8 * k)) - 1u;
+}
+
+// Writes the four bytes of w into out, lowest first.
+void storeBytes(uint8_t* out, uint32_t w) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(w >> (8 * i));
+}
+
+// Adds character c to the '?' characters a template has taken (w, a byte each
+// from the lowest, at most 4; a taken character is never NUL).
+void takeMark(uint32_t& w, char c) {
+    if (w < (uint32_t{1} << 24))
+        w |= uint32_t{static_cast<uint8_t>(c)} << ((std::bit_width(w) + 7) & ~7);
+}
+
+// Progress of the single pass over a name against all seven templates. Every
+// alive template takes one template character per round, so all of them stand
+// at the same template position: the round number.
 struct NameMatch {
-    const ksTParseUtilData* config;
-    unsigned alive;  // bit t set while template t may still match
-    // Next template character of each template (at most ksTemplateSize),
-    // one byte per template in one register-sized word: an array on the
-    // stack would be stored and loaded again from round to round.
-    uint64_t tposBytes;
-    uint64_t markCountBytes;  // '?' characters taken, one byte per template (at most 4)
-    uint8_t marks[ksTemplateCount][4];  // characters taken by '?' positions
     int selected;  // -1 until one template is left
+    int fields;  // fields the name has: the selected template's, 5 before
     int level;  // fields read so far
-    uint8_t levelValues[ksMaxStarsFirst];
+    uint32_t levelValues;  // values of fields 0 to 3, a byte each
     uint32_t lastRead;  // full value of the field read last (all/choose for "*"/"$")
 
-    static int byteOf(uint64_t bytes, int t) { return static_cast<int>((bytes >> (8 * t)) & 0xFF); }
-    int tpos(int t) const { return byteOf(tposBytes, t); }
-    int markCount(int t) const { return byteOf(markCountBytes, t); }
-    void advance(int t) { tposBytes += uint64_t{1} << (8 * t); }
-    char templateChar(int t) const {
-        const int i = tpos(t);
-        return i < ksTemplateSize ? config->text.templates[t][i] : '\0';
+    void addLevel(uint32_t value) {
+        if (level < 4) levelValues |= (value & 0xFF) << (8 * level);
+        ++level;
+        lastRead = value;
     }
-    int fieldCount() const { return selected >= 0 ? config->starCount[selected] : ksMaxStarsFirst; }
-    void drop(int t) { alive &= ~(1u << t); }
-
-    // Ends the translation with the last-field value, template t's '?'
-    // characters and the level values of the fields before the last of n.
-    void finish(mcTterminationId* termId, int t, uint32_t tag, int n, uint32_t lastValue) const {
-        termId->id = withTag(tag, lastValue);
-        for (int i = 0; i < markCount(t); ++i) termId->wildcard[i] = marks[t][i];
-        for (int i = 0; i + 1 < n && i < 4; ++i) termId->wildcard[i] = levelValues[i];
-    }
-    void finish(mcTterminationId* termId, int t, uint32_t lastValue) const {
-        finish(termId, t, selected >= 0 ? kTemplateTags[selected] : kTagNone, fieldCount(), lastValue);
+    // A name that ends where template t ends completes it when the template's
+    // last field was the last read (as an upper level while several templates
+    // were alive).
+    bool endsWith(const ksTParseUtilData* config, int t) const {
+        return level > 0 && level == config->starCount[t];
     }
 };
 
+// Ends the translation with the last-field value, the '?' characters marks of
+// the template and the level values of the fields before the last of n.
+void finish(mcTterminationId* termId, const NameMatch& m, uint32_t marks, uint32_t tag, int n,
+            uint32_t lastValue) {
+    termId->id = withTag(tag, lastValue);
+    const uint32_t levels = lowBytes(n - 1);
+    storeBytes(termId->wildcard, (m.levelValues & levels) | (marks & ~levels));
+}
+
+// finish with the selected template's tag and field count (no tag and 5
+// before the selection).
+void finishSelected(mcTterminationId* termId, const NameMatch& m, uint32_t marks,
+                    uint32_t lastValue) {
+    finish(termId, m, marks, m.selected >= 0 ? kTemplateTags[m.selected] : kTagNone, m.fields,
+           lastValue);
+}
+
 constexpr unsigned kAllTemplates = (1u << ksTemplateCount) - 1;
+
+// One round for a plain name character c at the template characters of
+// column (one per template, ksTemplateSize apart): the templates whose
+// character folds to c's stay, a '?' takes c, the others drop. Returns the
+// templates left.
+unsigned matchPlain(uint32_t* marks, const char* column, unsigned alive, char c) {
+    const char folded = mcFold(c);
+    unsigned left = alive;
+    for (int t = 0; t < ksTemplateCount; ++t) {
+        if ((alive & (1u << t)) == 0) continue;
+        const char tc = column[t * ksTemplateSize];
+        if (mcFold(tc) == folded) continue;
+        if (tc == '?') takeMark(marks[t], c);
+        else left &= ~(1u << t);
+    }
+    return left;
+}
 
 }  // namespace
 
@@ -93,104 +140,85 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
     termId->id = withTag(kTagNone, mcTermIdNotTranslated);
     clearWildcard(termId);
 
-    NameMatch m;
-    m.config = config;
-    m.alive = kAllTemplates;
-    m.tposBytes = m.markCountBytes = 0;
-    m.selected = -1;
-    m.level = 0;
-    m.lastRead = 0;
-
+    NameMatch m{-1, ksMaxStarsFirst, 0, 0, 0};
+    uint32_t marks[ksTemplateCount] = {};
+    unsigned alive = kAllTemplates;
     const char* p = name;
-    // A name that begins with a letter (or any character other than a digit,
-    // "*" or "$") reads no field in its first round, so each template only
-    // keeps or drops itself there: a '?' takes the character, any other
-    // template character has to fold to it. That round is done here at once.
-    if (*p != '\0' && !isDigit(*p) && *p != '*' && *p != '$') {
-        const char c = *p;
-        const char folded = mcFold(c);
-        unsigned kept = 0;
-        for (int t = 0; t < ksTemplateCount; ++t) {
-            const char tc = config->text.templates[t][0];
-            if (tc == '?') {
-                m.marks[t][0] = static_cast<uint8_t>(c);
-                m.markCountBytes |= uint64_t{1} << (8 * t);
-            } else if (mcFold(tc) != folded || tc == '\0' || tc == '*') {
-                continue;  // most templates differ at once
-            }
-            m.advance(t);
-            kept |= 1u << t;
-        }
-        m.alive = kept;
-        if (m.alive == 0) return 1;  // no template left: not translated
-        ++p;
-        if ((m.alive & (m.alive - 1)) == 0) m.selected = std::countr_zero(m.alive);
-    }
-    for (;;) {
-        bool fieldRead = false;
-        // The selection changes only between rounds, and a template can only
-        // drop itself, so the round walks the templates alive at its start.
-        const int n = m.fieldCount();
-        for (unsigned round = m.alive; round != 0; round &= round - 1) {
-            const int t = std::countr_zero(round);
-            const char tc = m.templateChar(t);
-            const char c = *p;
-            if (tc == '\0') {
-                // While several templates were alive, the template's last field
-                // was read as an upper level; when the name ends exactly with
-                // the template, that field completes it.
-                if (c == '\0' && m.level > 0 && m.level == config->starCount[t]) {
-                    m.finish(termId, t, kTemplateTags[t], m.level, m.lastRead);
+    for (int r = 0;; ++r) {
+        if (r == ksTemplateSize) {
+            // Past a full-size template: every alive template is at its end.
+            for (; alive != 0; alive &= alive - 1) {
+                const int t = std::countr_zero(alive);
+                if (*p == '\0' && m.endsWith(config, t)) {
+                    finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
                     return 1;
                 }
-                m.drop(t);
-            } else if (tc == '*') {
-                m.advance(t);
-                if (fieldRead) continue;
-                if (c == '*' || c == '$') {
-                    const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
-                    if (m.level + 1 == n) {
-                        m.finish(termId, t, wholeValue(mode));
-                        return 1;
-                    }
-                    m.levelValues[m.level++] = mode;
-                    m.lastRead = wholeValue(mode);
-                    ++p;
-                    fieldRead = true;
-                } else if (isDigit(c)) {
-                    uint32_t value = 0;
-                    for (; isDigit(*p); ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
-                    if (m.level + 1 == n) {
-                        m.finish(termId, t, value);
-                        return 1;
-                    }
-                    m.levelValues[m.level++] = static_cast<uint8_t>(value);
-                    m.lastRead = value;
-                    fieldRead = true;
-                } else {
-                    m.drop(t);
-                }
-            } else if ((c == '*' || c == '$') && p[1] == '\0' && m.level < n) {
-                const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
-                for (int l = m.level; l < n - 1; ++l) m.levelValues[l] = mode;
-                m.finish(termId, t, wholeValue(mode));
-                return 1;
-            } else if (tc == '?' && c != '\0') {
-                if (const int n = m.markCount(t); n < 4) {
-                    m.marks[t][n] = static_cast<uint8_t>(c);
-                    m.markCountBytes += uint64_t{1} << (8 * t);
-                }
-                m.advance(t);
-            } else if (tc != '?' && c != '\0' && mcFold(tc) == mcFold(c)) {
-                m.advance(t);
-            } else {
-                m.drop(t);
             }
-            if (m.alive == 0) return 1;  // no template left: not translated
+            return 1;
         }
-        if (m.alive == 0) return 1;
-        if (!fieldRead) ++p;
-        if (m.selected < 0 && (m.alive & (m.alive - 1)) == 0) m.selected = std::countr_zero(m.alive);
+        const char* column = &config->text.templates[0][r];
+        if (isPlain(*p)) {
+            alive = matchPlain(marks, column, alive, *p);
+            if (alive == 0) return 1;  // no template left: not translated
+            ++p;
+        } else {
+            bool fieldRead = false;
+            // The selection changes only between rounds, and a template can
+            // only drop itself, so the round walks the templates alive at its
+            // start.
+            const int n = m.fields;
+            for (unsigned round = alive; round != 0; round &= round - 1) {
+                const int t = std::countr_zero(round);
+                const char tc = column[t * ksTemplateSize];
+                const char c = *p;
+                if (tc == '\0') {
+                    if (c == '\0' && m.endsWith(config, t)) {
+                        finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
+                        return 1;
+                    }
+                    alive &= ~(1u << t);
+                } else if (tc == '*') {
+                    if (fieldRead) continue;
+                    if (c == '*' || c == '$') {
+                        const uint32_t value = wholeValue(c == '*' ? mcTermWildAll : mcTermWildChoose);
+                        if (m.level + 1 == n) {
+                            finishSelected(termId, m, marks[t], value);
+                            return 1;
+                        }
+                        m.addLevel(value);
+                        ++p;
+                        fieldRead = true;
+                    } else if (isDigit(c)) {
+                        uint32_t value = 0;
+                        for (; isDigit(*p); ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
+                        if (m.level + 1 == n) {
+                            finishSelected(termId, m, marks[t], value);
+                            return 1;
+                        }
+                        m.addLevel(value);
+                        fieldRead = true;
+                    } else {
+                        alive &= ~(1u << t);
+                    }
+                } else if ((c == '*' || c == '$') && p[1] == '\0' && m.level < n) {
+                    const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
+                    const uint32_t filled = lowBytes(n - 1) & ~lowBytes(m.level);
+                    m.levelValues |= filled & (uint32_t{mode} * 0x01010101u);
+                    finishSelected(termId, m, marks[t], wholeValue(mode));
+                    return 1;
+                } else if (tc == '?' && c != '\0') {
+                    takeMark(marks[t], c);
+                } else if (tc == '?' || c == '\0' || mcFold(tc) != mcFold(c)) {
+                    alive &= ~(1u << t);
+                }
+            }
+            if (alive == 0) return 1;  // no template left: not translated
+            if (!fieldRead) ++p;
+        }
+        if (m.selected < 0 && (alive & (alive - 1)) == 0) {
+            m.selected = std::countr_zero(alive);
+            m.fields = config->starCount[m.selected];
+        }
     }
 }
 
