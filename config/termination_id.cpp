@@ -77,7 +77,6 @@ void takeMark(uint32_t& w, char c) {
 // at the same template position: the round number.
 struct NameMatch {
     int selected;  // -1 until one template is left
-    int fields;  // fields the name has: the selected template's, 5 before
     int level;  // fields read so far
     uint32_t levelValues;  // values of fields 0 to 3, a byte each
     uint32_t lastRead;  // full value of the field read last (all/choose for "*"/"$")
@@ -93,6 +92,14 @@ struct NameMatch {
     bool endsWith(const ksTParseUtilData* config, int t) const {
         return level > 0 && level == config->starCount[t];
     }
+    // Fields the name has: the selected template's, 5 before the selection.
+    int fields(const ksTParseUtilData* config) const {
+        return selected >= 0 ? config->starCount[selected] : ksMaxStarsFirst;
+    }
+    // Selects the template left when only one is (between rounds only).
+    void selectLast(unsigned alive) {
+        if (selected < 0 && (alive & (alive - 1)) == 0) selected = std::countr_zero(alive);
+    }
 };
 
 // Ends the translation with the last-field value, the '?' characters marks of
@@ -106,29 +113,123 @@ void finish(mcTterminationId* termId, const NameMatch& m, uint32_t marks, uint32
 
 // finish with the selected template's tag and field count (no tag and 5
 // before the selection).
-void finishSelected(mcTterminationId* termId, const NameMatch& m, uint32_t marks,
+void finishSelected(mcTterminationId* termId, const NameMatch& m, uint32_t marks, int n,
                     uint32_t lastValue) {
-    finish(termId, m, marks, m.selected >= 0 ? kTemplateTags[m.selected] : kTagNone, m.fields,
-           lastValue);
+    finish(termId, m, marks, m.selected >= 0 ? kTemplateTags[m.selected] : kTagNone, n, lastValue);
+}
+
+// The round in which the name ends, where no template can take a character:
+// the first alive template that ends there too (at r, or past its full size)
+// and whose last field was the last read completes the name; nothing else
+// does.
+void finishAtEnd(mcTterminationId* termId, const NameMatch& m, const uint32_t* marks,
+                 const ksTParseUtilData* config, unsigned alive, int r) {
+    for (; alive != 0; alive &= alive - 1) {
+        const int t = std::countr_zero(alive);
+        if ((r == ksTemplateSize || config->text.templates[t][r] == '\0') && m.endsWith(config, t)) {
+            finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
+            return;
+        }
+    }
 }
 
 constexpr unsigned kAllTemplates = (1u << ksTemplateCount) - 1;
 
-// One round for a plain name character c at the template characters of
-// column (one per template, ksTemplateSize apart): the templates whose
-// character folds to c's stay, a '?' takes c, the others drop. Returns the
-// templates left.
+// Template characters at one position, a template's ksTemplateSize apart.
+char templateChar(const char* column, unsigned t) { return column[t * ksTemplateSize]; }
+
+// Whether a template stays at its character tc for a plain name character c
+// (folded: its fold): a character folding to the same stays, a '?' takes c
+// into the template's marks.
+bool takesPlain(uint32_t& marks, char tc, char c, char folded) {
+    if (mcFold(tc) == folded) return true;
+    if (tc != '?') return false;
+    takeMark(marks, c);
+    return true;
+}
+
+// One round for a plain name character c at column: returns the templates of
+// alive that stay.
 unsigned matchPlain(uint32_t* marks, const char* column, unsigned alive, char c) {
     const char folded = mcFold(c);
-    unsigned left = alive;
-    for (int t = 0; t < ksTemplateCount; ++t) {
-        if ((alive & (1u << t)) == 0) continue;
-        const char tc = column[t * ksTemplateSize];
-        if (mcFold(tc) == folded) continue;
-        if (tc == '?') takeMark(marks[t], c);
-        else left &= ~(1u << t);
+    for (unsigned rest = alive; rest != 0; rest &= rest - 1) {
+        const unsigned t = static_cast<unsigned>(std::countr_zero(rest));
+        if (!takesPlain(marks[t], templateChar(column, t), c, folded)) alive ^= rest & (0u - rest);
     }
-    return left;
+    return alive;
+}
+
+// matchPlain for the first round, where every template is alive.
+unsigned matchPlainAll(uint32_t* marks, const char* column, char c) {
+    const char folded = mcFold(c);
+    unsigned alive = kAllTemplates;
+    for (unsigned t = 0; t < ksTemplateCount; ++t)
+        if (!takesPlain(marks[t], templateChar(column, t), c, folded)) alive &= ~(1u << t);
+    return alive;
+}
+
+// One round for any other name character (not the name's end): a '*' reads
+// a field (the first alive template at one does, and moves the name position
+// p; later templates in the round compare against the moved position), a name
+// ending in "*" or "$" completes it, a '?' takes a character, any other
+// template character has to fold to the name's. Returns the templates that
+// stay, or 0 when the translation is done (termId written) or no template is
+// left.
+unsigned matchRound(mcTterminationId* termId, NameMatch& m, uint32_t* marks,
+                    const ksTParseUtilData* config, const char* column, unsigned alive,
+                    const char*& p) {
+    bool fieldRead = false;
+    // The selection changes only between rounds, and a template can only drop
+    // itself, so the round walks the templates alive at its start.
+    const int n = m.fields(config);
+    for (unsigned round = alive; round != 0; round &= round - 1) {
+        const unsigned t = static_cast<unsigned>(std::countr_zero(round));
+        const unsigned bit = round & (0u - round);
+        const char tc = templateChar(column, t);
+        const char c = *p;
+        if (tc == '\0') {
+            if (c == '\0' && m.endsWith(config, static_cast<int>(t))) {
+                finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
+                return 0;
+            }
+            alive ^= bit;
+        } else if (tc == '*') {
+            if (fieldRead) continue;
+            if (c == '*' || c == '$') {
+                const uint32_t value = wholeValue(c == '*' ? mcTermWildAll : mcTermWildChoose);
+                if (m.level + 1 == n) {
+                    finishSelected(termId, m, marks[t], n, value);
+                    return 0;
+                }
+                m.addLevel(value);
+                ++p;
+                fieldRead = true;
+            } else if (isDigit(c)) {
+                uint32_t value = 0;
+                for (; isDigit(*p); ++p) value = value * 10u + static_cast<uint8_t>(*p - '0');
+                if (m.level + 1 == n) {
+                    finishSelected(termId, m, marks[t], n, value);
+                    return 0;
+                }
+                m.addLevel(value);
+                fieldRead = true;
+            } else {
+                alive ^= bit;
+            }
+        } else if ((c == '*' || c == '$') && p[1] == '\0' && m.level < n) {
+            const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
+            const uint32_t filled = lowBytes(n - 1) & ~lowBytes(m.level);
+            m.levelValues |= filled & (uint32_t{mode} * 0x01010101u);
+            finishSelected(termId, m, marks[t], n, wholeValue(mode));
+            return 0;
+        } else if (tc == '?' && c != '\0') {
+            takeMark(marks[t], c);
+        } else if (tc == '?' || c == '\0' || mcFold(tc) != mcFold(c)) {
+            alive ^= bit;
+        }
+    }
+    if (!fieldRead) ++p;
+    return alive;
 }
 
 }  // namespace
@@ -140,85 +241,29 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
     termId->id = withTag(kTagNone, mcTermIdNotTranslated);
     clearWildcard(termId);
 
-    NameMatch m{-1, ksMaxStarsFirst, 0, 0, 0};
+    NameMatch m{-1, 0, 0, 0};
     uint32_t marks[ksTemplateCount] = {};
     unsigned alive = kAllTemplates;
     const char* p = name;
-    for (int r = 0;; ++r) {
-        if (r == ksTemplateSize) {
-            // Past a full-size template: every alive template is at its end.
-            for (; alive != 0; alive &= alive - 1) {
-                const int t = std::countr_zero(alive);
-                if (*p == '\0' && m.endsWith(config, t)) {
-                    finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
-                    return 1;
-                }
-            }
+    int r = 0;
+    // Most names begin with a plain character: that first round meets every
+    // template.
+    if (isPlain(*p)) {
+        alive = matchPlainAll(marks, config->text.templates[0], *p++);
+        if (alive == 0) return 1;  // no template left: not translated
+        m.selectLast(alive);
+        r = 1;
+    }
+    for (;; ++r) {
+        if (*p == '\0' || r == ksTemplateSize) {
+            if (*p == '\0') finishAtEnd(termId, m, marks, config, alive, r);
             return 1;
         }
         const char* column = &config->text.templates[0][r];
-        if (isPlain(*p)) {
-            alive = matchPlain(marks, column, alive, *p);
-            if (alive == 0) return 1;  // no template left: not translated
-            ++p;
-        } else {
-            bool fieldRead = false;
-            // The selection changes only between rounds, and a template can
-            // only drop itself, so the round walks the templates alive at its
-            // start.
-            const int n = m.fields;
-            for (unsigned round = alive; round != 0; round &= round - 1) {
-                const int t = std::countr_zero(round);
-                const char tc = column[t * ksTemplateSize];
-                const char c = *p;
-                if (tc == '\0') {
-                    if (c == '\0' && m.endsWith(config, t)) {
-                        finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
-                        return 1;
-                    }
-                    alive &= ~(1u << t);
-                } else if (tc == '*') {
-                    if (fieldRead) continue;
-                    if (c == '*' || c == '$') {
-                        const uint32_t value = wholeValue(c == '*' ? mcTermWildAll : mcTermWildChoose);
-                        if (m.level + 1 == n) {
-                            finishSelected(termId, m, marks[t], value);
-                            return 1;
-                        }
-                        m.addLevel(value);
-                        ++p;
-                        fieldRead = true;
-                    } else if (isDigit(c)) {
-                        uint32_t value = 0;
-                        for (; isDigit(*p); ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
-                        if (m.level + 1 == n) {
-                            finishSelected(termId, m, marks[t], value);
-                            return 1;
-                        }
-                        m.addLevel(value);
-                        fieldRead = true;
-                    } else {
-                        alive &= ~(1u << t);
-                    }
-                } else if ((c == '*' || c == '$') && p[1] == '\0' && m.level < n) {
-                    const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
-                    const uint32_t filled = lowBytes(n - 1) & ~lowBytes(m.level);
-                    m.levelValues |= filled & (uint32_t{mode} * 0x01010101u);
-                    finishSelected(termId, m, marks[t], wholeValue(mode));
-                    return 1;
-                } else if (tc == '?' && c != '\0') {
-                    takeMark(marks[t], c);
-                } else if (tc == '?' || c == '\0' || mcFold(tc) != mcFold(c)) {
-                    alive &= ~(1u << t);
-                }
-            }
-            if (alive == 0) return 1;  // no template left: not translated
-            if (!fieldRead) ++p;
-        }
-        if (m.selected < 0 && (alive & (alive - 1)) == 0) {
-            m.selected = std::countr_zero(alive);
-            m.fields = config->starCount[m.selected];
-        }
+        if (isPlain(*p)) alive = matchPlain(marks, column, alive, *p++);
+        else alive = matchRound(termId, m, marks, config, column, alive, p);
+        if (alive == 0) return 1;  // done, or no template left: not translated
+        m.selectLast(alive);
     }
 }
 
