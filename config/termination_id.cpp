@@ -72,6 +72,14 @@ void takeMark(uint32_t& w, char c) {
         w |= uint32_t{static_cast<uint8_t>(c)} << ((std::bit_width(w) + 7) & ~7);
 }
 
+// Reads the decimal digits at p (at least one) as one value (modulo 2^32) and
+// moves p past them.
+uint32_t readDecimal(const char*& p) {
+    uint32_t value = 0;
+    for (uint32_t d; (d = static_cast<unsigned char>(*p) - uint32_t{'0'}) <= 9; ++p) value = value * 10u + d;
+    return value;
+}
+
 // Progress of the single pass over a name against all seven templates. Every
 // alive template takes one template character per round, so all of them stand
 // at the same template position: the round number.
@@ -195,27 +203,23 @@ unsigned matchRound(mcTterminationId* termId, NameMatch& m, uint32_t* marks,
             alive ^= bit;
         } else if (tc == '*') {
             if (fieldRead) continue;
-            if (c == '*' || c == '$') {
-                const uint32_t value = wholeValue(c == '*' ? mcTermWildAll : mcTermWildChoose);
-                if (m.level + 1 == n) {
-                    finishSelected(termId, m, marks[t], n, value);
-                    return 0;
-                }
-                m.addLevel(value);
-                ++p;
-                fieldRead = true;
-            } else if (isDigit(c)) {
-                uint32_t value = 0;
-                for (; isDigit(*p); ++p) value = value * 10u + static_cast<uint8_t>(*p - '0');
-                if (m.level + 1 == n) {
-                    finishSelected(termId, m, marks[t], n, value);
-                    return 0;
-                }
-                m.addLevel(value);
-                fieldRead = true;
-            } else {
+            if (!isDigit(c) && c != '*' && c != '$') {
                 alive ^= bit;
+                continue;
             }
+            uint32_t value;
+            if (isDigit(c)) {
+                value = readDecimal(p);
+            } else {
+                value = wholeValue(c == '*' ? mcTermWildAll : mcTermWildChoose);
+                ++p;
+            }
+            if (m.level + 1 == n) {
+                finishSelected(termId, m, marks[t], n, value);
+                return 0;
+            }
+            m.addLevel(value);
+            fieldRead = true;
         } else if ((c == '*' || c == '$') && p[1] == '\0' && m.level < n) {
             const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
             const uint32_t filled = lowBytes(n - 1) & ~lowBytes(m.level);
