@@ -99,6 +99,38 @@ TEST(TerminationIdSharedStartTest, NameEndingWithTemplateMatches) {
     }
 }
 
+// At most four '?' characters are kept, and a template that fills its whole
+// slot (no NUL) ends where the slot does.
+TEST(TerminationIdTemplateLimitsTest, MarksAndFullSizeTemplate) {
+    mcInitCharClasses();
+    ksTParseUtilData config{};
+    ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "f*", "B*", "C*", "x\?\?\?\?\?/*", "BCT/audpool*/*",
+                                          "audio/audpool*/*", "tlt/x*"));
+    const std::string pages(ksTemplateSize - 2, 'p');
+    const std::string full = "f*" + pages;  // 64 characters
+    std::memcpy(config.text.templates[6], full.data(), ksTemplateSize);
+    config.starCount[6] = 1;
+    struct Case {
+        std::string name;
+        uint32_t id;
+        const char* wildcard;
+    };
+    const Case cases[] = {
+        {"xabcde/9", 0x50000009, "61626364"},
+        {"XAB?D/*", 0x5FFFFFFF, "41423F44"},
+        {"f5" + pages, 0x80000005, "00000000"},  // the field was read while "f*" was alive
+        {"f5" + pages + "p", 0xFF0F0F0F, "00000000"},
+        {"f5", 0x20000005, "00000000"},
+    };
+    for (const Case& c : cases) {
+        mcTterminationId id;
+        std::memset(&id, 0x77, sizeof id);
+        ASSERT_EQ(1, mcTermIdTextToRecord(c.name.c_str(), &id, &config));
+        EXPECT_EQ(c.id, id.id) << c.name;
+        EXPECT_EQ(c.wildcard, bytes(id.wildcard)) << c.name;
+    }
+}
+
 TEST_F(TerminationIdTextTest, RecordsWithoutTemplate) {
     EXPECT_EQ("UNDEFINED", out({0x40000000, {0, 0, 0, 0}}));  // ROOT
     EXPECT_EQ("UNDEFINED", out({0xFFFFFFFF, {0, 0, 0, 0}}));
