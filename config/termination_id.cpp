@@ -76,13 +76,14 @@ void takeMark(uint32_t& w, char c) {
 // moves p past them.
 uint32_t readDecimal(const char*& p) {
     uint32_t value = 0;
-    for (uint32_t d; (d = static_cast<unsigned char>(*p) - uint32_t{'0'}) <= 9; ++p) value = value * 10u + d;
+    for (uint32_t d; (d = static_cast<unsigned char>(*p) - uint32_t{'0'}) <= 9; ++p)
+        value = value * 10u + d;
     return value;
 }
 
 // Progress of the single pass over a name against all seven templates. Every
-// alive template takes one template character per round, so all of them stand
-// at the same template position: the round number.
+// alive template takes one template character per round, so one template
+// position serves all of them: the round number.
 struct NameMatch {
     int selected;  // -1 until one template is left
     int level;  // fields read so far
@@ -259,6 +260,7 @@ int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
         r = 1;
     }
     for (;; ++r) {
+        // Past a full-size template, only the name's end can complete it.
         if (*p == '\0' || r == ksTemplateSize) {
             if (*p == '\0') finishAtEnd(termId, m, marks, config, alive, r);
             return 1;
