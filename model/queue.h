@@ -5,7 +5,9 @@
 // the caller owns the header array (one per list) and the element array.
 // Indices are signed 16-bit, so a queue holds at most 32767 elements.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "api/export.h"
 
@@ -111,15 +113,27 @@ inline void quUnlinkFromList(quTListHeaderEntry* headers, quTElementHead* elemen
 // tail is quNone, so each end of a relinked element has one field to update
 // (a neighbour's link or the list's head or tail), chosen without a branch.
 
-// Appends the element, which is on no list, to the tail of the list.
+static_assert(sizeof(quTElementHead) == sizeof(uint64_t), "an element head is one 64-bit word");
+
+// Sets all four fields of the element head with one 64-bit store; assigning
+// the fields, or the struct, takes four 16-bit stores.
+inline void quSetElementHead(quTElementHead& e, uint16_t index, uint16_t next, uint16_t prev, uint16_t list) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t word = uint64_t{index} | uint64_t{next} << 16 | uint64_t{prev} << 32 | uint64_t{list} << 48;
+        std::memcpy(&e, &word, sizeof word);
+    } else {
+        e = {index, next, prev, list};
+    }
+}
+
+// Appends the element, which is on no list, to the tail of the list. The
+// element's index field is stored again with the value it always holds, so
+// that its head takes one store.
 inline void quLinkAtTail(quTListHeaderEntry* headers, quTElementHead* elements, int index, int list) {
     quTListHeaderEntry& h = headers[list];
-    quTElementHead& e = elements[index];
     const uint16_t tail = h.tail;
     *(h.count == 0 ? &h.head : &elements[tail].next) = static_cast<uint16_t>(index);
-    e.next = quNone;
-    e.prev = tail;
-    e.list = static_cast<uint16_t>(list);
+    quSetElementHead(elements[index], static_cast<uint16_t>(index), quNone, tail, static_cast<uint16_t>(list));
     h.tail = static_cast<uint16_t>(index);
     ++h.count;
 }

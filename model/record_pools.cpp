@@ -350,10 +350,15 @@ void* mcCPools::Alloc(int pool, int zeroFill) {
     if (static_cast<unsigned>(pool) >= mcPoolCount) return nullptr;
     PoolWork& w = gWork[pool];
     if (w.lists[mcPoolListFree].count == 0) return nullptr;
-    const uint16_t index = quMoveFreeHeadTo(w.lists, w.elementHeads, mcPoolListInUse);
+    // The record is the free list's head. Its reference and address come
+    // first: the list steps store through pointers the compiler cannot tell
+    // apart from the work record, whose fields it would load again after them.
+    const uint16_t index = w.lists[mcPoolListFree].head;
     w.refCounts[index] = 1;
-    char* record = w.records + static_cast<size_t>(index) * w.recordSize;
-    return zeroFill ? std::memset(record, 0, w.recordSize) : record;
+    const size_t size = w.recordSize;
+    char* record = w.records + index * size;
+    quMoveFreeHeadTo(w.lists, w.elementHeads, mcPoolListInUse);
+    return zeroFill ? std::memset(record, 0, size) : record;
 }
 
 void mcCPools::Release(int pool, void* record, int direct) {

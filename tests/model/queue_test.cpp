@@ -117,4 +117,49 @@ TEST(Queue, EmptyQueueRefusesEveryAllocation) {
     EXPECT_EQ(quAllocBuf(q.headers, q.elements, &index), 2);
 }
 
+// The steps the record pools use, from the state QuInitQueue leaves: every
+// field of every header and element head after each step. An element head
+// put on a list is written as one word, so a field landing in the wrong
+// place shows here.
+TEST(Queue, PoolStepsSetEveryFieldOfHeadersAndElements) {
+    constexpr uint16_t X = quNone;
+    enum Op { TakeFreeHead, MoveTo };
+    struct Step {
+        Op op;
+        int index;  // MoveTo: the element moved
+        int list;
+        int taken;  // TakeFreeHead: the element expected
+        quTListHeaderEntry headers[3];
+        quTElementHead elements[3];
+    };
+    const Step steps[] = {
+        {TakeFreeHead, 0, 1, 0, {{2, 1, 2, 1}, {1, 0, 0, 2}, {0, X, X, X}}, {{0, X, X, 1}, {1, 2, X, 0}, {2, X, 1, 0}}},
+        {TakeFreeHead, 0, 1, 1, {{1, 2, 2, 1}, {2, 0, 1, 2}, {0, X, X, X}}, {{0, 1, X, 1}, {1, X, 0, 1}, {2, X, X, 0}}},
+        {MoveTo, 0, 2, 0, {{1, 2, 2, 1}, {1, 1, 1, 2}, {1, 0, 0, X}}, {{0, X, X, 2}, {1, X, X, 1}, {2, X, X, 0}}},
+        {MoveTo, 1, 0, 0, {{2, 2, 1, 1}, {0, X, X, 2}, {1, 0, 0, X}}, {{0, X, X, 2}, {1, X, 2, 0}, {2, 1, X, 0}}},
+        {TakeFreeHead, 0, 1, 2, {{1, 1, 1, 1}, {1, 2, 2, 2}, {1, 0, 0, X}}, {{0, X, X, 2}, {1, X, X, 0}, {2, X, X, 1}}},
+        {TakeFreeHead, 0, 1, 1, {{0, X, X, 1}, {2, 2, 1, 2}, {1, 0, 0, X}}, {{0, X, X, 2}, {1, X, 2, 1}, {2, 1, X, 1}}},
+        {MoveTo, 2, 0, 0, {{1, 2, 2, 1}, {1, 1, 1, 2}, {1, 0, 0, X}}, {{0, X, X, 2}, {1, X, X, 1}, {2, X, X, 0}}},
+    };
+    Queue q(3);
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(n++);
+        if (step.op == TakeFreeHead)
+            EXPECT_EQ(quMoveFreeHeadTo(q.headers, q.elements, step.list), step.taken);
+        else
+            quMoveToList(q.headers, q.elements, step.index, step.list);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(q.headers[k].count, step.headers[k].count) << "list " << k;
+            EXPECT_EQ(q.headers[k].head, step.headers[k].head) << "list " << k;
+            EXPECT_EQ(q.headers[k].tail, step.headers[k].tail) << "list " << k;
+            EXPECT_EQ(q.headers[k].nextList, step.headers[k].nextList) << "list " << k;
+            EXPECT_EQ(q.elements[k].index, step.elements[k].index) << "element " << k;
+            EXPECT_EQ(q.elements[k].next, step.elements[k].next) << "element " << k;
+            EXPECT_EQ(q.elements[k].prev, step.elements[k].prev) << "element " << k;
+            EXPECT_EQ(q.elements[k].list, step.elements[k].list) << "element " << k;
+        }
+    }
+}
+
 }  // namespace
