@@ -179,18 +179,51 @@ char* readKeywordAndBlank(mcTParseContext* ctx, char* p, const mcTsdpKeyword (&t
     return mcSdpRequireBlankFrom(ctx, end);
 }
 
+// Value of the digit c, or a value above 9 when c is not a digit.
+uint32_t digitValue(char c) { return static_cast<uint32_t>(c - '0'); }
+
+// Part of a dotted-decimal address at p, 0 to 255 with any number of leading
+// zeros, into *part: the position after its digits, or null after the report
+// at the digit that takes it past 255.
+char* readIp4Part(mcTParseContext* ctx, char* p, uint32_t* part) {
+    // Nearly every part is one to three digits, read without a loop; the
+    // fourth character is looked at only after three digits.
+    uint32_t value = digitValue(p[0]);
+    if (value > 9) return mcFailAt(ctx, p, "Illegal IP Address");
+    const uint32_t second = digitValue(p[1]);
+    if (second > 9) {
+        *part = value;
+        return p + 1;
+    }
+    value = value * 10u + second;
+    const uint32_t third = digitValue(p[2]);
+    if (third > 9) {
+        *part = value;
+        return p + 2;
+    }
+    value = value * 10u + third;
+    if (value <= 255 && digitValue(p[3]) > 9) {
+        *part = value;
+        return p + 3;
+    }
+    // Past 255, or more digits: digit by digit, to report where it fails.
+    value = 0;
+    for (; digitValue(*p) <= 9; ++p) {
+        value = value * 10u + digitValue(*p);
+        if (value > 255) return mcFailAt(ctx, p, "IP Address element > 255");
+    }
+    *part = value;
+    return p;
+}
+
 // Dotted-decimal IPv4 address of exactly four parts of 0 to 255, first part
 // in the most significant byte.
 char* readIp4Address(mcTParseContext* ctx, char* p, uint32_t* address) {
     uint32_t value = 0;
     for (int parts = 1;; ++parts) {
-        if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal IP Address");
-        uint32_t part = 0;
-        do {
-            part = part * 10u + static_cast<uint32_t>(*p - '0');
-            if (part > 255) return mcFailAt(ctx, p, "IP Address element > 255");
-            ++p;
-        } while (mcSdpIsDigit(*p));
+        uint32_t part;
+        p = readIp4Part(ctx, p, &part);
+        if (p == nullptr) return nullptr;
         value = (value << 8) | part;
         if (*p != '.') {
             if (parts != 4) return mcFailAt(ctx, p, "Illegal IP Address");
