@@ -83,8 +83,11 @@ constexpr bool mcSdpKeywordsFolded(const mcTsdpKeyword (&table)[N]) {
 // with, storing its value; null (and *value left alone) when none matches.
 template <int N>
 inline char* mcSdpTakeKeywordFrom(char* p, const mcTsdpKeyword (&table)[N], uint32_t* value) {
-    // Only keywords with the text's first letter are compared in full.
+    // Only keywords with the text's first letter are compared in full. The
+    // tables are constant and short: unrolled, every comparison is with a
+    // known character over a known length.
     const char first = mcFold(*p);
+#pragma GCC unroll 16
     for (const mcTsdpKeyword& k : table) {
         if (k.text[0] == first && mcMatchFoldedKeyword(p + 1, k.text + 1, k.length - 1) == 0) {
             *value = k.value;
