@@ -682,12 +682,18 @@ constexpr LineReaders indexLineKinds() {
 
 constexpr LineReaders kLineReaders = indexLineKinds();
 
-// Reader of the line at p by its "<letter>=" prefix, or null.
+// Reader of the line at p by its "<letter>=" prefix (letter folded), or
+// null. The character after p is read only when p is at a letter, so p may
+// be at the end of the text.
 LineReader findLineReader(const char* p, char letter) {
-    if (p[1] != '=') return nullptr;
     const unsigned index = static_cast<unsigned char>(letter) - 'A';
-    return index < 26 ? kLineReaders.byLetter[index] : nullptr;
+    if (index >= 26 || p[1] != '=') return nullptr;
+    return kLineReaders.byLetter[index];
 }
+
+// True at the end of the text, the "}" that closes the descriptor or a "."
+// at a line start: the content ends there.
+bool isContentEnd(char c) { return c == '\0' || c == '}' || c == '.'; }
 
 // Descriptor content at p; see mcSdpReadDescriptorContent.
 char* readDescriptorContent(mcTParseContext* ctx, char* p, mcTsdpContent* content) {
@@ -697,11 +703,12 @@ char* readDescriptorContent(mcTParseContext* ctx, char* p, mcTsdpContent* conten
     // Sessions beyond the capacity are read here and dropped.
     mcTsdpSession scratch;
     p = mcSkipSeparatorsFrom(ctx, p, 1);
-    while (*p != '\0' && *p != '}' && *p != '.') {
+    for (;;) {
+        // A line is looked up first: the ends of the content are no letters.
         const char letter = mcFold(*p);
         const LineReader read = findLineReader(p, letter);
         if (read == nullptr) {
-            p = mcFailAt(ctx, p, "Unknown announcment proto");
+            if (!isContentEnd(*p)) p = mcFailAt(ctx, p, "Unknown announcment proto");
             break;
         }
         if (letter == 'V') {
