@@ -479,7 +479,7 @@ char* mcSdpReadAttributeListFrom(mcTParseContext* ctx, char* p, mcTsdpSession* s
         p = readAttribute(ctx, p, session);
         if (p == nullptr) return nullptr;
         if (byteCount >= 0 && p >= start + byteCount) return p;
-        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        p = mcSdpNextLineFrom(ctx, p);
         if (!mcSdpAtLineFrom(p, 'A')) return p;
         p += 2;
     }

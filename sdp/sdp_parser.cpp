@@ -134,11 +134,11 @@ char* readTime(mcTParseContext* ctx, char* p, mcTsdpSession*) {
         if (p != nullptr) p = mcSdpRequireBlankFrom(ctx, p);
         if (p != nullptr) p = readTimeValue(ctx, p);
         if (p == nullptr) return nullptr;
-        p = mcSkipSeparatorsFrom(ctx, mcSdpLineEndFrom(p), 1);
+        p = mcSdpNextLineFrom(ctx, mcSdpLineEndFrom(p));
         while (mcSdpAtLineFrom(p, 'R')) {
             p = readRepeat(ctx, p + 2);
             if (p == nullptr) return nullptr;
-            p = mcSkipSeparatorsFrom(ctx, p, 1);
+            p = mcSdpNextLineFrom(ctx, p);
         }
         if (!mcSdpAtLineFrom(p, 'T')) return p;
         p += 2;
@@ -571,7 +571,7 @@ char* readImageLine(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
 
 // Skips the line at p and the separators after it.
 char* skipLineAndSeparators(mcTParseContext* ctx, char* p) {
-    return mcSkipSeparatorsFrom(ctx, mcSdpLineEndFrom(p), 1);
+    return mcSdpNextLineFrom(ctx, mcSdpLineEndFrom(p));
 }
 
 // "m=" and the lines that belong to it: i=, c=, b=, k=, a= and further
@@ -589,7 +589,7 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
         return mcFailAt(ctx, p, "Unsupported second media line");
     }
     for (;;) {
-        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        p = mcSdpNextLineFrom(ctx, p);
         if (mcSdpAtLineFrom(p, 'I')) p = skipLineAndSeparators(ctx, p + 2);
         while (mcSdpAtLineFrom(p, 'C')) {
             // Only the first connection line of a session is kept.
@@ -598,7 +598,7 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
             p = readConnection(ctx, p + 2, keep ? &s->connection : &scratch, 1);
             if (p == nullptr) return nullptr;
             if (keep) s->presence |= mcSdpHasConnection;
-            p = mcSkipSeparatorsFrom(ctx, p, 1);
+            p = mcSdpNextLineFrom(ctx, p);
         }
         while (mcSdpAtLineFrom(p, 'B') || mcSdpAtLineFrom(p, 'K'))
             p = skipLineAndSeparators(ctx, p + 2);
@@ -702,7 +702,7 @@ char* readDescriptorContent(mcTParseContext* ctx, char* p, mcTsdpContent* conten
     mcTsdpSession* session = nullptr;
     // Sessions beyond the capacity are read here and dropped.
     mcTsdpSession scratch;
-    p = mcSkipSeparatorsFrom(ctx, p, 1);
+    p = mcSdpNextLineFrom(ctx, p);
     for (;;) {
         // A line is looked up first: the ends of the content are no letters.
         const char letter = mcFold(*p);
@@ -725,7 +725,7 @@ char* readDescriptorContent(mcTParseContext* ctx, char* p, mcTsdpContent* conten
         }
         p = read(ctx, p + 2, session, letter);
         if (p == nullptr) break;
-        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        p = mcSdpNextLineFrom(ctx, p);
     }
     content->sessionCount = static_cast<uint32_t>(index + 1);
     return p;

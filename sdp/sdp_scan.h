@@ -29,6 +29,19 @@ inline char* mcSdpLineEndFrom(char* p) {
     return p;
 }
 
+// Position after the separators at p, as mcSkipSeparatorsFrom with the end
+// of the text allowed, for a reader at the end of an SDP line: a line feed
+// directly followed by the next line is taken at once, counting the line as
+// the scanner does, and anything else is left to the scanner.
+inline char* mcSdpNextLineFrom(mcTParseContext* ctx, char* p) {
+    if (p[0] == '\n' && !mcIsSeparatorOrEnd(p[1])) {
+        ++ctx->line;
+        ctx->lineStart = p + 1;
+        return p + 1;
+    }
+    return mcSkipSeparatorsFrom(ctx, p, 1);
+}
+
 // Position after token when the text at p begins with it (case-insensitive),
 // else null.
 inline char* mcSdpTakeFrom(char* p, const char* token, int n) {
