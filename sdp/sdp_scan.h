@@ -30,14 +30,16 @@ inline char* mcSdpLineEndFrom(char* p) {
 }
 
 // Position after the separators at p, as mcSkipSeparatorsFrom with the end
-// of the text allowed, for a reader at the end of an SDP line: a line feed
-// directly followed by the next line is taken at once, counting the line as
-// the scanner does, and anything else is left to the scanner.
+// of the text allowed, for a reader at the end of an SDP line: one line
+// break (LF or CR LF) directly followed by the next line is taken at once,
+// counting the line as the scanner does, and anything else is left to the
+// scanner.
 inline char* mcSdpNextLineFrom(mcTParseContext* ctx, char* p) {
-    if (p[0] == '\n' && !mcIsSeparatorOrEnd(p[1])) {
+    char* const lf = p[0] == '\r' ? p + 1 : p;
+    if (lf[0] == '\n' && !mcIsSeparatorOrEnd(lf[1])) {
         ++ctx->line;
-        ctx->lineStart = p + 1;
-        return p + 1;
+        ctx->lineStart = lf + 1;
+        return lf + 1;
     }
     return mcSkipSeparatorsFrom(ctx, p, 1);
 }
