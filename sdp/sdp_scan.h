@@ -101,6 +101,7 @@ inline char* mcSdpTakeKeywordFrom(char* p, const mcTsdpKeyword (&table)[N], uint
     // Only keywords with the text's first letter are compared in full. The
     // tables are constant and short: unrolled, every comparison is with a
     // known character over a known length.
+    static_assert(N <= 16, "unrolled in full");
     const char first = mcFold(*p);
 #pragma GCC unroll 16
     for (const mcTsdpKeyword& k : table) {
