@@ -35,13 +35,17 @@ inline char* mcSdpLineEndFrom(char* p) {
 // counting the line as the scanner does, and anything else is left to the
 // scanner.
 inline char* mcSdpNextLineFrom(mcTParseContext* ctx, char* p) {
-    char* const lf = p[0] == '\r' ? p + 1 : p;
-    if (lf[0] == '\n' && !mcIsSeparatorOrEnd(lf[1])) {
-        ++ctx->line;
-        ctx->lineStart = lf + 1;
-        return lf + 1;
-    }
-    return mcSkipSeparatorsFrom(ctx, p, 1);
+    char* next;
+    if (p[0] == '\n')
+        next = p + 1;
+    else if (p[0] == '\r' && p[1] == '\n')
+        next = p + 2;
+    else
+        return mcSkipSeparatorsFrom(ctx, p, 1);
+    if (mcIsSeparatorOrEnd(*next)) return mcSkipSeparatorsRun(ctx, p, 1);
+    ++ctx->line;
+    ctx->lineStart = next;
+    return next;
 }
 
 // Position after token when the text at p begins with it (case-insensitive),
