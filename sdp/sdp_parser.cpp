@@ -220,19 +220,18 @@ char* readIp4Part(mcTParseContext* ctx, char* p, uint32_t* part) {
 // in the most significant byte.
 char* readIp4Address(mcTParseContext* ctx, char* p, uint32_t* address) {
     uint32_t value = 0;
-    for (int parts = 1;; ++parts) {
-        uint32_t part;
+    uint32_t part;
+    for (int parts = 1; parts < 4; ++parts) {
         p = readIp4Part(ctx, p, &part);
         if (p == nullptr) return nullptr;
+        if (*p != '.') return mcFailAt(ctx, p, "Illegal IP Address");
         value = (value << 8) | part;
-        if (*p != '.') {
-            if (parts != 4) return mcFailAt(ctx, p, "Illegal IP Address");
-            break;
-        }
-        if (parts == 4) return mcFailAt(ctx, p, "Too many parts in IP Address");
         ++p;
     }
-    *address = value;
+    p = readIp4Part(ctx, p, &part);
+    if (p == nullptr) return nullptr;
+    if (*p == '.') return mcFailAt(ctx, p, "Too many parts in IP Address");
+    *address = (value << 8) | part;
     return p;
 }
 
