@@ -369,15 +369,14 @@ char* readPayloadList(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
             type = mcSdpChoosePayload;
             ++p;
         } else {
-            uint32_t value = 0;
-            bool digitsOnly = true;
-            for (; mcSdpIsAlnum(*p); ++p) {
-                if (mcSdpIsDigit(*p))
-                    value = value * 10u + static_cast<uint32_t>(*p - '0');
-                else
-                    digitsOnly = false;
+            // A number is the payload type; a word with letters is type 0.
+            uint32_t value;
+            p = mcSdpTakeDecimalFrom(p, &value);
+            if (mcSdpIsAlnum(*p)) {
+                while (mcSdpIsAlnum(*p)) ++p;
+            } else {
+                type = static_cast<int16_t>(value);
             }
-            if (digitsOnly) type = static_cast<int16_t>(value);
         }
         clearPayload(&m->payloads[count++], type);
     }
