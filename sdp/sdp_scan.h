@@ -2,7 +2,8 @@
 
 // Scanning steps shared by the SDP line readers and the attribute reader.
 // Each step only reads the input and never looks past a line end (CR, LF,
-// NUL or the "}" that closes the descriptor content).
+// NUL or the "}" that closes the descriptor content), except
+// mcSdpNextLineFrom, which steps over line breaks to the next line.
 //
 // The steps take the position p and return the one after what they read, so
 // that a line reader keeps its position in a register: each store to
