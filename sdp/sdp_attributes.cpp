@@ -409,8 +409,7 @@ char* readT38FaxUdpEC(mcTParseContext*, char* p, mcTsdpSession* s, const Attribu
 }
 
 // Tried in order; the first name the line begins with decides. The names are
-// in upper case (the text is folded to compare) and the names of one first
-// letter stand together, so that a line compares only those.
+// in upper case (the text is folded to compare).
 constexpr AttributeKind kAttributes[] = {
     {"SILENCESUPP", 11, readSilenceSupp, mcSdpAttrSilenceSupp,
      "Illegal silence suppression value", 0},
@@ -432,52 +431,30 @@ constexpr AttributeKind kAttributes[] = {
     {"T38FAXMAXDATAGRAM", 17, readNumber, mcSdpT38FaxMaxDatagram,
      "Illegal T38FaxMaxDatagram value", kT38List},
 };
-constexpr int kAttributeCount = sizeof kAttributes / sizeof kAttributes[0];
-
-// True when every name is in upper case, starts with a letter, and the
-// names of each first letter stand together.
-constexpr bool attributeNamesGrouped() {
-    for (int i = 0; i < kAttributeCount; ++i) {
-        const AttributeKind& k = kAttributes[i];
-        if (!mcIsFoldedToken(k.name, k.length) || k.name[0] < 'A' || k.name[0] > 'Z')
-            return false;
-        for (int j = i + 2; j < kAttributeCount; ++j)
-            if (kAttributes[j].name[0] == k.name[0] && kAttributes[j - 1].name[0] != k.name[0])
-                return false;
-    }
+// True when every name is in upper case and has its length; the table is
+// checked with it at compile time.
+constexpr bool attributeNamesFolded() {
+    for (const AttributeKind& k : kAttributes)
+        if (!mcIsFoldedToken(k.name, k.length) || k.length < 1) return false;
     return true;
 }
-static_assert(attributeNamesGrouped());
-
-// Index of the first name with each letter, or -1.
-struct AttributeIndex {
-    int8_t first[26];
-};
-
-constexpr AttributeIndex indexAttributes() {
-    AttributeIndex r{};
-    for (int8_t& i : r.first) i = -1;
-    for (int i = kAttributeCount - 1; i >= 0; --i)
-        r.first[kAttributes[i].name[0] - 'A'] = static_cast<int8_t>(i);
-    return r;
-}
-
-constexpr AttributeIndex kAttributeIndex = indexAttributes();
+static_assert(attributeNamesFolded());
 
 // One attribute after its "a=" at p; an unknown one is ignored. The rest of
 // the line is skipped unless the attribute failed.
 char* readAttribute(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    // The table is constant and short: unrolled, each name is compared with
+    // known characters over its known length and its reader is called
+    // directly. Names of one first letter share the test of that letter.
     const char first = mcFold(*p);
-    const unsigned letter = static_cast<unsigned char>(first) - 'A';
-    int i = letter < 26 ? kAttributeIndex.first[letter] : -1;
-    if (i >= 0) {
-        for (; i < kAttributeCount && kAttributes[i].name[0] == first; ++i) {
-            const AttributeKind& k = kAttributes[i];
-            if (mcMatchFoldedKeyword(p + 1, k.name + 1, k.length - 1) != 0) continue;
-            p = k.read(ctx, p + k.length, s, k);
-            if (p == nullptr) return nullptr;
-            break;
-        }
+    static_assert(sizeof kAttributes / sizeof kAttributes[0] <= 16, "unrolled in full");
+#pragma GCC unroll 16
+    for (const AttributeKind& k : kAttributes) {
+        if (k.name[0] != first || mcMatchFoldedKeyword(p + 1, k.name + 1, k.length - 1) != 0)
+            continue;
+        p = k.read(ctx, p + k.length, s, k);
+        if (p == nullptr) return nullptr;
+        break;
     }
     return mcSdpLineEndFrom(p);
 }
@@ -502,7 +479,7 @@ char* mcSdpReadAttributeListFrom(mcTParseContext* ctx, char* p, mcTsdpSession* s
         p = readAttribute(ctx, p, session);
         if (p == nullptr) return nullptr;
         if (byteCount >= 0 && p >= start + byteCount) return p;
-        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        p = mcSdpNextLineFrom(ctx, p);
         if (!mcSdpAtLineFrom(p, 'A')) return p;
         p += 2;
     }

@@ -134,11 +134,11 @@ char* readTime(mcTParseContext* ctx, char* p, mcTsdpSession*) {
         if (p != nullptr) p = mcSdpRequireBlankFrom(ctx, p);
         if (p != nullptr) p = readTimeValue(ctx, p);
         if (p == nullptr) return nullptr;
-        p = mcSkipSeparatorsFrom(ctx, mcSdpLineEndFrom(p), 1);
+        p = mcSdpNextLineFrom(ctx, mcSdpLineEndFrom(p));
         while (mcSdpAtLineFrom(p, 'R')) {
             p = readRepeat(ctx, p + 2);
             if (p == nullptr) return nullptr;
-            p = mcSkipSeparatorsFrom(ctx, p, 1);
+            p = mcSdpNextLineFrom(ctx, p);
         }
         if (!mcSdpAtLineFrom(p, 'T')) return p;
         p += 2;
@@ -179,27 +179,59 @@ char* readKeywordAndBlank(mcTParseContext* ctx, char* p, const mcTsdpKeyword (&t
     return mcSdpRequireBlankFrom(ctx, end);
 }
 
+// Value of the digit c, or a value above 9 when c is not a digit.
+uint32_t digitValue(char c) { return static_cast<uint32_t>(c - '0'); }
+
+// Part of a dotted-decimal address at p, 0 to 255 with any number of leading
+// zeros, into *part: the position after its digits, or null after the report
+// at the digit that takes it past 255.
+char* readIp4Part(mcTParseContext* ctx, char* p, uint32_t* part) {
+    // Nearly every part is one to three digits, read without a loop; the
+    // fourth character is looked at only after three digits.
+    uint32_t value = digitValue(p[0]);
+    if (value > 9) return mcFailAt(ctx, p, "Illegal IP Address");
+    const uint32_t second = digitValue(p[1]);
+    if (second > 9) {
+        *part = value;
+        return p + 1;
+    }
+    value = value * 10u + second;
+    const uint32_t third = digitValue(p[2]);
+    if (third > 9) {
+        *part = value;
+        return p + 2;
+    }
+    value = value * 10u + third;
+    if (value <= 255 && digitValue(p[3]) > 9) {
+        *part = value;
+        return p + 3;
+    }
+    // Past 255, or more digits: digit by digit, to report where it fails.
+    value = 0;
+    for (; digitValue(*p) <= 9; ++p) {
+        value = value * 10u + digitValue(*p);
+        if (value > 255) return mcFailAt(ctx, p, "IP Address element > 255");
+    }
+    *part = value;
+    return p;
+}
+
 // Dotted-decimal IPv4 address of exactly four parts of 0 to 255, first part
 // in the most significant byte.
 char* readIp4Address(mcTParseContext* ctx, char* p, uint32_t* address) {
     uint32_t value = 0;
-    for (int parts = 1;; ++parts) {
-        if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal IP Address");
-        uint32_t part = 0;
-        do {
-            part = part * 10u + static_cast<uint32_t>(*p - '0');
-            if (part > 255) return mcFailAt(ctx, p, "IP Address element > 255");
-            ++p;
-        } while (mcSdpIsDigit(*p));
+    uint32_t part;
+    for (int parts = 1; parts < 4; ++parts) {
+        p = readIp4Part(ctx, p, &part);
+        if (p == nullptr) return nullptr;
+        if (*p != '.') return mcFailAt(ctx, p, "Illegal IP Address");
         value = (value << 8) | part;
-        if (*p != '.') {
-            if (parts != 4) return mcFailAt(ctx, p, "Illegal IP Address");
-            break;
-        }
-        if (parts == 4) return mcFailAt(ctx, p, "Too many parts in IP Address");
         ++p;
     }
-    *address = value;
+    p = readIp4Part(ctx, p, &part);
+    if (p == nullptr) return nullptr;
+    if (*p == '.') return mcFailAt(ctx, p, "Too many parts in IP Address");
+    *address = (value << 8) | part;
     return p;
 }
 
@@ -337,15 +369,14 @@ char* readPayloadList(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
             type = mcSdpChoosePayload;
             ++p;
         } else {
-            uint32_t value = 0;
-            bool digitsOnly = true;
-            for (; mcSdpIsAlnum(*p); ++p) {
-                if (mcSdpIsDigit(*p))
-                    value = value * 10u + static_cast<uint32_t>(*p - '0');
-                else
-                    digitsOnly = false;
+            // A number is the payload type; a word with letters is type 0.
+            uint32_t value;
+            p = mcSdpTakeDecimalFrom(p, &value);
+            if (mcSdpIsAlnum(*p)) {
+                while (mcSdpIsAlnum(*p)) ++p;
+            } else {
+                type = static_cast<int16_t>(value);
             }
-            if (digitsOnly) type = static_cast<int16_t>(value);
         }
         clearPayload(&m->payloads[count++], type);
     }
@@ -538,7 +569,7 @@ char* readImageLine(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
 
 // Skips the line at p and the separators after it.
 char* skipLineAndSeparators(mcTParseContext* ctx, char* p) {
-    return mcSkipSeparatorsFrom(ctx, mcSdpLineEndFrom(p), 1);
+    return mcSdpNextLineFrom(ctx, mcSdpLineEndFrom(p));
 }
 
 // "m=" and the lines that belong to it: i=, c=, b=, k=, a= and further
@@ -556,7 +587,7 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
         return mcFailAt(ctx, p, "Unsupported second media line");
     }
     for (;;) {
-        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        p = mcSdpNextLineFrom(ctx, p);
         if (mcSdpAtLineFrom(p, 'I')) p = skipLineAndSeparators(ctx, p + 2);
         while (mcSdpAtLineFrom(p, 'C')) {
             // Only the first connection line of a session is kept.
@@ -565,7 +596,7 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
             p = readConnection(ctx, p + 2, keep ? &s->connection : &scratch, 1);
             if (p == nullptr) return nullptr;
             if (keep) s->presence |= mcSdpHasConnection;
-            p = mcSkipSeparatorsFrom(ctx, p, 1);
+            p = mcSdpNextLineFrom(ctx, p);
         }
         while (mcSdpAtLineFrom(p, 'B') || mcSdpAtLineFrom(p, 'K'))
             p = skipLineAndSeparators(ctx, p + 2);
@@ -649,12 +680,18 @@ constexpr LineReaders indexLineKinds() {
 
 constexpr LineReaders kLineReaders = indexLineKinds();
 
-// Reader of the line at p by its "<letter>=" prefix, or null.
+// Reader of the line at p by its "<letter>=" prefix (letter folded), or
+// null. The character after p is read only when p is at a letter, so p may
+// be at the end of the text.
 LineReader findLineReader(const char* p, char letter) {
-    if (p[1] != '=') return nullptr;
     const unsigned index = static_cast<unsigned char>(letter) - 'A';
-    return index < 26 ? kLineReaders.byLetter[index] : nullptr;
+    if (index >= 26 || p[1] != '=') return nullptr;
+    return kLineReaders.byLetter[index];
 }
+
+// True at the end of the text, the "}" that closes the descriptor or a "."
+// at a line start: the content ends there.
+bool isContentEnd(char c) { return c == '\0' || c == '}' || c == '.'; }
 
 // Descriptor content at p; see mcSdpReadDescriptorContent.
 char* readDescriptorContent(mcTParseContext* ctx, char* p, mcTsdpContent* content) {
@@ -663,12 +700,13 @@ char* readDescriptorContent(mcTParseContext* ctx, char* p, mcTsdpContent* conten
     mcTsdpSession* session = nullptr;
     // Sessions beyond the capacity are read here and dropped.
     mcTsdpSession scratch;
-    p = mcSkipSeparatorsFrom(ctx, p, 1);
-    while (*p != '\0' && *p != '}' && *p != '.') {
+    p = mcSdpNextLineFrom(ctx, p);
+    for (;;) {
+        // A line is looked up first: the ends of the content are no letters.
         const char letter = mcFold(*p);
         const LineReader read = findLineReader(p, letter);
         if (read == nullptr) {
-            p = mcFailAt(ctx, p, "Unknown announcment proto");
+            if (!isContentEnd(*p)) p = mcFailAt(ctx, p, "Unknown announcment proto");
             break;
         }
         if (letter == 'V') {
@@ -685,7 +723,7 @@ char* readDescriptorContent(mcTParseContext* ctx, char* p, mcTsdpContent* conten
         }
         p = read(ctx, p + 2, session, letter);
         if (p == nullptr) break;
-        p = mcSkipSeparatorsFrom(ctx, p, 1);
+        p = mcSdpNextLineFrom(ctx, p);
     }
     content->sessionCount = static_cast<uint32_t>(index + 1);
     return p;

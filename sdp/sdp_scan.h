@@ -2,7 +2,8 @@
 
 // Scanning steps shared by the SDP line readers and the attribute reader.
 // Each step only reads the input and never looks past a line end (CR, LF,
-// NUL or the "}" that closes the descriptor content).
+// NUL or the "}" that closes the descriptor content), except
+// mcSdpNextLineFrom, which steps over line breaks to the next line.
 //
 // The steps take the position p and return the one after what they read, so
 // that a line reader keeps its position in a register: each store to
@@ -27,6 +28,25 @@ inline uint32_t mcSdpHexValue(char c) {
 inline char* mcSdpLineEndFrom(char* p) {
     while (!mcSdpIsLineEnd(*p)) ++p;
     return p;
+}
+
+// Position after the separators at p, as mcSkipSeparatorsFrom with the end
+// of the text allowed, for a reader at the end of an SDP line: one line
+// break (LF or CR LF) directly followed by the next line is taken at once,
+// counting the line as the scanner does, and anything else is left to the
+// scanner.
+inline char* mcSdpNextLineFrom(mcTParseContext* ctx, char* p) {
+    char* next;
+    if (p[0] == '\n')
+        next = p + 1;
+    else if (p[0] == '\r' && p[1] == '\n')
+        next = p + 2;
+    else
+        return mcSkipSeparatorsFrom(ctx, p, 1);
+    if (mcIsSeparatorOrEnd(*next)) return mcSkipSeparatorsRun(ctx, p, 1);
+    ++ctx->line;
+    ctx->lineStart = next;
+    return next;
 }
 
 // Position after token when the text at p begins with it (case-insensitive),
@@ -83,8 +103,12 @@ constexpr bool mcSdpKeywordsFolded(const mcTsdpKeyword (&table)[N]) {
 // with, storing its value; null (and *value left alone) when none matches.
 template <int N>
 inline char* mcSdpTakeKeywordFrom(char* p, const mcTsdpKeyword (&table)[N], uint32_t* value) {
-    // Only keywords with the text's first letter are compared in full.
+    // Only keywords with the text's first letter are compared in full. The
+    // tables are constant and short: unrolled, every comparison is with a
+    // known character over a known length.
+    static_assert(N <= 16, "unrolled in full");
     const char first = mcFold(*p);
+#pragma GCC unroll 16
     for (const mcTsdpKeyword& k : table) {
         if (k.text[0] == first && mcMatchFoldedKeyword(p + 1, k.text + 1, k.length - 1) == 0) {
             *value = k.value;

@@ -130,6 +130,63 @@ TEST_F(SdpParserTest, ReadsConnectionForms) {
     }
 }
 
+// Address parts of one to three digits are read at once and longer ones or
+// those past 255 digit by digit: both give the same value, and a failure is
+// reported at the digit that takes a part past 255.
+TEST_F(SdpParserTest, ReadsIp4PartsOfEveryLength) {
+    struct Case {
+        const char* address;
+        uint32_t value;  // when column is 0
+        int column;  // of the failure on the c= line, else 0
+    } cases[] = {
+        {"0.0.0.0", 0, 0},
+        {"1.22.255.9", 0x0116FF09u, 0},
+        {"255.255.255.255", 0xFFFFFFFFu, 0},
+        {"007.0255.00000001.000", 0x07FF0100u, 0},
+        {"1.2.3.256", 0, 18},
+        {"1.2.3.2555", 0, 19},
+        {"1.2.3.1000", 0, 19},
+        {"999.1.1.1", 0, 12},
+        {"0999.1.1.1", 0, 13},
+        {"1.2.3.25", 0x01020319u, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string("c=IN IP4 ") + c.address;
+        SdpRead r = read("v=0\r\n" + line + "\r\n");
+        if (c.column == 0) {
+            ASSERT_EQ(r.result, 1) << line << r.error;
+            EXPECT_EQ(r.session().connection.address, c.value) << line;
+        } else {
+            EXPECT_EQ(r.result, 0) << line;
+            EXPECT_EQ(r.error.substr(0, report(2, c.column, "IP Address element > 255").size()),
+                      report(2, c.column, "IP Address element > 255"))
+                << line;
+        }
+    }
+}
+
+// The step to the next line takes a line break directly followed by a line
+// at once and leaves every other run of separators to the scanner: a failure
+// after any of them is reported at its line and column.
+TEST_F(SdpParserTest, CountsLinesOverEveryLineBreak) {
+    struct Case {
+        const char* text;
+        int line, column;
+    } cases[] = {
+        {"v=0\nx", 2, 1},
+        {"v=0\r\nx", 2, 1},
+        {"v=0\rx", 2, 1},
+        {"v=0\r\rx", 3, 1},
+        {"v=0\n\r\nx", 3, 1},
+        {"v=0\n  x", 2, 3},
+        {"v=0\r\n\tx", 2, 2},
+        {"v=0\n;note\r\nx", 3, 1},
+        {"v=0\r\nm=audio 0 RTP/AVP 0\r\na=ptime:1\na=sendrecv\r\n x", 5, 2},
+        {"v=0\nm=audio 0 RTP/AVP 0\n\nc=IN IP4 $\r\nx", 5, 1},
+    };
+    for (const Case& c : cases) expectFailure(c.text, c.line, c.column, "Unknown announcment proto");
+}
+
 // The record of a Local or Remote descriptor comes from a pool and still holds
 // what an earlier message left in it; a c= line whose form names no address
 // must not let those values through to the writer.
