@@ -196,13 +196,12 @@ const Row* firstRow(const Row* table, size_t count, const RowGroups& groups,
 
 bool itemsMoveToAasb(int32_t kind) { return gState.merged && kind == mcItemSignal; }
 
-// True when the name equals the NUL-terminated key after folding by fold
-// (mcFold, as mcEqualTokens compares, unless given another), in line since
-// most rows differ at the first character.
-template <typename Fold = char (*)(char)>
-bool sameName(const char* name, const char* key, Fold fold = mcFold) {
+// True when the name equals the NUL-terminated key after folding (as
+// mcEqualTokens compares), in line since most rows differ at the first
+// character.
+bool sameName(const char* name, const char* key) {
     for (;; ++name, ++key) {
-        if (fold(*name) != fold(*key)) return false;
+        if (mcFold(*name) != mcFold(*key)) return false;
         if (*name == '\0') return true;
     }
 }
@@ -212,9 +211,9 @@ bool sameName(const char* name, const char* key, Fold fold = mcFold) {
 // Text lookups find their row by hashing (table, package, owner item, folded
 // name). For each such key the index holds the earliest row, with the package
 // and name the row has in the dictionary state the index is built for; one
-// index per state, all built once, as the library is loaded. A
-// lookup probes the query's package and its base and takes the earlier row,
-// which is the row the scan from the top would find.
+// index per state, all built once, as the library is loaded. A lookup probes
+// the query's package and its base and takes the earlier row, which is the
+// row the scan from the top would find.
 
 // The tables a name is looked up in: the item kinds 0 to 3, then these.
 enum NameTable : uint8_t {
@@ -234,21 +233,33 @@ struct NameKey {
     uint32_t length;
 };
 
+// Key of the length characters at name.
 template <typename Fold>
-NameKey nameKey(const char* name, Fold fold) {
+NameKey nameKey(const char* name, uint32_t length, Fold fold) {
+    if (length > mcDictMaxNameLength) return {0, kTooLong};
+    const uint32_t inHead = length < kHeadLength ? length : kHeadLength;
     uint64_t head = 0;
-    uint32_t n = 0;
-    for (; n < kHeadLength && name[n] != '\0'; ++n)
-        head |= uint64_t{static_cast<uint8_t>(fold(name[n]))} << (8 * n);
-    for (; name[n] != '\0'; ++n)
-        if (n == mcDictMaxNameLength) return {head, kTooLong};
-    return {head, n};
+    for (uint32_t i = 0; i < inHead; ++i)
+        head |= uint64_t{static_cast<uint8_t>(fold(name[i]))} << (8 * i);
+    return {head, length};
 }
 
-// Key of a row's name (an ASCII literal) and of a text (folded as sameName
-// does).
-NameKey rowNameKey(const char* name) { return nameKey(name, mcFoldKeywordChar); }
-NameKey textKey(const char* text) { return nameKey(text, mcFold); }
+// Length of a NUL-terminated name, counted up to kTooLong.
+uint32_t boundedLength(const char* name) {
+    uint32_t n = 0;
+    while (n < kTooLong && name[n] != '\0') ++n;
+    return n;
+}
+
+// Key of a row's name (an ASCII literal), of a NUL-terminated text and of the
+// length characters at a text (folded as sameName does).
+NameKey rowNameKey(const char* name) {
+    return nameKey(name, boundedLength(name), mcFoldKeywordChar);
+}
+NameKey textKey(const char* text) { return nameKey(text, boundedLength(text), mcFold); }
+NameKey runKey(const char* text, int length) {
+    return nameKey(text, static_cast<uint32_t>(length), mcFold);
+}
 
 // Everything of a key but its head, in one word; bit 63 marks a used slot.
 uint64_t placeOf(uint8_t table, uint16_t package, uint16_t owner, uint32_t length) {
@@ -256,7 +267,8 @@ uint64_t placeOf(uint8_t table, uint16_t package, uint16_t owner, uint32_t lengt
            uint64_t{package} << 32 | uint64_t{owner} << 16;
 }
 
-constexpr size_t kNameSlots = 1024;  // a power of two, at least twice the rows
+constexpr int kSlotBits = 10;
+constexpr size_t kNameSlots = size_t{1} << kSlotBits;  // at least twice the rows
 
 struct NameEntry {
     uint64_t head;
@@ -269,8 +281,7 @@ struct NameIndex {
 };
 
 size_t firstSlot(uint64_t head, uint64_t place) {
-    const uint64_t h = head * 0x9E3779B97F4A7C15u + place * 0xC2B2AE3D27D4EB4Fu;
-    return static_cast<size_t>(h >> 54) & (kNameSlots - 1);
+    return static_cast<size_t>(((head ^ place) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
 }
 
 size_t nextSlot(size_t slot) { return (slot + 1) & (kNameSlots - 1); }
@@ -285,20 +296,23 @@ const char* rowName(const mcTdictState& state, uint8_t table, uint16_t row) {
     }
 }
 
-// True when the slot holds a row of the place whose name is the key's: the
-// head and length decide names of up to kHeadLength characters, longer ones
-// are compared whole with text, folded by fold.
+// True when the slot holds a row of the place whose name is the key's, the
+// key of text: the head and length decide names of up to kHeadLength
+// characters, the rest of a longer one is compared with text, folded by fold.
 template <typename Fold>
 bool slotMatches(const NameEntry& slot, uint64_t place, const NameKey& key, const char* text,
                  const mcTdictState& state, Fold fold) {
     if (slot.head != key.head || (slot.place & ~uint64_t{0xFFFF}) != place) return false;
     if (key.length <= kHeadLength) return true;
     const uint8_t table = static_cast<uint8_t>(slot.place >> 56 & 0x7F);
-    return sameName(rowName(state, table, static_cast<uint16_t>(slot.place)), text, fold);
+    const char* name = rowName(state, table, static_cast<uint16_t>(slot.place));
+    for (uint32_t i = kHeadLength; i < key.length; ++i)
+        if (fold(name[i]) != fold(text[i])) return false;
+    return true;
 }
 
-// Row of the table named text (with key) under package and owner; kNoRow
-// when there is none.
+// Row of the table named text (with key; text need not be NUL-terminated)
+// under package and owner; kNoRow when there is none.
 uint16_t findName(const NameIndex& index, const mcTdictState& state, uint8_t table,
                   uint16_t package, uint16_t owner, const NameKey& key, const char* text) {
     const uint64_t place = placeOf(table, package, owner, key.length);
@@ -359,8 +373,19 @@ int stateNumber(const mcTdictState& state) {
     return (state.renamed ? 2 : 0) | (state.merged ? 1 : 0);
 }
 
+// The usable index of the current state, null while there is none: set by
+// every change of state and once the indexes are built.
+const NameIndex* gStateIndex = nullptr;
+
+void setState(const mcTdictState& state) {
+    gState = state;
+    const NameIndex& index = gNameIndexes[stateNumber(state)];
+    gStateIndex = index.usable ? &index : nullptr;
+}
+
 bool buildNameIndexes() {
     for (int s = 0; s < 4; ++s) buildNameIndex(gNameIndexes[s], {(s & 2) != 0, (s & 1) != 0});
+    setState(gState);
     return true;
 }
 
@@ -371,10 +396,7 @@ bool buildNameIndexes() {
 // The index of the current state, or null when text lookups must scan: the
 // index is not built or does not fit, or the character tables are not built
 // yet (the index folds names as they fold once built).
-const NameIndex* nameIndex() {
-    const NameIndex& index = gNameIndexes[stateNumber(gState)];
-    return index.usable && mcFold('a') == 'A' ? &index : nullptr;
-}
+const NameIndex* nameIndex() { return mcFold('a') == 'A' ? gStateIndex : nullptr; }
 
 // Row of the table named text for the query's package or its base, the
 // earlier of the two; kNoRow when neither has it.
@@ -398,6 +420,28 @@ struct LookupKey {
 LookupKey makeLookupKey(const char* key, bool text) {
     const NameIndex* index = text ? nameIndex() : nullptr;
     return {key, text, index, index != nullptr ? textKey(key) : NameKey{0, 0}};
+}
+
+// The length characters at name (a run of letters, digits and "_"), NUL-
+// terminated, for the scans; at most kTooLong of them, which no row's name
+// equals.
+struct NameCopy {
+    char text[kTooLong + 1];
+    NameCopy(const char* name, int length) {
+        const int n = length < static_cast<int>(kTooLong) ? length : static_cast<int>(kTooLong);
+        for (int i = 0; i < n; ++i) text[i] = name[i];
+        text[n] = '\0';
+    }
+};
+
+// Runs find with the lookup key of the length characters at name: indexed,
+// or else a NUL-terminated copy to scan with.
+template <typename Find>
+auto findRun(const char* name, int length, Find find) {
+    if (const NameIndex* index = nameIndex())
+        return find(LookupKey{name, true, index, runKey(name, length)});
+    const NameCopy copy(name, length);
+    return find(LookupKey{copy.text, true, nullptr, NameKey{0, 0}});
 }
 
 const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const LookupKey& key) {
@@ -462,14 +506,66 @@ const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t 
     });
 }
 
-const mcTdictPackage* findPackageByName(const char* key) {
-    if (const NameIndex* index = nameIndex()) {
-        const uint16_t row = findName(*index, gState, kPackageNames, 0, 0, textKey(key), key);
+const mcTdictPackage* findPackageByName(const LookupKey& key) {
+    if (key.index != nullptr) {
+        const uint16_t row = findName(*key.index, gState, kPackageNames, 0, 0, key.name, key.key);
         return row != kNoRow ? &mcDictPackages[row] : nullptr;
     }
     for (size_t i = 0; i < mcDictPackageCount; ++i)
-        if (sameName(packageName(gState, mcDictPackages[i]), key)) return &mcDictPackages[i];
+        if (sameName(packageName(gState, mcDictPackages[i]), key.key)) return &mcDictPackages[i];
     return nullptr;
+}
+
+int packageByName(const LookupKey& key, uint16_t* packageId) {
+    const mcTdictPackage* row = findPackageByName(key);
+    *packageId = row != nullptr ? row->index : mcDictUnknown;
+    return row != nullptr ? 1 : 0;
+}
+
+// Item of a kind (0 to 3, or 5 for all four in order) by key, as mcGetItemInd
+// finds it once the key is taken apart.
+int32_t itemByKey(uint16_t package, const LookupKey& key, int32_t kind, uint16_t* itemId,
+                  int32_t* valueType) {
+    int32_t first = kind, last = kind;
+    if (kind == mcItemAnyKind) {
+        first = mcItemEvent;
+        last = mcItemProperty;
+    } else if (kind < mcItemEvent || kind > mcItemProperty) {
+        return 0;
+    }
+    const PackageQuery query = makeQuery(package);
+    for (int32_t k = first; k <= last; ++k) {
+        const mcTdictItem* row = findItemByKey(query, k, key);
+        if (row == nullptr) continue;
+        *itemId = row->item;
+        if (valueType != nullptr && (k == mcItemStatistic || k == mcItemProperty))
+            *valueType = static_cast<int32_t>(row->extra);
+        return 1;
+    }
+    return 0;
+}
+
+// Parameter of an event or signal (kind 0, 2, or 5 for both in order) by key,
+// as mcGetParmInd finds it once the key is taken apart.
+int parmByKey(uint16_t ownerPackage, uint16_t ownerItem, const LookupKey& key, int32_t kind,
+              uint16_t* parmId, int32_t* valueType) {
+    int32_t kinds[2] = {kind, -1};
+    if (kind == mcItemAnyKind) {
+        kinds[0] = mcItemEvent;
+        kinds[1] = mcItemSignal;
+    } else if (kind != mcItemEvent && kind != mcItemSignal) {
+        return 0;
+    }
+    const PackageQuery owner = makeQuery(ownerPackage);
+    for (int32_t k : kinds) {
+        if (k < 0) break;
+        const mcTdictParm* row = findParmByKey(owner, ownerItem, k, key);
+        if (row == nullptr) continue;
+        *parmId = row->number;
+        if (valueType != nullptr) *valueType = static_cast<int32_t>(row->valueType);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -485,26 +581,26 @@ int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode) {
             *packageId = mcDictAll;
             return 1;
         }
-        const mcTdictPackage* row = findPackageByName(key);
-        if (row != nullptr) {
-            *packageId = row->index;
+        return packageByName(makeLookupKey(key, true), packageId);
+    }
+    uint16_t id = binaryKey(key);
+    if (id == mcDictAll) {
+        *packageId = mcDictAll;
+        return 1;
+    }
+    for (size_t i = 0; i < mcDictPackageCount; ++i) {
+        if (mcDictPackages[i].binaryId == id) {
+            *packageId = mcDictPackages[i].index;
             return 1;
-        }
-    } else {
-        uint16_t id = binaryKey(key);
-        if (id == mcDictAll) {
-            *packageId = mcDictAll;
-            return 1;
-        }
-        for (size_t i = 0; i < mcDictPackageCount; ++i) {
-            if (mcDictPackages[i].binaryId == id) {
-                *packageId = mcDictPackages[i].index;
-                return 1;
-            }
         }
     }
     *packageId = mcDictUnknown;
     return 0;
+}
+
+int mcFindPackageByName(const char* name, int length, uint16_t* packageId) {
+    return findRun(name, length,
+                   [&](const LookupKey& key) { return packageByName(key, packageId); });
 }
 
 const char* mcPackageName(uint16_t packageId) {
@@ -556,24 +652,18 @@ int32_t mcGetItemInd(int32_t packageId, const char* key, int32_t kind, uint16_t*
         *itemId = mcDictAll;
         return 1;
     }
-    int32_t first = kind, last = kind;
-    if (kind == mcItemAnyKind) {
-        first = mcItemEvent;
-        last = mcItemProperty;
-    } else if (kind < mcItemEvent || kind > mcItemProperty) {
-        return 0;
-    }
-    const PackageQuery query = makeQuery(package);
-    const LookupKey lookupKey = makeLookupKey(key, text);
-    for (int32_t k = first; k <= last; ++k) {
-        const mcTdictItem* row = findItemByKey(query, k, lookupKey);
-        if (row == nullptr) continue;
-        *itemId = row->item;
-        if (valueType != nullptr && (k == mcItemStatistic || k == mcItemProperty))
-            *valueType = static_cast<int32_t>(row->extra);
+    return itemByKey(package, makeLookupKey(key, text), kind, itemId, valueType);
+}
+
+int32_t mcFindItemByName(uint16_t packageId, const char* name, int length, int32_t kind,
+                         uint16_t* itemId) {
+    if (packageId == mcDictAll) {
+        *itemId = mcDictAll;
         return 1;
     }
-    return 0;
+    return findRun(name, length, [&](const LookupKey& key) {
+        return itemByKey(packageId, key, kind, itemId, nullptr);
+    });
 }
 
 const char* mcItemName(uint16_t packageId, uint16_t itemId, int32_t kind) {
@@ -618,24 +708,19 @@ int mcGetParmInd(uint16_t ownerPackage, uint16_t ownerItem, const char* key, int
         *parmId = mcDictAll;
         return 1;
     }
-    int32_t kinds[2] = {kind, -1};
-    if (kind == mcItemAnyKind) {
-        kinds[0] = mcItemEvent;
-        kinds[1] = mcItemSignal;
-    } else if (kind != mcItemEvent && kind != mcItemSignal) {
-        return 0;
-    }
-    const PackageQuery owner = makeQuery(ownerPackage);
-    const LookupKey lookupKey = makeLookupKey(key, text);
-    for (int32_t k : kinds) {
-        if (k < 0) break;
-        const mcTdictParm* row = findParmByKey(owner, ownerItem, k, lookupKey);
-        if (row == nullptr) continue;
-        *parmId = row->number;
-        if (valueType != nullptr) *valueType = static_cast<int32_t>(row->valueType);
+    return parmByKey(ownerPackage, ownerItem, makeLookupKey(key, text), kind, parmId, valueType);
+}
+
+int mcFindParmByName(uint16_t ownerPackage, uint16_t ownerItem, const char* name, int length,
+                     int32_t kind, uint16_t* parmId, int32_t* valueType) {
+    if (valueType != nullptr) *valueType = 0;
+    if (ownerPackage == mcDictAll) {
+        *parmId = mcDictAll;
         return 1;
     }
-    return 0;
+    return findRun(name, length, [&](const LookupKey& key) {
+        return parmByKey(ownerPackage, ownerItem, key, kind, parmId, valueType);
+    });
 }
 
 const char* mcParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind) {
@@ -667,7 +752,7 @@ int mcGetParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, in
 
 // --- start-up edits ---------------------------------------------------------
 
-void mcDictApplyRenames() { gState.renamed = true; }
-void mcDictMergeAasPackages() { gState.merged = true; }
+void mcDictApplyRenames() { setState({true, gState.merged}); }
+void mcDictMergeAasPackages() { setState({gState.renamed, true}); }
 mcTdictState mcDictGetState() { return gState; }
-void mcDictSetState(mcTdictState state) { gState = state; }
+void mcDictSetState(mcTdictState state) { setState(state); }
