@@ -444,12 +444,10 @@ auto findRun(const char* name, int length, Find find) {
     return find(LookupKey{copy.text, true, nullptr, NameKey{0, 0}});
 }
 
-const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const LookupKey& key) {
-    if (key.index != nullptr) {
-        const uint16_t row = findNameInQuery(*key.index, static_cast<uint8_t>(kind), query, 0,
-                                             key.name, key.key);
-        return row != kNoRow ? &mcDictItems[kind][row] : nullptr;
-    }
+// The scans for keys the index does not serve, out of line so that the
+// indexed lookups stay small.
+[[gnu::noinline]] const mcTdictItem* scanItemsByKey(const PackageQuery& query, int32_t kind,
+                                                    const LookupKey& key) {
     const uint16_t id = key.text ? 0 : binaryKey(key.key);
     return firstRow(mcDictItems[kind], mcDictItemCounts[kind], indexes().items[kind], query,
                     itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
@@ -457,6 +455,13 @@ const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const 
                         return key.text ? sameName(itemName(gState, kind, row), key.key)
                                         : row.binaryId == id;
                     });
+}
+
+const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const LookupKey& key) {
+    if (key.index == nullptr) return scanItemsByKey(query, kind, key);
+    const uint16_t row =
+        findNameInQuery(*key.index, static_cast<uint8_t>(kind), query, 0, key.name, key.key);
+    return row != kNoRow ? &mcDictItems[kind][row] : nullptr;
 }
 
 const mcTdictItem* findItem(uint16_t package, uint16_t item, int32_t kind) {
@@ -478,22 +483,25 @@ const mcTdictParm* firstParm(int32_t kind, const PackageQuery& owner, Matches ma
                     gState.merged && kind == mcItemSignal, matches);
 }
 
-const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
-                                 const LookupKey& key) {
-    const bool events = kind == mcItemEvent;
-    if (key.index != nullptr) {
-        const uint8_t table = events ? kEventParmNames : kSignalParmNames;
-        const uint16_t row =
-            findNameInQuery(*key.index, table, owner, ownerItem, key.name, key.key);
-        if (row == kNoRow) return nullptr;
-        return events ? &mcDictEventParms[row] : &mcDictSignalParms[row];
-    }
+// The scan for parameter keys the index does not serve, out of line as above.
+[[gnu::noinline]] const mcTdictParm* scanParmsByKey(const PackageQuery& owner, uint16_t ownerItem,
+                                                    int32_t kind, const LookupKey& key) {
     const uint16_t id = key.text ? 0 : binaryKey(key.key);
     return firstParm(kind, owner, [&](const mcTdictParm& row) {
         if (row.ownerItem != ownerItem || !owner.matches(parmPackage(gState, kind, row)))
             return false;
         return key.text ? sameName(parmName(gState, kind, row), key.key) : row.binaryId == id;
     });
+}
+
+const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
+                                 const LookupKey& key) {
+    if (key.index == nullptr) return scanParmsByKey(owner, ownerItem, kind, key);
+    const bool events = kind == mcItemEvent;
+    const uint8_t table = events ? kEventParmNames : kSignalParmNames;
+    const uint16_t row = findNameInQuery(*key.index, table, owner, ownerItem, key.name, key.key);
+    if (row == kNoRow) return nullptr;
+    return events ? &mcDictEventParms[row] : &mcDictSignalParms[row];
 }
 
 const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t number,
