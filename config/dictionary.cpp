@@ -1,5 +1,7 @@
 #include "config/dictionary.h"
 
+#include <algorithm>
+
 #include "config/dictionary_tables.h"
 #include "text/parser/scanner.h"
 
@@ -28,51 +30,54 @@ void writeName(const char* name, uint16_t binaryId, char* out, int32_t* length) 
 }
 
 // --- start-up edits, applied as the rows are read -------------------------
+//
+// Each takes the dictionary state it applies: the lookups pass the current
+// one, the name index (below) each state it is built for.
 
-const char* packageName(const mcTdictPackage& row) {
-    return (gState.renamed && row.index == pkTdmc) ? "ds0" : row.name;
+const char* packageName(const mcTdictState& state, const mcTdictPackage& row) {
+    return (state.renamed && row.index == pkTdmc) ? "ds0" : row.name;
 }
 
-uint16_t itemPackage(int32_t kind, const mcTdictItem& row) {
-    if (gState.merged && kind == mcItemSignal &&
+uint16_t itemPackage(const mcTdictState& state, int32_t kind, const mcTdictItem& row) {
+    if (state.merged && kind == mcItemSignal &&
         ((row.package == pkAasdc && row.item == 2) ||
          (row.package == pkAasrec && (row.item == 3 || row.item == 4))))
         return pkAasb;
     return row.package;
 }
 
-const char* itemName(int32_t kind, const mcTdictItem& row) {
-    if (gState.renamed && kind == mcItemSignal && row.package == pkCt && row.item == 3) return "ini";
+const char* itemName(const mcTdictState& state, int32_t kind, const mcTdictItem& row) {
+    if (state.renamed && kind == mcItemSignal && row.package == pkCt && row.item == 3) return "ini";
     return row.name;
 }
 
-bool mergedParm(int32_t kind, const mcTdictParm& row) {
-    return gState.merged && kind == mcItemSignal &&
+bool mergedParm(const mcTdictState& state, int32_t kind, const mcTdictParm& row) {
+    return state.merged && kind == mcItemSignal &&
            (row.ownerPackage == pkAasdc || row.ownerPackage == pkAasrec);
 }
 
-uint16_t parmPackage(int32_t kind, const mcTdictParm& row) {
-    return mergedParm(kind, row) ? uint16_t{pkAasb} : row.ownerPackage;
+uint16_t parmPackage(const mcTdictState& state, int32_t kind, const mcTdictParm& row) {
+    return mergedParm(state, kind, row) ? uint16_t{pkAasb} : row.ownerPackage;
 }
 
-const char* parmName(int32_t kind, const mcTdictParm& row) {
-    if (mergedParm(kind, row)) {
+const char* parmName(const mcTdictState& state, int32_t kind, const mcTdictParm& row) {
+    if (mergedParm(state, kind, row)) {
         if (row.number == 64 || row.number == 82) return "na";
         if (row.number == 65) return "dp";
     }
     return row.name;
 }
 
-// --- matching ---------------------------------------------------------------
-
 // --- row indexes ------------------------------------------------------------
 //
-// The tables are searched for the first matching row. To visit fewer rows,
-// each table's rows are grouped by the package they are listed under, each
-// group in table order; a lookup walks only the groups of the packages that
-// can match and takes the earliest match among them, which is the row a scan
-// from the top would find. The groups are built once, on first use, from the
-// constant tables. A table that does not fit the index is scanned as a whole.
+// The tables are searched for the first matching row. To visit fewer rows in
+// lookups by number or binary identifier (and by name when the name index
+// below cannot serve them), each table's rows are grouped by the package they
+// are listed under, each group in table order; a lookup walks only the groups
+// of the packages that can match and takes the earliest match among them,
+// which is the row a scan from the top would find. The groups are built once,
+// on first use, from the constant tables. A table that does not fit the index
+// is scanned as a whole.
 
 constexpr int kPackageSlots = pkHighestIndex + 1;
 constexpr size_t kMaxIndexedRows = 256;
@@ -102,61 +107,12 @@ RowGroups groupRows(const Row* table, size_t count, PackageOf packageOf) {
     return groups;
 }
 
-// Package rows by the folded first character of their name, each list in
-// table order; a name can only match rows of its own first character. The
-// tdmc row is listed under its rename's first character too (the name is
-// checked as the row is read). List 0 holds every row: a key whose first
-// character folds to 0 (the empty name, or any name before the character
-// tables are built) is compared with every row, as a full scan would. A
-// table too large for the lists is scanned as a whole.
-constexpr size_t kMaxPackageListRows = 255;
-
-struct PackagesByFirst {
-    bool usable;
-    uint8_t begin[257];  // list c is rows[begin[c]] .. rows[begin[c + 1] - 1]
-    uint8_t rows[kMaxPackageListRows];
-};
-
 struct Indexes {
     int16_t packageRow[kPackageSlots];  // first package row of each index, -1 for none
-    PackagesByFirst packagesByFirst;
     RowGroups items[4];  // by kind
     RowGroups eventParms;
     RowGroups signalParms;
 };
-
-// First characters a package row can have: its name's, and for tdmc also
-// the rename's. The names are ASCII literals, folded as keywords are.
-int packageFirstChars(const mcTdictPackage& row, uint8_t* firsts) {
-    int n = 0;
-    firsts[n++] = static_cast<uint8_t>(mcFoldKeywordChar(row.name[0]));
-    if (row.index == pkTdmc) firsts[n++] = static_cast<uint8_t>(mcFoldKeywordChar('d'));
-    return n;
-}
-
-PackagesByFirst groupPackagesByFirst() {
-    PackagesByFirst groups{};
-    size_t sizes[256] = {};
-    size_t total = sizes[0] = mcDictPackageCount;
-    for (size_t i = 0; i < mcDictPackageCount; ++i) {
-        uint8_t firsts[2];
-        const int n = packageFirstChars(mcDictPackages[i], firsts);
-        for (int k = 0; k < n; ++k) ++sizes[firsts[k]];
-        total += static_cast<size_t>(n);
-    }
-    if (total > kMaxPackageListRows) return groups;
-    for (int c = 0; c < 256; ++c) groups.begin[c + 1] = static_cast<uint8_t>(groups.begin[c] + sizes[c]);
-    uint8_t next[256];
-    for (int c = 0; c < 256; ++c) next[c] = groups.begin[c];
-    for (size_t i = 0; i < mcDictPackageCount; ++i) {
-        groups.rows[next[0]++] = static_cast<uint8_t>(i);
-        uint8_t firsts[2];
-        const int n = packageFirstChars(mcDictPackages[i], firsts);
-        for (int k = 0; k < n; ++k) groups.rows[next[firsts[k]]++] = static_cast<uint8_t>(i);
-    }
-    groups.usable = true;
-    return groups;
-}
 
 const Indexes& indexes() {
     static const Indexes built = [] {
@@ -165,7 +121,6 @@ const Indexes& indexes() {
         for (size_t i = mcDictPackageCount; i-- > 0;)
             if (mcDictPackages[i].index < kPackageSlots)
                 x.packageRow[mcDictPackages[i].index] = static_cast<int16_t>(i);
-        x.packagesByFirst = groupPackagesByFirst();
         const auto itemPackageOf = [](const mcTdictItem& row) { return row.package; };
         const auto parmPackageOf = [](const mcTdictParm& row) { return row.ownerPackage; };
         for (int kind = 0; kind < 4; ++kind)
@@ -251,14 +206,262 @@ bool sameName(const char* name, const char* key) {
     }
 }
 
-const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const char* key,
-                                 bool text) {
-    uint16_t id = text ? 0 : binaryKey(key);
+// --- name index -------------------------------------------------------------
+//
+// Text lookups find their row by hashing (table, package, owner item, folded
+// name). For each such key the index holds the earliest row, with the package
+// and name the row has in the dictionary state the index is built for; one
+// index per state, all built once, as the library is loaded. A lookup probes
+// the query's package and its base and takes the earlier row, which is the
+// row the scan from the top would find.
+
+// The tables a name is looked up in: the item kinds 0 to 3, then these.
+enum NameTable : uint8_t {
+    kEventParmNames = 4,
+    kSignalParmNames = 5,
+    kPackageNames = 6,
+};
+
+constexpr uint16_t kNoRow = 0xFFFF;
+constexpr uint32_t kHeadLength = 8;  // characters held in NameKey::head
+constexpr uint32_t kTooLong = mcDictMaxNameLength + 1;
+
+// A name as the index compares it: its first characters, folded, one a byte,
+// and its length (kTooLong for any name longer than every row's).
+struct NameKey {
+    uint64_t head;
+    uint32_t length;
+};
+
+// Key of the length characters at name.
+template <typename Fold>
+NameKey nameKey(const char* name, uint32_t length, Fold fold) {
+    if (length > mcDictMaxNameLength) return {0, kTooLong};
+    const uint32_t inHead = length < kHeadLength ? length : kHeadLength;
+    uint64_t head = 0;
+    for (uint32_t i = 0; i < inHead; ++i)
+        head |= uint64_t{static_cast<uint8_t>(fold(name[i]))} << (8 * i);
+    return {head, length};
+}
+
+// Length of a NUL-terminated name, counted up to kTooLong.
+uint32_t boundedLength(const char* name) {
+    uint32_t n = 0;
+    while (n < kTooLong && name[n] != '\0') ++n;
+    return n;
+}
+
+// Key of a row's name (an ASCII literal), of a NUL-terminated text and of the
+// length characters at a text (folded as sameName does).
+NameKey rowNameKey(const char* name) {
+    return nameKey(name, boundedLength(name), mcFoldKeywordChar);
+}
+NameKey textKey(const char* text) { return nameKey(text, boundedLength(text), mcFold); }
+NameKey runKey(const char* text, int length) {
+    return nameKey(text, static_cast<uint32_t>(length), mcFold);
+}
+
+// Everything of a key but its head, in one word; bit 63 marks a used slot.
+uint64_t placeOf(uint8_t table, uint16_t package, uint16_t owner, uint32_t length) {
+    return uint64_t{1} << 63 | uint64_t{table} << 56 | uint64_t{length} << 48 |
+           uint64_t{package} << 32 | uint64_t{owner} << 16;
+}
+
+constexpr int kSlotBits = 10;
+constexpr size_t kNameSlots = size_t{1} << kSlotBits;  // at least twice the rows
+
+struct NameEntry {
+    uint64_t head;
+    uint64_t place;  // placeOf(...) | row; 0 for a free slot
+};
+
+struct NameIndex {
+    bool usable;
+    NameEntry slots[kNameSlots];
+};
+
+size_t firstSlot(uint64_t head, uint64_t place) {
+    return static_cast<size_t>(((head ^ place) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
+}
+
+size_t nextSlot(size_t slot) { return (slot + 1) & (kNameSlots - 1); }
+
+// Name of a row of a table in a state.
+const char* rowName(const mcTdictState& state, uint8_t table, uint16_t row) {
+    switch (table) {
+    case kEventParmNames: return parmName(state, mcItemEvent, mcDictEventParms[row]);
+    case kSignalParmNames: return parmName(state, mcItemSignal, mcDictSignalParms[row]);
+    case kPackageNames: return packageName(state, mcDictPackages[row]);
+    default: return itemName(state, table, mcDictItems[table][row]);
+    }
+}
+
+// True when the slot holds a row of the place whose name is the key's, the
+// key of text: the head and length decide names of up to kHeadLength
+// characters, the rest of a longer one is compared with text, folded by fold.
+template <typename Fold>
+bool slotMatches(const NameEntry& slot, uint64_t place, const NameKey& key, const char* text,
+                 const mcTdictState& state, Fold fold) {
+    if (slot.head != key.head || (slot.place & ~uint64_t{0xFFFF}) != place) return false;
+    if (key.length <= kHeadLength) return true;
+    const uint8_t table = static_cast<uint8_t>(slot.place >> 56 & 0x7F);
+    const char* name = rowName(state, table, static_cast<uint16_t>(slot.place));
+    for (uint32_t i = kHeadLength; i < key.length; ++i)
+        if (fold(name[i]) != fold(text[i])) return false;
+    return true;
+}
+
+// Row of the table named text (with key; text need not be NUL-terminated)
+// under package and owner; kNoRow when there is none.
+uint16_t findName(const NameIndex& index, const mcTdictState& state, uint8_t table,
+                  uint16_t package, uint16_t owner, const NameKey& key, const char* text) {
+    const uint64_t place = placeOf(table, package, owner, key.length);
+    for (size_t s = firstSlot(key.head, place);; s = nextSlot(s)) {
+        const NameEntry& slot = index.slots[s];
+        if (slot.place == 0) return kNoRow;
+        if (slotMatches(slot, place, key, text, state, mcFold))
+            return static_cast<uint16_t>(slot.place);
+    }
+}
+
+// Adds a row unless an earlier row has its place and name; false when the
+// name is too long or the index full.
+bool addName(NameIndex& index, const mcTdictState& state, uint8_t table, uint16_t package,
+             uint16_t owner, size_t row) {
+    const char* name = rowName(state, table, static_cast<uint16_t>(row));
+    const NameKey key = rowNameKey(name);
+    if (key.length == kTooLong) return false;
+    const uint64_t place = placeOf(table, package, owner, key.length);
+    size_t s = firstSlot(key.head, place);
+    for (size_t probes = 0; index.slots[s].place != 0; s = nextSlot(s), ++probes) {
+        if (probes == kNameSlots) return false;
+        if (slotMatches(index.slots[s], place, key, name, state, mcFoldKeywordChar)) return true;
+    }
+    index.slots[s] = {key.head, place | row};
+    return true;
+}
+
+// Fills the index of a state; it stays unusable when a table does not fit
+// (more rows than half the slots, or a name longer than mcDictMaxNameLength).
+void buildNameIndex(NameIndex& index, const mcTdictState& state) {
+    size_t rows = mcDictPackageCount + mcDictEventParmCount + mcDictSignalParmCount;
+    for (size_t count : mcDictItemCounts) rows += count;
+    if (rows > kNameSlots / 2) return;
+    bool fits = true;
+    const auto add = [&](uint8_t table, uint16_t package, uint16_t owner, size_t row) {
+        fits = fits && addName(index, state, table, package, owner, row);
+    };
+    for (size_t i = 0; i < mcDictPackageCount; ++i) add(kPackageNames, 0, 0, i);
+    for (uint8_t kind = 0; kind < 4; ++kind)
+        for (size_t i = 0; i < mcDictItemCounts[kind]; ++i)
+            add(kind, itemPackage(state, kind, mcDictItems[kind][i]), 0, i);
+    for (size_t i = 0; i < mcDictEventParmCount; ++i) {
+        const mcTdictParm& row = mcDictEventParms[i];
+        add(kEventParmNames, parmPackage(state, mcItemEvent, row), row.ownerItem, i);
+    }
+    for (size_t i = 0; i < mcDictSignalParmCount; ++i) {
+        const mcTdictParm& row = mcDictSignalParms[i];
+        add(kSignalParmNames, parmPackage(state, mcItemSignal, row), row.ownerItem, i);
+    }
+    index.usable = fits;
+}
+
+// The indexes of the four dictionary states, by stateNumber.
+NameIndex gNameIndexes[4];
+
+int stateNumber(const mcTdictState& state) {
+    return (state.renamed ? 2 : 0) | (state.merged ? 1 : 0);
+}
+
+// The usable index of the current state, null while there is none: set by
+// every change of state and once the indexes are built.
+const NameIndex* gStateIndex = nullptr;
+
+void setState(const mcTdictState& state) {
+    gState = state;
+    const NameIndex& index = gNameIndexes[stateNumber(state)];
+    gStateIndex = index.usable ? &index : nullptr;
+}
+
+bool buildNameIndexes() {
+    for (int s = 0; s < 4; ++s) buildNameIndex(gNameIndexes[s], {(s & 2) != 0, (s & 1) != 0});
+    setState(gState);
+    return true;
+}
+
+// Built as the library is loaded (the tables are constant data, there from the
+// start); a lookup made before, by another start-up routine, scans.
+[[maybe_unused]] const bool gNameIndexesBuilt = buildNameIndexes();
+
+// The index of the current state, or null when text lookups must scan: the
+// index is not built or does not fit, or the character tables are not built
+// yet (the index folds names as they fold once built).
+const NameIndex* nameIndex() { return mcFold('a') == 'A' ? gStateIndex : nullptr; }
+
+// Row of the table named text for the query's package or its base, the
+// earlier of the two; kNoRow when neither has it.
+uint16_t findNameInQuery(const NameIndex& index, uint8_t table, const PackageQuery& query,
+                         uint16_t owner, const NameKey& key, const char* text) {
+    const uint16_t row = findName(index, gState, table, query.package, owner, key, text);
+    if (query.base == 0) return row;
+    return std::min(row, findName(index, gState, table, query.base, owner, key, text));
+}
+
+// A lookup key: a name (text) or two identifier bytes, and for a name the
+// index that serves the lookup (null when the tables are scanned) with the
+// name's index key.
+struct LookupKey {
+    const char* key;
+    bool text;
+    const NameIndex* index;
+    NameKey name;
+};
+
+LookupKey makeLookupKey(const char* key, bool text) {
+    const NameIndex* index = text ? nameIndex() : nullptr;
+    return {key, text, index, index != nullptr ? textKey(key) : NameKey{0, 0}};
+}
+
+// The length characters at name (a run of letters, digits and "_"), NUL-
+// terminated, for the scans; at most kTooLong of them, which no row's name
+// equals.
+struct NameCopy {
+    char text[kTooLong + 1];
+    NameCopy(const char* name, int length) {
+        const int n = length < static_cast<int>(kTooLong) ? length : static_cast<int>(kTooLong);
+        for (int i = 0; i < n; ++i) text[i] = name[i];
+        text[n] = '\0';
+    }
+};
+
+// Runs find with the lookup key of the length characters at name: indexed,
+// or else a NUL-terminated copy to scan with.
+template <typename Find>
+auto findRun(const char* name, int length, Find find) {
+    if (const NameIndex* index = nameIndex())
+        return find(LookupKey{name, true, index, runKey(name, length)});
+    const NameCopy copy(name, length);
+    return find(LookupKey{copy.text, true, nullptr, NameKey{0, 0}});
+}
+
+// The scans for keys the index does not serve, out of line so that the
+// indexed lookups stay small.
+[[gnu::noinline]] const mcTdictItem* scanItemsByKey(const PackageQuery& query, int32_t kind,
+                                                    const LookupKey& key) {
+    const uint16_t id = key.text ? 0 : binaryKey(key.key);
     return firstRow(mcDictItems[kind], mcDictItemCounts[kind], indexes().items[kind], query,
                     itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
-                        if (!query.matches(itemPackage(kind, row))) return false;
-                        return text ? sameName(itemName(kind, row), key) : row.binaryId == id;
+                        if (!query.matches(itemPackage(gState, kind, row))) return false;
+                        return key.text ? sameName(itemName(gState, kind, row), key.key)
+                                        : row.binaryId == id;
                     });
+}
+
+const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const LookupKey& key) {
+    if (key.index == nullptr) return scanItemsByKey(query, kind, key);
+    const uint16_t row =
+        findNameInQuery(*key.index, static_cast<uint8_t>(kind), query, 0, key.name, key.key);
+    return row != kNoRow ? &mcDictItems[kind][row] : nullptr;
 }
 
 const mcTdictItem* findItem(uint16_t package, uint16_t item, int32_t kind) {
@@ -266,7 +469,7 @@ const mcTdictItem* findItem(uint16_t package, uint16_t item, int32_t kind) {
     PackageQuery query = makeQuery(package);
     return firstRow(mcDictItems[kind], mcDictItemCounts[kind], indexes().items[kind], query,
                     itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
-                        return row.item == item && query.matches(itemPackage(kind, row));
+                        return row.item == item && query.matches(itemPackage(gState, kind, row));
                     });
 }
 
@@ -280,13 +483,25 @@ const mcTdictParm* firstParm(int32_t kind, const PackageQuery& owner, Matches ma
                     gState.merged && kind == mcItemSignal, matches);
 }
 
-const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
-                                 const char* key, bool text) {
-    uint16_t id = text ? 0 : binaryKey(key);
+// The scan for parameter keys the index does not serve, out of line as above.
+[[gnu::noinline]] const mcTdictParm* scanParmsByKey(const PackageQuery& owner, uint16_t ownerItem,
+                                                    int32_t kind, const LookupKey& key) {
+    const uint16_t id = key.text ? 0 : binaryKey(key.key);
     return firstParm(kind, owner, [&](const mcTdictParm& row) {
-        if (row.ownerItem != ownerItem || !owner.matches(parmPackage(kind, row))) return false;
-        return text ? sameName(parmName(kind, row), key) : row.binaryId == id;
+        if (row.ownerItem != ownerItem || !owner.matches(parmPackage(gState, kind, row)))
+            return false;
+        return key.text ? sameName(parmName(gState, kind, row), key.key) : row.binaryId == id;
     });
+}
+
+const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
+                                 const LookupKey& key) {
+    if (key.index == nullptr) return scanParmsByKey(owner, ownerItem, kind, key);
+    const bool events = kind == mcItemEvent;
+    const uint8_t table = events ? kEventParmNames : kSignalParmNames;
+    const uint16_t row = findNameInQuery(*key.index, table, owner, ownerItem, key.name, key.key);
+    if (row == kNoRow) return nullptr;
+    return events ? &mcDictEventParms[row] : &mcDictSignalParms[row];
 }
 
 const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t number,
@@ -295,8 +510,70 @@ const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t 
     PackageQuery owner = makeQuery(ownerPackage);
     return firstParm(kind, owner, [&](const mcTdictParm& row) {
         return row.number == number && row.ownerItem == ownerItem &&
-               owner.matches(parmPackage(kind, row));
+               owner.matches(parmPackage(gState, kind, row));
     });
+}
+
+const mcTdictPackage* findPackageByName(const LookupKey& key) {
+    if (key.index != nullptr) {
+        const uint16_t row = findName(*key.index, gState, kPackageNames, 0, 0, key.name, key.key);
+        return row != kNoRow ? &mcDictPackages[row] : nullptr;
+    }
+    for (size_t i = 0; i < mcDictPackageCount; ++i)
+        if (sameName(packageName(gState, mcDictPackages[i]), key.key)) return &mcDictPackages[i];
+    return nullptr;
+}
+
+int packageByName(const LookupKey& key, uint16_t* packageId) {
+    const mcTdictPackage* row = findPackageByName(key);
+    *packageId = row != nullptr ? row->index : mcDictUnknown;
+    return row != nullptr ? 1 : 0;
+}
+
+// Item of a kind (0 to 3, or 5 for all four in order) by key, as mcGetItemInd
+// finds it once the key is taken apart.
+int32_t itemByKey(uint16_t package, const LookupKey& key, int32_t kind, uint16_t* itemId,
+                  int32_t* valueType) {
+    int32_t first = kind, last = kind;
+    if (kind == mcItemAnyKind) {
+        first = mcItemEvent;
+        last = mcItemProperty;
+    } else if (kind < mcItemEvent || kind > mcItemProperty) {
+        return 0;
+    }
+    const PackageQuery query = makeQuery(package);
+    for (int32_t k = first; k <= last; ++k) {
+        const mcTdictItem* row = findItemByKey(query, k, key);
+        if (row == nullptr) continue;
+        *itemId = row->item;
+        if (valueType != nullptr && (k == mcItemStatistic || k == mcItemProperty))
+            *valueType = static_cast<int32_t>(row->extra);
+        return 1;
+    }
+    return 0;
+}
+
+// Parameter of an event or signal (kind 0, 2, or 5 for both in order) by key,
+// as mcGetParmInd finds it once the key is taken apart.
+int parmByKey(uint16_t ownerPackage, uint16_t ownerItem, const LookupKey& key, int32_t kind,
+              uint16_t* parmId, int32_t* valueType) {
+    int32_t kinds[2] = {kind, -1};
+    if (kind == mcItemAnyKind) {
+        kinds[0] = mcItemEvent;
+        kinds[1] = mcItemSignal;
+    } else if (kind != mcItemEvent && kind != mcItemSignal) {
+        return 0;
+    }
+    const PackageQuery owner = makeQuery(ownerPackage);
+    for (int32_t k : kinds) {
+        if (k < 0) break;
+        const mcTdictParm* row = findParmByKey(owner, ownerItem, k, key);
+        if (row == nullptr) continue;
+        *parmId = row->number;
+        if (valueType != nullptr) *valueType = static_cast<int32_t>(row->valueType);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -312,40 +589,31 @@ int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode) {
             *packageId = mcDictAll;
             return 1;
         }
-        const auto matches = [&](const mcTdictPackage& row) {
-            if (!sameName(packageName(row), key)) return false;
-            *packageId = row.index;
-            return true;
-        };
-        const PackagesByFirst& groups = indexes().packagesByFirst;
-        if (groups.usable) {
-            const uint8_t first = static_cast<uint8_t>(mcFold(key[0]));
-            for (int g = groups.begin[first]; g < groups.begin[first + 1]; ++g)
-                if (matches(mcDictPackages[groups.rows[g]])) return 1;
-        } else {
-            for (size_t i = 0; i < mcDictPackageCount; ++i)
-                if (matches(mcDictPackages[i])) return 1;
-        }
-    } else {
-        uint16_t id = binaryKey(key);
-        if (id == mcDictAll) {
-            *packageId = mcDictAll;
+        return packageByName(makeLookupKey(key, true), packageId);
+    }
+    uint16_t id = binaryKey(key);
+    if (id == mcDictAll) {
+        *packageId = mcDictAll;
+        return 1;
+    }
+    for (size_t i = 0; i < mcDictPackageCount; ++i) {
+        if (mcDictPackages[i].binaryId == id) {
+            *packageId = mcDictPackages[i].index;
             return 1;
-        }
-        for (size_t i = 0; i < mcDictPackageCount; ++i) {
-            if (mcDictPackages[i].binaryId == id) {
-                *packageId = mcDictPackages[i].index;
-                return 1;
-            }
         }
     }
     *packageId = mcDictUnknown;
     return 0;
 }
 
+int mcFindPackageByName(const char* name, int length, uint16_t* packageId) {
+    return findRun(name, length,
+                   [&](const LookupKey& key) { return packageByName(key, packageId); });
+}
+
 const char* mcPackageName(uint16_t packageId) {
     const mcTdictPackage* row = findPackage(packageId);
-    return row != nullptr ? packageName(*row) : nullptr;
+    return row != nullptr ? packageName(gState, *row) : nullptr;
 }
 
 uint16_t mcPackageBinaryId(uint16_t packageId) {
@@ -359,7 +627,7 @@ int mcGetPackageName(uint16_t packageId, char* out, int32_t* length) {
         writeName("UNDEF", 0xFFFF, out, length);
         return 0;
     }
-    writeName(packageName(*row), row->binaryId, out, length);
+    writeName(packageName(gState, *row), row->binaryId, out, length);
     return 1;
 }
 
@@ -392,28 +660,23 @@ int32_t mcGetItemInd(int32_t packageId, const char* key, int32_t kind, uint16_t*
         *itemId = mcDictAll;
         return 1;
     }
-    int32_t first = kind, last = kind;
-    if (kind == mcItemAnyKind) {
-        first = mcItemEvent;
-        last = mcItemProperty;
-    } else if (kind < mcItemEvent || kind > mcItemProperty) {
-        return 0;
-    }
-    PackageQuery query = makeQuery(package);
-    for (int32_t k = first; k <= last; ++k) {
-        const mcTdictItem* row = findItemByKey(query, k, key, text);
-        if (row == nullptr) continue;
-        *itemId = row->item;
-        if (valueType != nullptr && (k == mcItemStatistic || k == mcItemProperty))
-            *valueType = static_cast<int32_t>(row->extra);
+    return itemByKey(package, makeLookupKey(key, text), kind, itemId, valueType);
+}
+
+int32_t mcFindItemByName(uint16_t packageId, const char* name, int length, int32_t kind,
+                         uint16_t* itemId) {
+    if (packageId == mcDictAll) {
+        *itemId = mcDictAll;
         return 1;
     }
-    return 0;
+    return findRun(name, length, [&](const LookupKey& key) {
+        return itemByKey(packageId, key, kind, itemId, nullptr);
+    });
 }
 
 const char* mcItemName(uint16_t packageId, uint16_t itemId, int32_t kind) {
     const mcTdictItem* row = findItem(packageId, itemId, kind);
-    return row != nullptr ? itemName(kind, *row) : nullptr;
+    return row != nullptr ? itemName(gState, kind, *row) : nullptr;
 }
 
 int mcItemBinaryId(uint16_t packageId, uint16_t itemId, int32_t kind, uint16_t* binaryId) {
@@ -430,7 +693,7 @@ int mcGetItemName(uint16_t packageId, uint16_t itemId, int32_t kind, char* out, 
         writeName("UNDEF", 0xFFFF, out, length);
         return 0;
     }
-    writeName(itemName(kind, *row), row->binaryId, out, length);
+    writeName(itemName(gState, kind, *row), row->binaryId, out, length);
     return 1;
 }
 
@@ -453,28 +716,24 @@ int mcGetParmInd(uint16_t ownerPackage, uint16_t ownerItem, const char* key, int
         *parmId = mcDictAll;
         return 1;
     }
-    int32_t kinds[2] = {kind, -1};
-    if (kind == mcItemAnyKind) {
-        kinds[0] = mcItemEvent;
-        kinds[1] = mcItemSignal;
-    } else if (kind != mcItemEvent && kind != mcItemSignal) {
-        return 0;
-    }
-    PackageQuery owner = makeQuery(ownerPackage);
-    for (int32_t k : kinds) {
-        if (k < 0) break;
-        const mcTdictParm* row = findParmByKey(owner, ownerItem, k, key, text);
-        if (row == nullptr) continue;
-        *parmId = row->number;
-        if (valueType != nullptr) *valueType = static_cast<int32_t>(row->valueType);
+    return parmByKey(ownerPackage, ownerItem, makeLookupKey(key, text), kind, parmId, valueType);
+}
+
+int mcFindParmByName(uint16_t ownerPackage, uint16_t ownerItem, const char* name, int length,
+                     int32_t kind, uint16_t* parmId, int32_t* valueType) {
+    if (valueType != nullptr) *valueType = 0;
+    if (ownerPackage == mcDictAll) {
+        *parmId = mcDictAll;
         return 1;
     }
-    return 0;
+    return findRun(name, length, [&](const LookupKey& key) {
+        return parmByKey(ownerPackage, ownerItem, key, kind, parmId, valueType);
+    });
 }
 
 const char* mcParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind) {
     const mcTdictParm* row = findParm(ownerPackage, ownerItem, parmId, kind);
-    return row != nullptr ? parmName(kind, *row) : nullptr;
+    return row != nullptr ? parmName(gState, kind, *row) : nullptr;
 }
 
 int mcParmBinaryId(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind,
@@ -495,13 +754,13 @@ int mcGetParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, in
                   char* out, int32_t* length) {
     const mcTdictParm* row = findParm(ownerPackage, ownerItem, parmId, kind);
     if (row == nullptr) return 0;
-    writeName(parmName(kind, *row), row->binaryId, out, length);
+    writeName(parmName(gState, kind, *row), row->binaryId, out, length);
     return 1;
 }
 
 // --- start-up edits ---------------------------------------------------------
 
-void mcDictApplyRenames() { gState.renamed = true; }
-void mcDictMergeAasPackages() { gState.merged = true; }
+void mcDictApplyRenames() { setState({true, gState.merged}); }
+void mcDictMergeAasPackages() { setState({gState.renamed, true}); }
 mcTdictState mcDictGetState() { return gState; }
-void mcDictSetState(mcTdictState state) { gState = state; }
+void mcDictSetState(mcTdictState state) { setState(state); }

@@ -66,6 +66,10 @@ constexpr int mcDictMaxNameLength = 32;
 // Found: *packageId = index, 1. Not found: *packageId = 0, 0.
 int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode);
 
+// As mcGetPackageInd in text mode for the length characters at name, a run
+// of letters, digits and "_" that need not be NUL-terminated.
+int mcFindPackageByName(const char* name, int length, uint16_t* packageId);
+
 // Name of a package, or null when the index is unknown.
 const char* mcPackageName(uint16_t packageId);
 
@@ -87,6 +91,12 @@ int mcPackageExtends(uint16_t a, uint16_t b);
 // 0xFFFF. Returns 1 found, 0 not found or bad kind.
 MC_EXTERN_C MC_EXPORT int32_t mcGetItemInd(int32_t packageId, const char* key, int32_t kind,
                                           uint16_t* itemId, int32_t* valueType, int32_t mode);
+
+// As mcGetItemInd in text mode, with a null valueType, for the length
+// characters at name, a run of letters, digits and "_" that need not be
+// NUL-terminated.
+int32_t mcFindItemByName(uint16_t packageId, const char* name, int length, int32_t kind,
+                         uint16_t* itemId);
 
 // Name of an item of kind 0 to 3, or null when unknown.
 const char* mcItemName(uint16_t packageId, uint16_t itemId, int32_t kind);
@@ -112,6 +122,11 @@ int mcGetSignalDefaults(uint16_t packageId, uint16_t signalId, uint16_t* signalT
 // Returns 1 found, else 0.
 int mcGetParmInd(uint16_t ownerPackage, uint16_t ownerItem, const char* key, int32_t kind,
                  uint16_t* parmId, int32_t* valueType, int32_t mode);
+
+// As mcGetParmInd in text mode for the length characters at name, a run of
+// letters, digits and "_" that need not be NUL-terminated.
+int mcFindParmByName(uint16_t ownerPackage, uint16_t ownerItem, const char* name, int length,
+                     int32_t kind, uint16_t* parmId, int32_t* valueType);
 
 // Name of a parameter, or null when unknown.
 const char* mcParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind);

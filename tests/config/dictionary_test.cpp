@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "config/dictionary_tables.h"
 #include "config/parse_utils.h"
@@ -378,6 +380,124 @@ TEST_F(DictionaryTest, InitMergesAasPackages) {
     // Event tables are not merged.
     EXPECT_EQ(0, mcGetItemInd(pkAasb, "pcolsucc", mcItemEvent, &item, nullptr, kText));
     EXPECT_STREQ("dc", mcParmName(pkAasdc, 3, 37, mcItemEvent));
+}
+
+// Variants of a name that the length-taking lookups must answer as the
+// NUL-terminated ones do: the name, its case changed, one character changed
+// (the last, and for long names one past the first eight), one shorter and
+// one longer.
+std::vector<std::string> nameVariants(const std::string& name) {
+    std::vector<std::string> out = {name, name + "x"};
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out.push_back(upper);
+    if (!name.empty()) {
+        out.push_back(name.substr(0, name.size() - 1));
+        out.push_back(name.substr(0, name.size() - 1) + "_");
+    }
+    if (name.size() > 8) out.push_back(name.substr(0, 8) + "_" + name.substr(9));
+    return out;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// What the scan from the first row finds in the unedited dictionary: the
+// number of the first row of the package or the package it extends whose
+// name equals key, letter case aside; -1 for none.
+template <typename Row, typename PackageOf, typename Matches>
+int scanFor(const Row* rows, size_t count, uint16_t package, const std::string& key,
+            PackageOf packageOf, Matches matches) {
+    for (size_t i = 0; i < count; ++i)
+        if (mcPackageExtends(package, packageOf(rows[i])) && equalIgnoringCase(rows[i].name, key) &&
+            matches(rows[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Each name is followed in the text by more name characters, which the
+// length leaves out; NUL-terminated copies give the same answers, and in the
+// unedited dictionary the answers of a scan. Before the character tables are
+// built (all folds 0) the lookups scan, as the NUL-terminated ones do.
+TEST_F(DictionaryTest, NamesByLengthAnswerAsTerminatedNames) {
+    std::set<std::string> names = {"ds0", "ini", "na", "dp", "", "x123456789abcdefghijklmnopqrstuvw"};
+    for (size_t i = 0; i < mcDictPackageCount; ++i) names.insert(mcDictPackages[i].name);
+    for (int kind = 0; kind < 4; ++kind)
+        for (size_t i = 0; i < mcDictItemCounts[kind]; ++i) names.insert(mcDictItems[kind][i].name);
+    std::set<std::pair<uint16_t, uint16_t>> owners = {{0, 0}};  // package and item
+    const std::pair<const mcTdictParm*, size_t> parmTables[] = {
+        {mcDictEventParms, mcDictEventParmCount}, {mcDictSignalParms, mcDictSignalParmCount}};
+    for (const auto& [rows, count] : parmTables) {
+        for (size_t i = 0; i < count; ++i) {
+            names.insert(rows[i].name);
+            owners.insert({rows[i].ownerPackage, rows[i].ownerItem});
+            owners.insert({pkAasb, rows[i].ownerItem});
+        }
+    }
+    uint8_t fold[256];
+    std::memcpy(fold, mcFoldUpper, sizeof fold);
+    for (const bool tablesBuilt : {true, false}) {
+        if (!tablesBuilt) std::memset(mcFoldUpper, 0, sizeof mcFoldUpper);
+        for (const mcTdictState state : {mcTdictState{false, false}, mcTdictState{true, true}}) {
+            mcDictSetState(state);
+            for (const std::string& name : names) {
+                for (const std::string& key : nameVariants(name)) {
+                    const std::string text = key + "a9_/";
+                    const int n = static_cast<int>(key.size());
+                    char terminated[80] = {};  // zeros past the name for the scans without tables
+                    std::memcpy(terminated, key.data(), key.size());
+                    uint16_t a = 77, b = 77;
+                    EXPECT_EQ(mcGetPackageInd(terminated, &a, kText), mcFindPackageByName(text.data(), n, &b));
+                    EXPECT_EQ(a, b) << key;
+                    const bool scanned = tablesBuilt && !state.renamed && !state.merged;
+                    if (scanned) {
+                        uint16_t expected = 0;
+                        for (size_t i = mcDictPackageCount; i-- > 0;)
+                            if (equalIgnoringCase(mcDictPackages[i].name, key)) expected = mcDictPackages[i].index;
+                        EXPECT_EQ(expected, b) << key;
+                    }
+                    for (uint16_t package = 0; package <= pkHighestIndex; ++package) {
+                        for (int kind = 0; kind < 4; ++kind) {
+                            a = b = 77;
+                            const int found = mcFindItemByName(package, text.data(), n, kind, &b);
+                            EXPECT_EQ(mcGetItemInd(package, terminated, kind, &a, nullptr, kText), found);
+                            EXPECT_EQ(a, b) << key << " package " << package << " kind " << kind;
+                            if (!scanned) continue;
+                            const int row = scanFor(mcDictItems[kind], mcDictItemCounts[kind], package, key,
+                                                    [](const mcTdictItem& r) { return r.package; },
+                                                    [](const mcTdictItem&) { return true; });
+                            EXPECT_EQ(row >= 0 ? 1 : 0, found) << key << " package " << package;
+                            EXPECT_EQ(row >= 0 ? mcDictItems[kind][row].item : 77, b) << key;
+                        }
+                    }
+                    for (const auto& [package, owner] : owners) {
+                        for (const int kind : {mcItemEvent, mcItemSignal}) {
+                            int32_t va = 5, vb = 5;
+                            a = b = 77;
+                            EXPECT_EQ(mcGetParmInd(package, owner, terminated, kind, &a, &va, kText),
+                                      mcFindParmByName(package, owner, text.data(), n, kind, &b, &vb));
+                            EXPECT_EQ(a, b) << key << " package " << package << " owner " << owner;
+                            EXPECT_EQ(va, vb) << key;
+                            if (!scanned) continue;
+                            const bool events = kind == mcItemEvent;
+                            const mcTdictParm* rows = events ? mcDictEventParms : mcDictSignalParms;
+                            const int row = scanFor(rows, events ? mcDictEventParmCount : mcDictSignalParmCount,
+                                                    package, key,
+                                                    [](const mcTdictParm& r) { return r.ownerPackage; },
+                                                    [&](const mcTdictParm& r) { return r.ownerItem == owner; });
+                            EXPECT_EQ(row >= 0 ? rows[row].number : 77, b) << key << " owner " << owner;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::memcpy(mcFoldUpper, fold, sizeof fold);
 }
 
 }  // namespace

@@ -582,9 +582,7 @@ char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* 
     } else {
         const int n = nameLength(p);
         if (p[n] != '/') return mcFailAt(ctx, p + n, "Missing SLASH in PckgName");
-        p[n] = '\0';
-        mcGetPackageInd(p, packageId, mcDictModeText);
-        p[n] = '/';
+        mcFindPackageByName(p, n, packageId);
         p += n;
     }
     ++p;
@@ -594,11 +592,8 @@ char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* 
     } else {
         if (!isAlpha(*p)) return mcFailAt(ctx, p, "Item name should start with alpha letter");
         const int n = nameLength(p);
-        const char saved = p[n];
-        p[n] = '\0';
         const int found = *packageId != mcDictUnknown &&
-                          mcGetItemInd(*packageId, p, itemKind, itemId, nullptr, mcDictModeText);
-        p[n] = saved;
+                          mcFindItemByName(*packageId, p, n, itemKind, itemId);
         if (!found) *packageId = *itemId = mcDictUnknown;
         p += n;
     }

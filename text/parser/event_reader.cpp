@@ -46,13 +46,7 @@ char* stepKeyword(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword
 int lookUpParameter(char* name, uint16_t ownerPackage, uint16_t ownerItem, int32_t kind,
                     int length, uint16_t* parmId, int32_t* valueMode) {
     if (length >= 64) return 0;
-    char* end = name + length;
-    const char saved = *end;
-    *end = '\0';
-    const int found =
-        mcGetParmInd(ownerPackage, ownerItem, name, kind, parmId, valueMode, mcDictModeText);
-    *end = saved;
-    return found;
+    return mcFindParmByName(ownerPackage, ownerItem, name, length, kind, parmId, valueMode);
 }
 
 // The readers below take the position and return the one after what they
