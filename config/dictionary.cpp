@@ -383,15 +383,6 @@ void setState(const mcTdictState& state) {
     gStateIndex = index.usable ? &index : nullptr;
 }
 
-bool buildNameIndexes() {
-    for (int s = 0; s < 4; ++s) buildNameIndex(gNameIndexes[s], {(s & 2) != 0, (s & 1) != 0});
-    setState(gState);
-    return true;
-}
-
-// Built as the library is loaded (the tables are constant data, there from the
-// start); a lookup made before, by another start-up routine, scans.
-[[maybe_unused]] const bool gNameIndexesBuilt = buildNameIndexes();
 
 // The index of the current state, or null when text lookups must scan: the
 // index is not built or does not fit, or the character tables are not built
@@ -759,6 +750,11 @@ int mcGetParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, in
 }
 
 // --- start-up edits ---------------------------------------------------------
+
+void mcDictBuildNameIndexes() {
+    for (int s = 0; s < 4; ++s) buildNameIndex(gNameIndexes[s], {(s & 2) != 0, (s & 1) != 0});
+    setState(gState);
+}
 
 void mcDictApplyRenames() { setState({true, gState.merged}); }
 void mcDictMergeAasPackages() { setState({gState.renamed, true}); }

@@ -146,6 +146,10 @@ int mcGetParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, in
 
 // --- start-up edits (called by mcParseUtilsInit) -----------------------------
 
+// Builds the name indexes of the text lookups (every dictionary state, in
+// static arrays). Until it has run, text lookups scan the tables.
+void mcDictBuildNameIndexes();
+
 // Names package 11 "ds0" and ct signal 3 "ini".
 void mcDictApplyRenames();
 // Moves the aasdc and aasrec signals and signal parameters to aasb.

@@ -66,6 +66,7 @@ int32_t layoutGroup(const int32_t* width, int32_t* topBit, int32_t* mask, int ca
 
 void mcParseUtilsInit(int32_t mode, int16_t keepAasPackagesApart) {
     mcInitCharClasses();
+    mcDictBuildNameIndexes();
     if (mode == 1) mcDictApplyRenames();
     if (keepAasPackagesApart == 0) mcDictMergeAasPackages();
 }
