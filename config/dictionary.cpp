@@ -198,11 +198,12 @@ bool itemsMoveToAasb(int32_t kind) { return gState.merged && kind == mcItemSigna
 
 // True when the name equals the NUL-terminated key after folding (as
 // mcEqualTokens compares), in line since most rows differ at the first
-// character.
+// character. Neither string is read past its NUL, even while the folding
+// table is still empty (every character folding to 0).
 bool sameName(const char* name, const char* key) {
     for (;; ++name, ++key) {
+        if (*name == '\0' || *key == '\0') return *name == *key;
         if (mcFold(*name) != mcFold(*key)) return false;
-        if (*name == '\0') return true;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -418,6 +419,36 @@ int scanFor(const Row* rows, size_t count, uint16_t package, const std::string& 
             matches(rows[i]))
             return static_cast<int>(i);
     return -1;
+}
+
+// Before the character tables are built every character folds to 0. A
+// lookup then still ends at its key's NUL: a key longer than every name
+// matches none, and no key is read past its end (each sits in an allocation
+// of exactly its size, which the sanitizer build checks).
+TEST_F(DictionaryTest, LookupsBeforeTheCharacterTablesStopAtTheKeysEnd) {
+    struct FoldTableEmptied {
+        uint8_t saved[256];
+        FoldTableEmptied() {
+            std::memcpy(saved, mcFoldUpper, sizeof saved);
+            std::memset(mcFoldUpper, 0, sizeof mcFoldUpper);
+        }
+        ~FoldTableEmptied() { std::memcpy(mcFoldUpper, saved, sizeof saved); }
+    } emptied;
+    const std::string tooLong(mcDictMaxNameLength + 1, 'x');
+    for (const std::string& name : {std::string(), std::string("a"), std::string("al"), tooLong}) {
+        const std::unique_ptr<char[]> key(new char[name.size() + 1]);
+        std::memcpy(key.get(), name.c_str(), name.size() + 1);
+        uint16_t id = 77;
+        const int package = mcGetPackageInd(key.get(), &id, kText);
+        const bool matchesNone = name == tooLong;
+        EXPECT_TRUE(!matchesNone || package == 0);
+        for (int kind = 0; kind < 4; ++kind) {
+            const int found = mcGetItemInd(pkAl, key.get(), kind, &id, nullptr, kText);
+            EXPECT_TRUE(!matchesNone || found == 0) << "kind " << kind;
+        }
+        const int parm = mcGetParmInd(pkAl, 1, key.get(), mcItemAnyKind, &id, nullptr, kText);
+        EXPECT_TRUE(!matchesNone || parm == 0);
+    }
 }
 
 // Each name is followed in the text by more name characters, which the

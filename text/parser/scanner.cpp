@@ -51,9 +51,10 @@ void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* error
 }
 
 int mcEqualTokens(const char* a, const char* b) {
+    // Each string ends at its own NUL, also while the folding table is empty.
     for (;; ++a, ++b) {
+        if (*a == '\0' || *b == '\0') return *a == *b ? 0 : 1;
         if (mcFold(*a) != mcFold(*b)) return 1;
-        if (*a == '\0') return 0;
     }
 }
 
