@@ -44,8 +44,7 @@ inline char* mcSdpNextLineFrom(mcTParseContext* ctx, char* p) {
     else
         return mcSkipSeparatorsFrom(ctx, p, 1);
     if (mcIsSeparatorOrEnd(*next)) return mcSkipSeparatorsRun(ctx, p, 1);
-    ++ctx->line;
-    ctx->lineStart = next;
+    mcCountLineBreak(ctx, next);
     return next;
 }
 

@@ -475,31 +475,42 @@ char* mcReadActionReplyFrom(mcTParseContext* ctx, char* p, mcTactionReply* reply
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid) {
+namespace {
+
+// Sets an identifier without wildcard bytes.
+void setTerminationId(mcTterminationId* tid, uint32_t id) {
+    tid->id = id;
     for (uint8_t& b : tid->wildcard) b = 0;
+}
+
+}  // namespace
+
+char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* tid) {
     if (*p == '$') {
-        tid->id = mcTermIdChoose;
+        setTerminationId(tid, mcTermIdChoose);
         ++p;
     } else if (*p == '*') {
-        tid->id = mcTermIdAll;
+        setTerminationId(tid, mcTermIdAll);
         ++p;
     } else if (mcMatchKeyword(p, "ROOT") == 0) {
-        tid->id = mcTermIdRoot;
+        setTerminationId(tid, mcTermIdRoot);
         p += 4;
     } else {
         int len = 0;
         while (!kEndsTerminationName[static_cast<unsigned char>(p[len])]) ++len;
-        if (len == 0) return mcFailAt(ctx, p, "Illegal termination Name");
-        // The name is terminated in place for the translation and restored.
+        if (len == 0) {
+            for (uint8_t& b : tid->wildcard) b = 0;
+            return mcFailAt(ctx, p, "Illegal termination Name");
+        }
+        // The name is terminated in place for the translation, which sets the
+        // wildcard bytes, and restored.
         char* end = p + len;
         const char saved = *end;
         *end = '\0';
         const int ok = ctx->config && mcTermIdIn(p, len, tid, ctx->config, nullptr);
         *end = saved;
-        if (!ok || (tid->id & mcTermIdValueMask) == mcTermIdNotTranslated) {
-            tid->id = mcTermIdNotTranslated;
-            for (uint8_t& b : tid->wildcard) b = 0;
-        }
+        if (!ok || (tid->id & mcTermIdValueMask) == mcTermIdNotTranslated)
+            setTerminationId(tid, mcTermIdNotTranslated);
         p = end;
     }
     return mcSkipSeparatorsFrom(ctx, p, 0);

@@ -43,7 +43,7 @@ char* stepKeyword(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword
 // Name of an event or signal parameter, the length characters at name,
 // looked up among the parameters of its owner; names of 64 or more
 // characters are never found.
-int lookUpParameter(char* name, uint16_t ownerPackage, uint16_t ownerItem, int32_t kind,
+int lookUpParameter(const char* name, uint16_t ownerPackage, uint16_t ownerItem, int32_t kind,
                     int length, uint16_t* parmId, int32_t* valueMode) {
     if (length >= 64) return 0;
     return mcFindParmByName(ownerPackage, ownerItem, name, length, kind, parmId, valueMode);

@@ -106,8 +106,7 @@ char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof) {
     if (p[0] == '\n') {
         char* q = skipBlanks(p + 1);
         if (!mcIsSeparatorOrEnd(*q)) {
-            ++ctx->line;
-            ctx->lineStart = p + 1;
+            mcCountLineBreak(ctx, p + 1);
             return q;
         }
     }
@@ -123,8 +122,7 @@ char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof) {
         if (c == '\n' || c == '\r') {
             ++p;
             if (c == '\r' && *p == '\n') ++p;
-            ++ctx->line;
-            ctx->lineStart = p;
+            mcCountLineBreak(ctx, p);
         } else if (c == ';') {
             do ++p;
             while (*p != '\0' && *p != '\r' && *p != '\n');

@@ -165,6 +165,12 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // and the load of it by the next step cost a store-forwarding delay each,
 // and that chain, token after token, bounded the reader's speed.
 char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
+// Counts a line break whose next line starts at next: the line number and
+// the start of the line a report's column is counted from.
+inline void mcCountLineBreak(mcTParseContext* ctx, char* next) {
+    ++ctx->line;
+    ctx->lineStart = next;
+}
 // The position-passing form of mcSkipSeparators: the position after the
 // separators at p (p itself when there are none), or null after the report.
 [[gnu::always_inline]] inline char* mcSkipSeparatorsFrom(mcTParseContext* ctx, char* p, int allowEof) {
