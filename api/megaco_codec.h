@@ -14,7 +14,7 @@
 // mcCPools::Alloc and mcCPools::FreeMessage are serialised by the caller.
 // The writers share no state and may run concurrently once start-up is done.
 
-#include "api/export.h"
+#include "model/export.h"
 #include "config/dictionary.h"
 #include "config/parse_utils.h"
 #include "config/utils.h"
@@ -22,6 +22,6 @@
 #include "model/message_reuse.h"
 #include "model/queue.h"
 #include "model/record_pools.h"
-#include "sdp/sdp_record.h"
+#include "model/sdp_record.h"
 #include "text/parser/parser.h"
 #include "text/synth/synth.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/dictionary_tables.h"
-#include "text/parser/scanner.h"
+#include "config/char_class.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "api/export.h"
+#include "model/export.h"
 #include "model/megaco_message.h"  // mcDictUnknown, mcDictWildcard
 
 constexpr uint16_t mcDictAll = 0xFFFF;  // "*": all packages or items

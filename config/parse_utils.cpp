@@ -1,7 +1,6 @@
 #include "config/parse_utils.h"
 
 #include "config/dictionary.h"
-#include "text/parser/scanner.h"
 
 namespace {
 
@@ -65,7 +64,6 @@ int32_t layoutGroup(const int32_t* width, int32_t* topBit, int32_t* mask, int ca
 }  // namespace
 
 void mcParseUtilsInit(int32_t mode, int16_t keepAasPackagesApart) {
-    mcInitCharClasses();
     mcDictBuildNameIndexes();
     if (mode == 1) mcDictApplyRenames();
     if (keepAasPackagesApart == 0) mcDictMergeAasPackages();

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "api/export.h"
+#include "model/export.h"
 
 // Network type that every SDP session description starts from before its own
 // connection line is read (same values as the SDP record's network type).

@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "config/format.h"
-#include "text/parser/scanner.h"
+#include "config/char_class.h"
 
 namespace {
 

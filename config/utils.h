@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "api/export.h"
+#include "model/export.h"
 
 // Writes "420.108.232" with its NUL (buffer of at least 12 bytes).
 MC_EXPORT void fngetBoardVersion(char* buffer);

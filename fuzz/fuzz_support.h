@@ -15,7 +15,7 @@
 
 #include "api/megaco_codec.h"
 #include "model/pool_stats.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 namespace mcfuzz {
 

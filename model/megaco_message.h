@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sdp/sdp_record.h"
+#include "model/sdp_record.h"
 
 // ---------------------------------------------------------------------------
 // Capacities

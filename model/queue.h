@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "api/export.h"
+#include "model/export.h"
 
 constexpr uint16_t quNone = 0xFFFF;  // no element / no further list
 constexpr int quMaxElements = 32767;

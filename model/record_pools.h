@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "api/export.h"
+#include "model/export.h"
 #include "model/megaco_message.h"
 #include "model/queue.h"
 

@@ -2,7 +2,7 @@
 // media lines. Attribute lines are read in sdp_attributes.cpp.
 
 #include "sdp/sdp_parser.h"
-#include "ber/variant.h"
+#include "codec/variant.h"
 
 #include <cstring>
 

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "sdp/sdp_record.h"
-#include "text/parser/scanner.h"
+#include "model/sdp_record.h"
+#include "codec/scanner.h"
 
 // Descriptor content: the SDP lines after the opening brace of a Local or
 // Remote descriptor, up to (not including) "}", "." at a line start or the

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 inline bool mcSdpIsLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n' || c == '}'; }
 inline bool mcSdpIsDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }

@@ -1,9 +1,9 @@
 #include "sdp/sdp_writer.h"
-#include "ber/variant.h"
+#include "codec/variant.h"
 
 #include <iterator>
 
-#include "text/synth/synth.h"
+#include "codec/output.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // output limit is exceeded, 1 for an illegal value); the caller stops there.
 // The records are only read.
 
-#include "sdp/sdp_record.h"
+#include "model/sdp_record.h"
 
 struct mcTSynthContext;
 

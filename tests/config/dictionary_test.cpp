@@ -11,7 +11,7 @@
 
 #include "config/dictionary_tables.h"
 #include "config/parse_utils.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ struct BinKey {
 class DictionaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mcInitCharClasses();
         saved = mcDictGetState();
         mcDictSetState({false, false});
     }
@@ -421,19 +420,10 @@ int scanFor(const Row* rows, size_t count, uint16_t package, const std::string& 
     return -1;
 }
 
-// Before the character tables are built every character folds to 0. A
-// lookup then still ends at its key's NUL: a key longer than every name
-// matches none, and no key is read past its end (each sits in an allocation
-// of exactly its size, which the sanitizer build checks).
-TEST_F(DictionaryTest, LookupsBeforeTheCharacterTablesStopAtTheKeysEnd) {
-    struct FoldTableEmptied {
-        uint8_t saved[256];
-        FoldTableEmptied() {
-            std::memcpy(saved, mcFoldUpper, sizeof saved);
-            std::memset(mcFoldUpper, 0, sizeof mcFoldUpper);
-        }
-        ~FoldTableEmptied() { std::memcpy(mcFoldUpper, saved, sizeof saved); }
-    } emptied;
+// A lookup ends at its key's NUL: a key longer than every name matches none,
+// and no key is read past its end (each sits in an allocation of exactly its
+// size, which the sanitizer build checks).
+TEST_F(DictionaryTest, LookupsStopAtTheKeysEnd) {
     const std::string tooLong(mcDictMaxNameLength + 1, 'x');
     for (const std::string& name : {std::string(), std::string("a"), std::string("al"), tooLong}) {
         const std::unique_ptr<char[]> key(new char[name.size() + 1]);
@@ -453,8 +443,7 @@ TEST_F(DictionaryTest, LookupsBeforeTheCharacterTablesStopAtTheKeysEnd) {
 
 // Each name is followed in the text by more name characters, which the
 // length leaves out; NUL-terminated copies give the same answers, and in the
-// unedited dictionary the answers of a scan. Before the character tables are
-// built (all folds 0) the lookups scan, as the NUL-terminated ones do.
+// unedited dictionary the answers of a scan.
 TEST_F(DictionaryTest, NamesByLengthAnswerAsTerminatedNames) {
     std::set<std::string> names = {"ds0", "ini", "na", "dp", "", "x123456789abcdefghijklmnopqrstuvw"};
     for (size_t i = 0; i < mcDictPackageCount; ++i) names.insert(mcDictPackages[i].name);
@@ -470,22 +459,19 @@ TEST_F(DictionaryTest, NamesByLengthAnswerAsTerminatedNames) {
             owners.insert({pkAasb, rows[i].ownerItem});
         }
     }
-    uint8_t fold[256];
-    std::memcpy(fold, mcFoldUpper, sizeof fold);
-    for (const bool tablesBuilt : {true, false}) {
-        if (!tablesBuilt) std::memset(mcFoldUpper, 0, sizeof mcFoldUpper);
+    {
         for (const mcTdictState state : {mcTdictState{false, false}, mcTdictState{true, true}}) {
             mcDictSetState(state);
             for (const std::string& name : names) {
                 for (const std::string& key : nameVariants(name)) {
                     const std::string text = key + "a9_/";
                     const int n = static_cast<int>(key.size());
-                    char terminated[80] = {};  // zeros past the name for the scans without tables
+                    char terminated[80] = {};
                     std::memcpy(terminated, key.data(), key.size());
                     uint16_t a = 77, b = 77;
                     EXPECT_EQ(mcGetPackageInd(terminated, &a, kText), mcFindPackageByName(text.data(), n, &b));
                     EXPECT_EQ(a, b) << key;
-                    const bool scanned = tablesBuilt && !state.renamed && !state.merged;
+                    const bool scanned = !state.renamed && !state.merged;
                     if (scanned) {
                         uint16_t expected = 0;
                         for (size_t i = mcDictPackageCount; i-- > 0;)
@@ -528,7 +514,6 @@ TEST_F(DictionaryTest, NamesByLengthAnswerAsTerminatedNames) {
             }
         }
     }
-    std::memcpy(mcFoldUpper, fold, sizeof fold);
 }
 
 }  // namespace

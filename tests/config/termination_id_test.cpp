@@ -5,14 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 namespace {
 
 class TerminationIdTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mcInitCharClasses();
         ASSERT_EQ(0, mcParseUtilsInitData(&config, 0, "ds", "e1", "rtp", 0, 0, 0, 0, "gw/", "span"));
     }
     mcTterminationId in(const char* name) {
@@ -74,7 +73,6 @@ TEST_F(TerminationIdTextTest, NamesToRecordsAndBack) {
 // is then read as an upper level; a name that ends exactly with one of them
 // is still that template's.
 TEST(TerminationIdSharedStartTest, NameEndingWithTemplateMatches) {
-    mcInitCharClasses();
     ksTParseUtilData config{};
     ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "A*", "A*/x*", "C*", "conf/audpool*/*",
                                           "BCT/audpool*/*", "audio/audpool*/*", "tlt/x*"));
@@ -102,7 +100,6 @@ TEST(TerminationIdSharedStartTest, NameEndingWithTemplateMatches) {
 // At most four '?' characters are kept, and a template that fills its whole
 // slot (no NUL) ends where the slot does.
 TEST(TerminationIdTemplateLimitsTest, MarksAndFullSizeTemplate) {
-    mcInitCharClasses();
     ksTParseUtilData config{};
     ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "f*", "B*", "C*", "x\?\?\?\?\?/*", "BCT/audpool*/*",
                                           "audio/audpool*/*", "tlt/x*"));

@@ -8,7 +8,7 @@
 
 #include "fuzz_invariants/message_corpus.h"
 #include "text/parser/parser.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 #include "text/synth/synth.h"
 
 namespace {

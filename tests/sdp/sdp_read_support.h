@@ -16,7 +16,7 @@
 
 #include "config/parse_utils.h"
 #include "sdp/sdp_parser.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 struct SdpRead {
     int result = 0;

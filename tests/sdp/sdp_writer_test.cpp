@@ -9,7 +9,7 @@
 
 #include "config/parse_utils.h"
 #include "sdp/sdp_parser.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 #include "text/synth/synth.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/export.h"
+#include "model/export.h"
 #include "config/parse_utils.h"
 #include "model/megaco_message.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 // Steps over n characters that contain no line break.
 inline void mcRdStep(mcTParseContext* ctx, int n) { ctx->pos += n; }

@@ -18,7 +18,7 @@
 
 #include "model/megaco_message.h"
 #include "text/parser/reader_support.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 // ---- message header and transactions ------------------------------------
 

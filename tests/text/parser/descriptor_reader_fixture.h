@@ -21,7 +21,7 @@
 #include "model/pool_stats.h"
 #include "model/record_pools.h"
 #include "text/parser/descriptor_readers.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 class DescriptorReaderFixture : public ::testing::Test {
 protected:

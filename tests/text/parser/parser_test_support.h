@@ -19,7 +19,7 @@
 #include "model/pool_stats.h"
 #include "model/record_pools.h"
 #include "text/parser/parser.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 // The report mcParser gives for message at line and column in front of ch.
 // At the end of the text (ch NUL) the report stops after "Char is: ".

@@ -11,7 +11,7 @@
 #include "config/parse_utils.h"
 #include "sdp/sdp_writer.h"
 #include "text/parser/descriptor_readers.h"
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth_context_fixture.h"
 

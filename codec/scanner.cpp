@@ -1,38 +1,6 @@
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 #include <cstdio>
-
-uint8_t mcCharClass[256];
-uint8_t mcFoldUpper[256];
-
-namespace {
-
-void addClass(const char* chars, uint8_t bits) {
-    for (; *chars != '\0'; ++chars) mcCharClass[static_cast<unsigned char>(*chars)] |= bits;
-}
-
-void addRange(int first, int last, uint8_t bits) {
-    for (int c = first; c <= last; ++c) mcCharClass[c] |= bits;
-}
-
-}  // namespace
-
-void mcInitCharClasses() {
-    addRange('0', '9', MC_CC_DIGIT | MC_CC_HEX | MC_CC_SAFE | MC_CC_DIGITMAP | MC_CC_QUOTED);
-    addRange('A', 'F', MC_CC_HEX);
-    addRange('a', 'f', MC_CC_HEX);
-    addRange('A', 'Z', MC_CC_ALPHA | MC_CC_SAFE | MC_CC_QUOTED);
-    addRange('a', 'z', MC_CC_ALPHA | MC_CC_SAFE | MC_CC_QUOTED);
-    addRange(0x20, 0x7E, MC_CC_PRINT);
-    addClass("+-&!_/'?^`~*$\\()%|.@", MC_CC_SAFE | MC_CC_QUOTED);
-    addRange('A', 'K', MC_CC_DIGITMAP);
-    addRange('a', 'k', MC_CC_DIGITMAP);
-    addClass("LlSsZz", MC_CC_DIGITMAP);
-    addClass(" \t;[]{}:,#<>=", MC_CC_QUOTED);
-    addClass(" \t\r\n;", MC_CC_SEPARATOR);
-    for (int c = 0; c < 256; ++c) mcFoldUpper[c] = static_cast<uint8_t>(c);
-    for (int c = 'a'; c <= 'z'; ++c) mcFoldUpper[c] = static_cast<uint8_t>(c - 'a' + 'A');
-}
 
 void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* errorText,
                         ksSDPNetworkType networkType, const ksTParseUtilData* config,
@@ -48,14 +16,6 @@ void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* error
     ctx->variant = variant;
     ctx->end = end;
     ctx->lineStart = text;
-}
-
-int mcEqualTokens(const char* a, const char* b) {
-    // Each string ends at its own NUL, also while the folding table is empty.
-    for (;; ++a, ++b) {
-        if (*a == '\0' || *b == '\0') return *a == *b ? 0 : 1;
-        if (mcFold(*a) != mcFold(*b)) return 1;
-    }
 }
 
 int mcMatchAsciiPrefix(const char* text, const char* token, int n) {

@@ -1,4 +1,4 @@
-#include "text/parser/scanner.h"
+#include "codec/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@ namespace {
 
 class ScannerTest : public ::testing::Test {
 protected:
-    void SetUp() override { mcInitCharClasses(); }
 
     // Starts a text parse of buf with a report buffer pre-filled with junk.
     void start(const char* text) {
@@ -60,13 +59,13 @@ TEST_F(ScannerTest, FoldRaisesOnlyLowerCaseLetters) {
     }
 }
 
-TEST_F(ScannerTest, SecondInitLeavesTablesUnchanged) {
-    uint8_t classes[256], fold[256];
-    std::memcpy(classes, mcCharClass, 256);
-    std::memcpy(fold, mcFoldUpper, 256);
-    mcInitCharClasses();
-    EXPECT_EQ(0, std::memcmp(classes, mcCharClass, 256));
-    EXPECT_EQ(0, std::memcmp(fold, mcFoldUpper, 256));
+// The tables are constants: they hold their values before mcParseUtilsInit
+// has run, and already when the program is compiled.
+TEST_F(ScannerTest, TablesAreSetBeforeAnyInitialisation) {
+    static_assert(mcClassOf('7') == (MC_CC_DIGIT | MC_CC_HEX | MC_CC_PRINT | MC_CC_SAFE |
+                                     MC_CC_DIGITMAP | MC_CC_QUOTED));
+    static_assert(mcFold('q') == 'Q' && mcFold('\0') == '\0');
+    EXPECT_EQ(MC_CC_PRINT, mcClassOf('"'));
 }
 
 TEST_F(ScannerTest, TokenComparisons) {

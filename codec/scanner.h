@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "config/char_class.h"
 #include "config/parse_utils.h"
 
 // One per parse call, on the stack of the entry function. The text parsers
@@ -28,29 +29,6 @@ struct mcTParseContext {
 // Size of the error report buffer: every report fits, NUL included.
 constexpr int mcParseErrorTextSize = 128;
 
-// Character-class bits of mcCharClass.
-constexpr uint8_t MC_CC_DIGIT = 0x01;  // 0-9
-constexpr uint8_t MC_CC_HEX = 0x02;  // 0-9 A-F a-f
-constexpr uint8_t MC_CC_ALPHA = 0x04;  // A-Z a-z
-constexpr uint8_t MC_CC_PRINT = 0x08;  // 0x20 to 0x7E
-constexpr uint8_t MC_CC_SAFE = 0x10;  // letters, digits and +-&!_/'?^`~*$\()%|.@
-constexpr uint8_t MC_CC_DIGITMAP = 0x20;  // digits, A-K a-k, L l S s Z z
-constexpr uint8_t MC_CC_QUOTED = 0x40;  // SAFE plus space, tab and ;[]{}:,#<>=
-constexpr uint8_t MC_CC_SEPARATOR = 0x80;  // space, tab, CR, LF and ';'
-
-// Class bits and upper-case folding by unsigned character value; all zero
-// until mcInitCharClasses runs.
-extern uint8_t mcCharClass[256];
-extern uint8_t mcFoldUpper[256];
-
-// Fills mcCharClass and mcFoldUpper (idempotent).
-void mcInitCharClasses();
-
-// Class bits of a character.
-inline uint8_t mcClassOf(char c) { return mcCharClass[static_cast<unsigned char>(c)]; }
-// Upper-case fold of a character.
-inline char mcFold(char c) { return static_cast<char>(mcFoldUpper[static_cast<unsigned char>(c)]); }
-
 // The separators and the text's NUL, by unsigned character value: the
 // characters that make separator skipping do more than return. A table of its
 // own, so that the test around every token is a single lookup.
@@ -65,13 +43,6 @@ inline bool mcIsSeparatorOrEnd(char c) { return mcSeparatorOrEnd[static_cast<uns
 void mcInitParseContext(mcTParseContext* ctx, char* text, char* end, char* errorText,
                         ksSDPNetworkType networkType, const ksTParseUtilData* config,
                         int variant);
-
-// Upper-case fold of a keyword character. Keywords are ASCII literals, so
-// this gives what mcFoldUpper gives and lets a literal keyword be folded at
-// compile time.
-constexpr char mcFoldKeywordChar(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // 0 when the first n characters of text and token agree after folding; 1
 // otherwise, also when either ends before n characters. The text's NUL never
@@ -132,9 +103,6 @@ struct mcTKeyword {
 inline int mcMatchKeyword(const char* text, mcTKeyword keyword) {
     return mcMatchFoldedKeyword(text, keyword.text, keyword.length);
 }
-
-// 0 when the NUL-terminated a and b are equal after folding; 1 otherwise.
-int mcEqualTokens(const char* a, const char* b);
 
 // 0 when text and token agree over at most n characters (a-z raised), stopping
 // at the end of either string; 1 otherwise.
