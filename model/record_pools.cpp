@@ -43,30 +43,25 @@ int gReleasedWaiting = 0;
 
 int minOf(int a, int b) { return a < b ? a : b; }
 
-struct PoolShape {
-    const char* name;
-    int recordSize;
-};
-
-// Indexed by pool number.
-constexpr PoolShape kShapes[mcPoolCount] = {
-    {"mcTstreamParm", sizeof(mcTstreamParm)},
-    {"mcTauditReturnParameter", sizeof(mcTauditReturnParameter)},
-    {"mcTcommandRequest", sizeof(mcTcommandRequest)},
-    {"mcTcommandReplys", sizeof(mcTcommandReplys)},
-    {"mcTcontextProperties", sizeof(mcTcontextProperties)},
-    {"mcTactionRequest", sizeof(mcTactionRequest)},
-    {"mcTactionReply", sizeof(mcTactionReply)},
-    {"mcTammParameter", sizeof(mcTammParameter)},
-    {"mcTterminationStateDescriptor", sizeof(mcTterminationStateDescriptor)},
-    {"mcTdigitMapDescriptor", sizeof(mcTdigitMapDescriptor)},
-    {"mcTrequestedEvent", sizeof(mcTrequestedEvent)},
-    {"mcTsignalList", sizeof(mcTsignalList)},
-    {"mcTsignalRequest", sizeof(mcTsignalRequest)},
-    {"mcTeventParameter", sizeof(mcTeventParameter)},
-    {"mcTsigParameter", sizeof(mcTsigParameter)},
-    {"mcTtopologyTriplet", sizeof(mcTtopologyTriplet)},
-    {"mcTparmValueLongString", sizeof(mcTparmValueLongString)},
+// Record type names, indexed by pool number.
+constexpr const char* kPoolNames[mcPoolCount] = {
+    "mcTstreamParm",
+    "mcTauditReturnParameter",
+    "mcTcommandRequest",
+    "mcTcommandReplys",
+    "mcTcontextProperties",
+    "mcTactionRequest",
+    "mcTactionReply",
+    "mcTammParameter",
+    "mcTterminationStateDescriptor",
+    "mcTdigitMapDescriptor",
+    "mcTrequestedEvent",
+    "mcTsignalList",
+    "mcTsignalRequest",
+    "mcTeventParameter",
+    "mcTsigParameter",
+    "mcTtopologyTriplet",
+    "mcTparmValueLongString",
 };
 
 int poolRecordCount(int pool, int n, int L) {
@@ -100,15 +95,15 @@ int createPool(int pool, int count) {
     mcTpoolDescriptor& d = gPools[pool];
     PoolWork& w = gWork[pool];
     const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
-    d.records = std::calloc(slots, kShapes[pool].recordSize);
+    d.records = std::calloc(slots, mcTPoolRecords::sizes[pool]);
     d.elementHeads = static_cast<quTElementHead*>(std::calloc(slots, sizeof(quTElementHead)));
     d.refCounts = static_cast<int*>(std::calloc(slots, sizeof(int)));
     if (!d.records || !d.elementHeads || !d.refCounts) return 0;
     d.listHeaders = w.lists;
     QuInitQueue(count, 2, d.listHeaders, d.elementHeads);
-    std::strncpy(d.name, kShapes[pool].name, sizeof d.name - 1);
+    std::strncpy(d.name, kPoolNames[pool], sizeof d.name - 1);
     d.recordCount = count;
-    d.recordSize = kShapes[pool].recordSize;
+    d.recordSize = mcTPoolRecords::sizes[pool];
     const uintptr_t size = static_cast<uintptr_t>(d.recordSize);
     const int shift = std::countr_zero(size);
     const uintptr_t odd = size >> shift;

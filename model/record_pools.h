@@ -8,6 +8,7 @@
 // FreeMessage and every parse.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "model/export.h"
 #include "model/megaco_message.h"
@@ -67,6 +68,42 @@ public:
     // not in use are ignored.
     static void Release(int pool, void* record, int direct);
 };
+
+// The pooled record types in pool-number order: the one mapping from a
+// record type to its pool.
+template <typename... Records>
+struct mcTPooledRecords {
+    static constexpr int count = sizeof...(Records);
+    static constexpr int sizes[sizeof...(Records)] = {static_cast<int>(sizeof(Records))...};
+    template <typename T>
+    static constexpr int numberOf() {
+        int i = 0, found = -1;
+        ((std::is_same_v<T, Records> ? (found = i, ++i) : ++i), ...);
+        return found;
+    }
+};
+using mcTPoolRecords =
+    mcTPooledRecords<mcTstreamParm, mcTauditReturnParameter, mcTcommandRequest, mcTcommandReplys,
+                     mcTcontextProperties, mcTactionRequest, mcTactionReply, mcTammParameter,
+                     mcTterminationStateDescriptor, mcTdigitMapDescriptor, mcTrequestedEvent,
+                     mcTsignalList, mcTsignalRequest, mcTeventParameter, mcTsigParameter,
+                     mcTtopologyTriplet, mcTparmValueLongString>;
+static_assert(mcTPoolRecords::count == mcPoolCount);
+
+// Pool number of a pooled record type.
+template <typename T>
+inline constexpr int mcPoolOf = mcTPoolRecords::numberOf<T>();
+static_assert(mcPoolOf<mcTstreamParm> == mcPoolStreamParm &&
+              mcPoolOf<mcTtopologyTriplet> == mcPoolTopologyTriplet &&
+              mcPoolOf<mcTparmValueLongString> == mcPoolLongString);
+
+// A record of type T from its pool, cleared when zeroFill is nonzero; null
+// when the pools are not initialised or the pool is exhausted.
+template <typename T>
+inline T* mcTakeRecord(int zeroFill = 0) {
+    static_assert(mcPoolOf<T> >= 0, "not a pooled record type");
+    return static_cast<T*>(mcCPools::Alloc(mcPoolOf<T>, zeroFill));
+}
 
 // Internal releases of one pooled element and everything below it, in the
 // same depth-first order as FreeMessage. Readers call them when an element

@@ -147,7 +147,7 @@ public:
         if (!inSignalParameter_) fail(at(key), "only a signal parameter holds a long string");
         const std::string bytes = jsonStringToBytes(v.get_ref<const std::string&>(), at(key));
         if (bytes.size() > sizeof p->text - 1) fail(at(key), "longer than " + std::to_string(sizeof p->text - 1) + " characters");
-        p = static_cast<mcTparmValueLongString*>(mcCPools::Alloc(mcPoolLongString, 1));
+        p = mcTakeRecord<mcTparmValueLongString>(1);
         if (!p) fail(at(key), "no free record in the mcTparmValueLongString pool");
         std::memcpy(p->text, bytes.data(), bytes.size());
     }
@@ -183,7 +183,7 @@ public:
             x = nullptr;
             if (v.is_null()) return;
             if (!v.is_object()) fail(path, "expected an object or null");
-            x = static_cast<R*>(mcCPools::Alloc(mcschema::PoolOf<R>::pool, 1));
+            x = mcTakeRecord<R>(1);
             if (!x) fail(path, "no free record in its pool");
             element(v, *x, path);
         } else {

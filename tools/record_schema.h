@@ -24,25 +24,6 @@
 
 namespace mcschema {
 
-// Pool of each pooled record type.
-template <typename T> struct PoolOf;
-template <> struct PoolOf<mcTstreamParm> { static constexpr int pool = mcPoolStreamParm; };
-template <> struct PoolOf<mcTauditReturnParameter> { static constexpr int pool = mcPoolAuditReturnParameter; };
-template <> struct PoolOf<mcTcommandRequest> { static constexpr int pool = mcPoolCommandRequest; };
-template <> struct PoolOf<mcTcommandReplys> { static constexpr int pool = mcPoolCommandReply; };
-template <> struct PoolOf<mcTcontextProperties> { static constexpr int pool = mcPoolContextProperties; };
-template <> struct PoolOf<mcTactionRequest> { static constexpr int pool = mcPoolActionRequest; };
-template <> struct PoolOf<mcTactionReply> { static constexpr int pool = mcPoolActionReply; };
-template <> struct PoolOf<mcTammParameter> { static constexpr int pool = mcPoolAmmParameter; };
-template <> struct PoolOf<mcTterminationStateDescriptor> { static constexpr int pool = mcPoolTerminationState; };
-template <> struct PoolOf<mcTdigitMapDescriptor> { static constexpr int pool = mcPoolDigitMap; };
-template <> struct PoolOf<mcTrequestedEvent> { static constexpr int pool = mcPoolRequestedEvent; };
-template <> struct PoolOf<mcTsignalList> { static constexpr int pool = mcPoolSignalList; };
-template <> struct PoolOf<mcTsignalRequest> { static constexpr int pool = mcPoolSignalRequest; };
-template <> struct PoolOf<mcTeventParameter> { static constexpr int pool = mcPoolEventParameter; };
-template <> struct PoolOf<mcTsigParameter> { static constexpr int pool = mcPoolSigParameter; };
-template <> struct PoolOf<mcTtopologyTriplet> { static constexpr int pool = mcPoolTopologyTriplet; };
-
 // --- SDP -------------------------------------------------------------------
 
 template <class V> void describe(V& v, mcTsdpConnection& r) {

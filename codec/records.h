@@ -1,0 +1,31 @@
+#pragma once
+
+// Taking a record from its pool while reading: every reader, text or binary,
+// takes its pooled records through these steps, so a record is always linked
+// and counted before its content is read (FreeMessage then returns it on any
+// failure) and a full array or an exhausted pool always gives one report.
+
+#include <utility>
+
+#include "codec/scanner.h"
+#include "model/record_pools.h"
+
+// A record of type T from its pool, or null after reporting exhausted at p.
+template <typename T>
+inline T* mcTakeRecordAt(mcTParseContext* ctx, char* p, const char* exhausted) {
+    T* record = mcTakeRecord<T>();
+    if (record == nullptr) mcFailAt(ctx, p, exhausted);
+    return record;
+}
+
+// A record of type T appended to the first count entries of items, an array
+// of capacity entries, and counted; or null after reporting at p: tooMany
+// when the array is full, exhausted when the pool is.
+template <typename T, typename Count>
+inline T* mcTakeLinkedRecord(mcTParseContext* ctx, char* p, T** items, Count& count, int capacity,
+                             const char* tooMany, const char* exhausted) {
+    if (std::cmp_greater_equal(count, capacity)) return static_cast<T*>(mcFailAt(ctx, p, tooMany));
+    T* record = mcTakeRecordAt<T>(ctx, p, exhausted);
+    if (record != nullptr) items[count++] = record;
+    return record;
+}
