@@ -246,7 +246,7 @@ protected:
 
     void TearDown() override { release(); }
 
-    // Reads input with entry into message() (cleared first) and checks the
+    // Reads input with entry into record() (cleared first) and checks the
     // run; the release is mcCPools::FreeMessage of the message.
     int runEntry(std::string_view bytes, InputForm form, const Entry& entry) {
         start();
@@ -303,7 +303,7 @@ protected:
         before_.expectRestored(label_);
     }
 
-    mcTMegacoMessage& message() { return *msg_; }
+    mcTMegacoMessage& record() { return *msg_; }
     const ReaderRun& lastRun() const { return last_; }
 
     static inline ksTParseUtilData config_{};
