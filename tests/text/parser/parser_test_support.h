@@ -14,6 +14,14 @@
 
 using mcreadertest::parseReport;
 
+// mcParser as a whole-message entry of the reader fixture.
+inline mcreadertest::MessageEntry mcParserEntry(ksTParseUtilData* config, int* errorDescriptorSeen,
+                                                ksSDPNetworkType net = ksSDPNetIN) {
+    return [config, errorDescriptorSeen, net](mcTMegacoMessage* m, char* input, int32_t, char* errorText) {
+        return mcParser(m, input, errorText, config, errorDescriptorSeen, net);
+    };
+}
+
 class ParserTest : public mcreadertest::ReaderFixture {
 protected:
     // Termination names: template 0 "A*" (A4444 is id 0x2000115C), template 1
@@ -24,10 +32,7 @@ protected:
     // released first.
     int parse(const std::string& text, ksSDPNetworkType net = ksSDPNetIN) {
         seen_ = -1;
-        const int result = runEntry(text, mcreadertest::InputForm::text,
-                                    [this, net](mcTMegacoMessage* m, char* input, int32_t, char* errorText) {
-                                        return mcParser(m, input, errorText, &config_, &seen_, net);
-                                    });
+        const int result = runEntry(text, mcreadertest::InputForm::text, mcParserEntry(&config_, &seen_, net));
         error_ = lastRun().report;
         return result;
     }
