@@ -399,20 +399,22 @@ uint16_t findNameInQuery(const NameIndex& index, uint8_t table, const PackageQue
     return std::min(row, findName(index, gState, table, query.base, owner, key, text));
 }
 
-// A lookup key: a name (text) or two identifier bytes, and for a name the
-// index that serves the lookup (null when the tables are scanned) with the
-// name's index key.
+// A lookup key: a name (text) or a binary identifier (text null), and for a
+// name the index that serves the lookup (null when the tables are scanned)
+// with the name's index key.
 struct LookupKey {
-    const char* key;
-    bool text;
+    const char* text;
+    uint16_t binaryId;
     const NameIndex* index;
     NameKey name;
 };
 
-LookupKey makeLookupKey(const char* key, bool text) {
-    const NameIndex* index = text ? nameIndex() : nullptr;
-    return {key, text, index, index != nullptr ? textKey(key) : NameKey{0, 0}};
+LookupKey textLookupKey(const char* text) {
+    const NameIndex* index = nameIndex();
+    return {text, 0, index, index != nullptr ? textKey(text) : NameKey{0, 0}};
 }
+
+LookupKey binaryLookupKey(uint16_t binaryId) { return {nullptr, binaryId, nullptr, NameKey{0, 0}}; }
 
 // The length characters at name (a run of letters, digits and "_"), NUL-
 // terminated, for the scans; at most kTooLong of them, which no row's name
@@ -431,28 +433,27 @@ struct NameCopy {
 template <typename Find>
 auto findRun(const char* name, int length, Find find) {
     if (const NameIndex* index = nameIndex())
-        return find(LookupKey{name, true, index, runKey(name, length)});
+        return find(LookupKey{name, 0, index, runKey(name, length)});
     const NameCopy copy(name, length);
-    return find(LookupKey{copy.text, true, nullptr, NameKey{0, 0}});
+    return find(LookupKey{copy.text, 0, nullptr, NameKey{0, 0}});
 }
 
 // The scans for keys the index does not serve, out of line so that the
 // indexed lookups stay small.
 [[gnu::noinline]] const mcTdictItem* scanItemsByKey(const PackageQuery& query, int32_t kind,
                                                     const LookupKey& key) {
-    const uint16_t id = key.text ? 0 : binaryKey(key.key);
     return firstRow(mcDictItems[kind], mcDictItemCounts[kind], indexes().items[kind], query,
                     itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
                         if (!query.matches(itemPackage(gState, kind, row))) return false;
-                        return key.text ? sameName(itemName(gState, kind, row), key.key)
-                                        : row.binaryId == id;
+                        return key.text != nullptr ? sameName(itemName(gState, kind, row), key.text)
+                                                   : row.binaryId == key.binaryId;
                     });
 }
 
 const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const LookupKey& key) {
     if (key.index == nullptr) return scanItemsByKey(query, kind, key);
     const uint16_t row =
-        findNameInQuery(*key.index, static_cast<uint8_t>(kind), query, 0, key.name, key.key);
+        findNameInQuery(*key.index, static_cast<uint8_t>(kind), query, 0, key.name, key.text);
     return row != kNoRow ? &mcDictItems[kind][row] : nullptr;
 }
 
@@ -478,11 +479,11 @@ const mcTdictParm* firstParm(int32_t kind, const PackageQuery& owner, Matches ma
 // The scan for parameter keys the index does not serve, out of line as above.
 [[gnu::noinline]] const mcTdictParm* scanParmsByKey(const PackageQuery& owner, uint16_t ownerItem,
                                                     int32_t kind, const LookupKey& key) {
-    const uint16_t id = key.text ? 0 : binaryKey(key.key);
     return firstParm(kind, owner, [&](const mcTdictParm& row) {
         if (row.ownerItem != ownerItem || !owner.matches(parmPackage(gState, kind, row)))
             return false;
-        return key.text ? sameName(parmName(gState, kind, row), key.key) : row.binaryId == id;
+        return key.text != nullptr ? sameName(parmName(gState, kind, row), key.text)
+                                   : row.binaryId == key.binaryId;
     });
 }
 
@@ -491,7 +492,7 @@ const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, 
     if (key.index == nullptr) return scanParmsByKey(owner, ownerItem, kind, key);
     const bool events = kind == mcItemEvent;
     const uint8_t table = events ? kEventParmNames : kSignalParmNames;
-    const uint16_t row = findNameInQuery(*key.index, table, owner, ownerItem, key.name, key.key);
+    const uint16_t row = findNameInQuery(*key.index, table, owner, ownerItem, key.name, key.text);
     if (row == kNoRow) return nullptr;
     return events ? &mcDictEventParms[row] : &mcDictSignalParms[row];
 }
@@ -508,11 +509,11 @@ const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t 
 
 const mcTdictPackage* findPackageByName(const LookupKey& key) {
     if (key.index != nullptr) {
-        const uint16_t row = findName(*key.index, gState, kPackageNames, 0, 0, key.name, key.key);
+        const uint16_t row = findName(*key.index, gState, kPackageNames, 0, 0, key.name, key.text);
         return row != kNoRow ? &mcDictPackages[row] : nullptr;
     }
     for (size_t i = 0; i < mcDictPackageCount; ++i)
-        if (sameName(packageName(gState, mcDictPackages[i]), key.key)) return &mcDictPackages[i];
+        if (sameName(packageName(gState, mcDictPackages[i]), key.text)) return &mcDictPackages[i];
     return nullptr;
 }
 
@@ -581,15 +582,18 @@ int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode) {
             *packageId = mcDictAll;
             return 1;
         }
-        return packageByName(makeLookupKey(key, true), packageId);
+        return packageByName(textLookupKey(key), packageId);
     }
-    uint16_t id = binaryKey(key);
-    if (id == mcDictAll) {
+    return mcFindPackageByBinaryId(binaryKey(key), packageId);
+}
+
+int mcFindPackageByBinaryId(uint16_t binaryId, uint16_t* packageId) {
+    if (binaryId == mcDictAll) {
         *packageId = mcDictAll;
         return 1;
     }
     for (size_t i = 0; i < mcDictPackageCount; ++i) {
-        if (mcDictPackages[i].binaryId == id) {
+        if (mcDictPackages[i].binaryId == binaryId) {
             *packageId = mcDictPackages[i].index;
             return 1;
         }
@@ -641,18 +645,23 @@ int32_t mcGetItemInd(int32_t packageId, const char* key, int32_t kind, uint16_t*
         return 1;
     }
     if (key == nullptr) return 0;
-    bool text = isTextMode(mode);
-    if (text) {
-        if (*key == '\n') ++key;
-        if (isStar(key)) {
-            *itemId = mcDictAll;
-            return 1;
-        }
-    } else if (binaryKey(key) == mcDictAll) {
+    if (!isTextMode(mode)) return mcFindItemByBinaryId(package, binaryKey(key), kind, itemId, valueType);
+    if (*key == '\n') ++key;
+    if (isStar(key)) {
         *itemId = mcDictAll;
         return 1;
     }
-    return itemByKey(package, makeLookupKey(key, text), kind, itemId, valueType);
+    return itemByKey(package, textLookupKey(key), kind, itemId, valueType);
+}
+
+int32_t mcFindItemByBinaryId(uint16_t packageId, uint16_t binaryId, int32_t kind,
+                             uint16_t* itemId, int32_t* valueType) {
+    if (valueType != nullptr) *valueType = 0;
+    if (packageId == mcDictAll || binaryId == mcDictAll) {
+        *itemId = mcDictAll;
+        return 1;
+    }
+    return itemByKey(packageId, binaryLookupKey(binaryId), kind, itemId, valueType);
 }
 
 int32_t mcFindItemByName(uint16_t packageId, const char* name, int length, int32_t kind,
@@ -702,13 +711,24 @@ int mcGetSignalDefaults(uint16_t packageId, uint16_t signalId, uint16_t* signalT
 
 int mcGetParmInd(uint16_t ownerPackage, uint16_t ownerItem, const char* key, int32_t kind,
                  uint16_t* parmId, int32_t* valueType, int32_t mode) {
+    if (!isTextMode(mode))
+        return mcFindParmByBinaryId(ownerPackage, ownerItem, binaryKey(key), kind, parmId, valueType);
     if (valueType != nullptr) *valueType = 0;
-    bool text = isTextMode(mode);
-    if (ownerPackage == mcDictAll || (text ? isStar(key) : binaryKey(key) == mcDictAll)) {
+    if (ownerPackage == mcDictAll || isStar(key)) {
         *parmId = mcDictAll;
         return 1;
     }
-    return parmByKey(ownerPackage, ownerItem, makeLookupKey(key, text), kind, parmId, valueType);
+    return parmByKey(ownerPackage, ownerItem, textLookupKey(key), kind, parmId, valueType);
+}
+
+int mcFindParmByBinaryId(uint16_t ownerPackage, uint16_t ownerItem, uint16_t binaryId,
+                         int32_t kind, uint16_t* parmId, int32_t* valueType) {
+    if (valueType != nullptr) *valueType = 0;
+    if (ownerPackage == mcDictAll || binaryId == mcDictAll) {
+        *parmId = mcDictAll;
+        return 1;
+    }
+    return parmByKey(ownerPackage, ownerItem, binaryLookupKey(binaryId), kind, parmId, valueType);
 }
 
 int mcFindParmByName(uint16_t ownerPackage, uint16_t ownerItem, const char* name, int length,

@@ -70,6 +70,10 @@ int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode);
 // of letters, digits and "_" that need not be NUL-terminated.
 int mcFindPackageByName(const char* name, int length, uint16_t* packageId);
 
+// Package by binary identifier: FF FF gives 0xFFFF. Found: *packageId =
+// index, 1. Not found: *packageId = 0, 0.
+int mcFindPackageByBinaryId(uint16_t binaryId, uint16_t* packageId);
+
 // Name of a package, or null when the index is unknown.
 const char* mcPackageName(uint16_t packageId);
 
@@ -97,6 +101,13 @@ MC_EXTERN_C MC_EXPORT int32_t mcGetItemInd(int32_t packageId, const char* key, i
 // NUL-terminated.
 int32_t mcFindItemByName(uint16_t packageId, const char* name, int length, int32_t kind,
                          uint16_t* itemId);
+
+// Item by binary identifier in the table of kind (0 to 3, or 5 for all four in
+// order). *valueType (may be null) is set to 0, then for statistics and
+// properties to the item's value type. Package 0xFFFF or identifier FF FF
+// give item 0xFFFF. Returns 1 found, 0 not found or bad kind.
+int32_t mcFindItemByBinaryId(uint16_t packageId, uint16_t binaryId, int32_t kind,
+                             uint16_t* itemId, int32_t* valueType);
 
 // Name of an item of kind 0 to 3, or null when unknown.
 const char* mcItemName(uint16_t packageId, uint16_t itemId, int32_t kind);
@@ -127,6 +138,13 @@ int mcGetParmInd(uint16_t ownerPackage, uint16_t ownerItem, const char* key, int
 // letters, digits and "_" that need not be NUL-terminated.
 int mcFindParmByName(uint16_t ownerPackage, uint16_t ownerItem, const char* name, int length,
                      int32_t kind, uint16_t* parmId, int32_t* valueType);
+
+// Parameter of the event (kind 0) or signal (kind 2) ownerPackage/ownerItem by
+// binary identifier; kind 5 tries events then signals. *valueType (may be
+// null) is set to 0, then to the parameter's value type. Owner package 0xFFFF
+// or identifier FF FF give 0xFFFF. Returns 1 found, else 0.
+int mcFindParmByBinaryId(uint16_t ownerPackage, uint16_t ownerItem, uint16_t binaryId,
+                         int32_t kind, uint16_t* parmId, int32_t* valueType);
 
 // Name of a parameter, or null when unknown.
 const char* mcParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind);

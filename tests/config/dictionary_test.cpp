@@ -341,6 +341,87 @@ TEST_F(DictionaryTest, ParameterLookups) {
     EXPECT_STREQ("SLID", out);
 }
 
+// Lookups by binary identifier: FF FF and the all-packages owner give the
+// wildcard, extended packages are searched, value types come with the row.
+TEST_F(DictionaryTest, BinaryIdentifierLookups) {
+    struct PackageCase {
+        uint16_t binaryId;
+        int result;
+        uint16_t index;
+    };
+    const PackageCase packageCases[] = {
+        {0xFFFF, 1, mcDictAll},
+        {0x8200, 1, pkR2},
+        {0x000C, 1, pkRtp},
+        {0x0099, 0, 0},
+    };
+    for (const PackageCase& c : packageCases) {
+        uint16_t index = 77;
+        EXPECT_EQ(c.result, mcFindPackageByBinaryId(c.binaryId, &index)) << c.binaryId;
+        EXPECT_EQ(c.index, index) << c.binaryId;
+    }
+
+    struct ItemCase {
+        uint16_t package;
+        uint16_t binaryId;
+        int32_t kind;
+        int32_t result;
+        uint16_t item;
+        int32_t valueType;
+    };
+    const ItemCase itemCases[] = {
+        {pkDd, 32, mcItemEvent, 1, 32, 0},
+        {pkAl, 2, mcItemSignal, 1, 1, 0},  // al/ri: item 1, binary identifier 2
+        {pkTdmc, 8, mcItemProperty, 1, 7, mcDictString},
+        {pkTdmc, 7, mcItemProperty, 1, 9, mcDictInteger},  // nt/jit through tdmc
+        {pkRtp, 7, mcItemAnyKind, 1, 7, mcDictInteger},  // the statistic
+        {pkDd, 0xFFFF, mcItemEvent, 1, mcDictAll, 0},
+        {mcDictAll, 32, mcItemEvent, 1, mcDictAll, 0},
+        {pkDd, 32, 4, 0, 77, 0},
+        {pkDd, 0x0999, mcItemEvent, 0, 77, 0},
+    };
+    for (const ItemCase& c : itemCases) {
+        uint16_t item = 77;
+        int32_t valueType = 77;
+        EXPECT_EQ(c.result, mcFindItemByBinaryId(c.package, c.binaryId, c.kind, &item, &valueType))
+            << c.package << " " << c.binaryId << " kind " << c.kind;
+        EXPECT_EQ(c.item, item) << c.package << " " << c.binaryId;
+        EXPECT_EQ(c.valueType, valueType) << c.package << " " << c.binaryId;
+    }
+    uint16_t item = 77;
+    EXPECT_EQ(1, mcFindItemByBinaryId(pkAl, 2, mcItemSignal, &item, nullptr));
+    EXPECT_EQ(1, item);
+
+    struct ParmCase {
+        uint16_t package;
+        uint16_t item;
+        uint16_t binaryId;
+        int32_t kind;
+        int result;
+        uint16_t parm;
+        int32_t valueType;
+    };
+    const ParmCase parmCases[] = {
+        {pkTonedet, 2, 2, mcItemEvent, 1, 8, mcDictInteger},
+        {pkTonedet, 1, 2, mcItemEvent, 0, 77, 0},  // std has no dur
+        {pkDd, 1, 1, mcItemEvent, 1, 6, mcDictString},  // dd extends tonedet
+        {pkFxo, 1, 1, mcItemAnyKind, 1, 33, mcDictOctets},
+        {pkAn, 1, 1, mcItemAnyKind, 1, 8, mcDictInteger},  // signal table tried after events
+        {pkAl, 1, 0xFFFF, mcItemSignal, 1, mcDictAll, 0},
+        {mcDictAll, 1, 5, mcItemSignal, 1, mcDictAll, 0},
+        {pkTonedet, 2, 2, mcItemProperty, 0, 77, 0},
+    };
+    for (const ParmCase& c : parmCases) {
+        uint16_t parm = 77;
+        int32_t valueType = 77;
+        EXPECT_EQ(c.result,
+                  mcFindParmByBinaryId(c.package, c.item, c.binaryId, c.kind, &parm, &valueType))
+            << c.package << "/" << c.item << " " << c.binaryId;
+        EXPECT_EQ(c.parm, parm) << c.package << "/" << c.item << " " << c.binaryId;
+        EXPECT_EQ(c.valueType, valueType) << c.package << "/" << c.item << " " << c.binaryId;
+    }
+}
+
 TEST_F(DictionaryTest, InitRenamesAndKeepsAasApart) {
     mcParseUtilsInit(1, 1);
     uint16_t index = 0;
