@@ -1,7 +1,7 @@
 // A first program with megacodec: start the library, read one message,
 // look at a few of its fields, write it back and release its records.
 //
-//   cmake --build build --target megacodec_example && build/examples/megacodec_example
+//   cmake --build build --target megacodec_example && build/megacodec_example
 
 #include <cstdio>
 #include <cstring>

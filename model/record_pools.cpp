@@ -411,13 +411,20 @@ void mcCPools::FreeMessage(mcTMegacoMessage* message) {
     if (!message || message->bodyKind == mcBodyErrorDescriptor) return;
     for (uint32_t t = 0; t < clampCount(message->transactionCount, message->transactions); ++t) {
         mcTtransaction& tr = message->transactions[t];
+        // Each action's pointer is cleared once it is walked, so a second
+        // FreeMessage of the same message finds nothing to give back, not the
+        // records another message has taken since.
         if (tr.transactionType == mcTransactionRequest) {
-            for (uint32_t i = 0; i < clampCount(tr.request.actionCount, tr.request.actions); ++i)
+            for (uint32_t i = 0; i < clampCount(tr.request.actionCount, tr.request.actions); ++i) {
                 walkAction(tr.request.actions[i]);
+                tr.request.actions[i] = nullptr;
+            }
         } else if (tr.transactionType == mcTransactionReply && tr.reply.replyKind == mcReplyNormal) {
-            const mcTtransactionReplyActions& r = tr.reply.replies;
-            for (uint32_t i = 0; i < clampCount(r.actionReplyCount, r.actionReplies); ++i)
+            mcTtransactionReplyActions& r = tr.reply.replies;
+            for (uint32_t i = 0; i < clampCount(r.actionReplyCount, r.actionReplies); ++i) {
                 walkActionReply(r.actionReplies[i]);
+                r.actionReplies[i] = nullptr;
+            }
         }
     }
     sweepReleased(activeSet());
