@@ -51,9 +51,13 @@ protected:
     mcTdictState saved{};
 };
 
+// A row as "kind package/item 'name'", the package by its listed name.
 std::string rowLabel(int kind, uint16_t package, uint16_t item, const char* name) {
-    return "kind " + std::to_string(kind) + " package " + std::to_string(package) + " item " +
-           std::to_string(item) + " '" + name + "'";
+    const char* const kinds[] = {"event", "statistic", "signal", "property"};
+    std::string packageName = std::to_string(package);
+    for (size_t i = mcDictPackageCount; i-- > 0;)
+        if (mcDictPackages[i].index == package) packageName = mcDictPackages[i].name;
+    return std::string(kinds[kind]) + " " + packageName + "/" + std::to_string(item) + " '" + name + "'";
 }
 
 // Each row's own lookup keys must lead back to it. The only rows that do not
@@ -132,13 +136,12 @@ TEST_F(DictionaryTest, EveryPackageResolvesToItsRowAndBack) {
 // cg extends tonegen, whose "pt" comes first; aasdc and aasrec extend aasb,
 // whose audcomp shares the binary identifier 2; ri and rdur share 4.
 TEST_F(DictionaryTest, EveryItemResolvesToItsRowAndBack) {
-    checkItemRoundTrips({"kind 2 package 5 item 54 'pt'"},
-                        {"kind 0 package 30 item 3 'pcolsucc'", "kind 0 package 31 item 4 'precsucc'"});
+    checkItemRoundTrips({"signal cg/54 'pt'"}, {"event aasdc/3 'pcolsucc'", "event aasrec/4 'precsucc'"});
 }
 
 TEST_F(DictionaryTest, EveryParameterResolvesToItsRowAndBack) {
     checkParmRoundTrips(mcItemEvent, mcDictEventParms, mcDictEventParmCount, {},
-                        {"kind 0 package 31 item 4 'rdur' parm 39"});
+                        {"event aasrec/4 'rdur' parm 39"});
     checkParmRoundTrips(mcItemSignal, mcDictSignalParms, mcDictSignalParmCount, {}, {});
 }
 
@@ -146,12 +149,11 @@ TEST_F(DictionaryTest, EditedDictionaryStillResolves) {
     mcDictSetState({true, true});
     // Renamed rows answer to their new names only.
     // Merged, playcol and playrec both belong to aasb with identifier 2.
-    checkItemRoundTrips({"kind 2 package 5 item 54 'pt'", "kind 2 package 8 item 3 'ct'"},
-                        {"kind 0 package 30 item 3 'pcolsucc'", "kind 0 package 31 item 4 'precsucc'",
-                         "kind 2 package 31 item 3 'playrec'"});
+    checkItemRoundTrips({"signal cg/54 'pt'", "signal ct/3 'ct'"},
+                        {"event aasdc/3 'pcolsucc'", "event aasrec/4 'precsucc'", "signal aasrec/3 'playrec'"});
     checkParmRoundTrips(mcItemSignal, mcDictSignalParms, mcDictSignalParmCount,
-                        {"kind 2 package 30 item 2 'mxatt' parm 64", "kind 2 package 30 item 2 'dm' parm 65",
-                         "kind 2 package 31 item 3 'mxatt' parm 82"},
+                        {"signal aasdc/2 'mxatt' parm 64", "signal aasdc/2 'dm' parm 65",
+                         "signal aasrec/3 'mxatt' parm 82"},
                         {});
 }
 
