@@ -319,10 +319,7 @@ char* readPackagesItem(mcTParseContext* ctx, char* p, mcTpackagesItem* item) {
     int len = 0;
     while (isNameChar(p[len])) ++len;
     char* end = p + len;
-    const char saved = *end;
-    *end = '\0';
-    mcGetPackageInd(p, &item->packageId, mcDictModeText);
-    *end = saved;
+    mcFindPackageByName(p, len, &item->packageId);
     if (!(p = mcExpectCharFrom(ctx, end, '-', 0)) || !(p = mcRdDecimalFrom(ctx, p, &item->version)))
         return nullptr;
     return mcSkipSeparatorsFrom(ctx, p, 0);
