@@ -39,5 +39,6 @@
 #include "model/queue.h"
 #include "model/record_pools.h"
 #include "model/sdp_record.h"
+#include "ber/ber_parser.h"
 #include "text/parser/parser.h"
 #include "text/synth/synth.h"

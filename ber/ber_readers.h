@@ -40,8 +40,19 @@ int mcBerReadTerminationIdList(mcTParseContext* ctx, int32_t length, mcTterminat
 // ErrorDescriptor: code (sets ctx->errorDescriptorSeen) and optional text.
 int mcBerReadErrorDescriptor(mcTParseContext* ctx, int32_t length, mcTerrorDescriptor* desc);
 
+// ActionRequest and ActionReply (the content of a universal SEQUENCE).
+int mcBerReadActionRequest(mcTParseContext* ctx, int32_t length, mcTactionRequest* action);
+int mcBerReadActionReply(mcTParseContext* ctx, int32_t length, mcTactionReply* reply);
+
 // MId (the content of the element that holds the CHOICE).
 int mcBerReadMId(mcTParseContext* ctx, int32_t length, mcTmId* mid);
+
+// IP4Address: address and optional port (*portPresent 1 when given).
+int mcBerReadIp4Address(mcTParseContext* ctx, int32_t length, uint32_t* ip4, uint32_t* portPresent,
+                        uint16_t* port);
+
+// DomainName: name into mid->text and optional port.
+int mcBerReadDomainName(mcTParseContext* ctx, int32_t length, mcTmId* mid);
 
 // ---- service change and audit ----------------------------------------------
 

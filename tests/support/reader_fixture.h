@@ -145,15 +145,49 @@ inline void initContext(mcTParseContext* ctx, const ExactInput& input, char* err
 }
 
 // What one run left: the result, the report (empty when none) and, for a
-// reader on a context, the context's error flag, how far it moved and the
-// character it stopped on (NUL at the end of the input).
+// reader on a context, the context's error flag, how far it moved, the
+// character it stopped on (NUL at the end of the input) and its line.
 struct ReaderRun {
     int result = 0;
     std::string report;
     int errorFlag = -1;
     int consumed = 0;
     char stopChar = '\0';
+    int line = 0;
 };
+
+// A whole-message entry: reads input of length octets or characters into
+// message, reporting into errorText; mcParser and mcASN1Parser fit it.
+using MessageEntry = std::function<int(mcTMegacoMessage* message, char* input, int32_t length, char* errorText)>;
+
+// Runs entry on input into message as the message stands (the caller clears
+// it, or reuses it on purpose) and checks the run; the caller frees the
+// message.
+inline ReaderRun readMessageInto(mcTMegacoMessage* message, const ExactInput& input, const MessageEntry& entry) {
+    const std::string label = describe(input);
+    char errorText[mcParseErrorTextSize] = {};
+    ReaderRun run;
+    run.result = entry(message, input.begin(), input.length(), errorText);
+    run.report = errorText;
+    expectOutcome(run.result, errorText, -1, label);
+    expectUnchanged(input, label);
+    return run;
+}
+inline ReaderRun readMessageInto(mcTMegacoMessage* message, std::string_view bytes, InputForm form,
+                                 const MessageEntry& entry) {
+    return readMessageInto(message, ExactInput(bytes, form), entry);
+}
+
+// Where the context stopped, when that is within the input.
+inline void notePosition(ReaderRun* run, const mcTParseContext& ctx, const ExactInput& input, const std::string& label) {
+    const bool inside = ctx.pos >= input.begin() && ctx.pos <= input.end();
+    EXPECT_TRUE(inside) << "position outside the input: " << label;
+    if (inside) {
+        run->consumed = static_cast<int>(ctx.pos - input.begin());
+        run->stopChar = ctx.pos < input.end() ? *ctx.pos : '\0';
+    }
+    run->line = ctx.line;
+}
 
 // Runs reader on a context over input, checks the run, then calls release
 // (may be empty) and checks that every pool is as full as before.
@@ -172,11 +206,7 @@ inline ReaderRun readOnContext(std::string_view bytes, InputForm form,
     run.errorFlag = ctx.errorFlag;
     expectOutcome(run.result, errorText, ctx.errorFlag, label);
     expectUnchanged(input, label);
-    EXPECT_TRUE(ctx.pos >= input.begin() && ctx.pos <= input.end()) << "position outside the input: " << label;
-    if (ctx.pos >= input.begin() && ctx.pos <= input.end()) {
-        run.consumed = static_cast<int>(ctx.pos - input.begin());
-        run.stopChar = ctx.pos < input.end() ? *ctx.pos : '\0';
-    }
+    notePosition(&run, ctx, input, label);
     if (release) release();
     before.expectRestored(label);
     return run;
@@ -233,9 +263,7 @@ inline std::function<int(mcTParseContext*)> withPoolExhausted(int pool, std::fun
 // the four fixed templates); a fixture of its own may set config_ otherwise.
 class ReaderFixture : public ::testing::Test {
 protected:
-    // A whole-message entry: reads input of length octets or characters into
-    // message, reporting into errorText; mcParser and mcASN1Parser fit it.
-    using Entry = std::function<int(mcTMegacoMessage* message, char* input, int32_t length, char* errorText)>;
+    using Entry = MessageEntry;
     using Reader = std::function<int(mcTParseContext*)>;
 
     static void SetUpTestSuite() {
@@ -246,7 +274,7 @@ protected:
 
     void TearDown() override { release(); }
 
-    // Reads input with entry into message() (cleared first) and checks the
+    // Reads input with entry into record() (cleared first) and checks the
     // run; the release is mcCPools::FreeMessage of the message.
     int runEntry(std::string_view bytes, InputForm form, const Entry& entry) {
         start();
@@ -254,12 +282,7 @@ protected:
         pendingRelease_ = [this] { mcCPools::FreeMessage(msg_.get()); };
         input_ = std::make_unique<ExactInput>(bytes, form);
         label_ = describe(*input_);
-        char errorText[mcParseErrorTextSize] = {};
-        last_ = ReaderRun{};
-        last_.result = entry(msg_.get(), input_->begin(), input_->length(), errorText);
-        last_.report = errorText;
-        expectOutcome(last_.result, errorText, -1, label_);
-        expectUnchanged(*input_, label_);
+        last_ = readMessageInto(msg_.get(), *input_, entry);
         return last_.result;
     }
 
@@ -282,12 +305,7 @@ protected:
         last_.errorFlag = ctx_.errorFlag;
         expectOutcome(last_.result, errorText, ctx_.errorFlag, label_);
         expectUnchanged(*input_, label_);
-        const bool inside = ctx_.pos >= input_->begin() && ctx_.pos <= input_->end();
-        EXPECT_TRUE(inside) << "position outside the input: " << label_;
-        if (inside) {
-            last_.consumed = static_cast<int>(ctx_.pos - input_->begin());
-            last_.stopChar = ctx_.pos < input_->end() ? *ctx_.pos : '\0';
-        }
+        notePosition(&last_, ctx_, *input_, label_);
         ctx_.pos = nullptr;
         ctx_.errorText = nullptr;
         return last_.result;
@@ -303,7 +321,7 @@ protected:
         before_.expectRestored(label_);
     }
 
-    mcTMegacoMessage& message() { return *msg_; }
+    mcTMegacoMessage& record() { return *msg_; }
     const ReaderRun& lastRun() const { return last_; }
 
     static inline ksTParseUtilData config_{};

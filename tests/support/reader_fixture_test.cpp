@@ -145,7 +145,7 @@ TEST_F(ReaderFixtureChecks, MessageEntriesAreFreedAndChecked) {
     };
     const std::string text = "MEGACO/1 [10.0.0.1]:2944\nT=1{C=1{N=A1{OE=2{tdmc/ec}}}}";
     ASSERT_EQ(runEntry(text, InputForm::text, textEntry), 1) << lastRun().report;
-    EXPECT_EQ(message().transactionCount, 1u);
+    EXPECT_EQ(record().transactionCount, 1u);
     mcreadertest::expectEveryPrefixFails(
         text, [&](std::string_view prefix) { return runEntry(prefix, InputForm::text, textEntry); });
 }
