@@ -1,9 +1,12 @@
 #pragma once
 
 // Taking a record from its pool while reading: every reader, text or binary,
-// takes its pooled records through these steps, so a record is always linked
-// and counted before its content is read (FreeMessage then returns it on any
-// failure) and a full array or an exhausted pool always gives one report.
+// takes its pooled records through these steps, so a full array or an
+// exhausted pool always gives one report. A record taken with
+// mcTakeLinkedRecord is linked and counted before its content is read, so
+// FreeMessage returns it on any failure; a reader that links a record only
+// once it has been read takes it with mcTakeRecordAt and gives it back
+// itself when the content fails.
 
 #include <utility>
 
@@ -24,7 +27,10 @@ inline T* mcTakeRecordAt(mcTParseContext* ctx, char* p, const char* exhausted) {
 template <typename T, typename Count>
 inline T* mcTakeLinkedRecord(mcTParseContext* ctx, char* p, T** items, Count& count, int capacity,
                              const char* tooMany, const char* exhausted) {
-    if (std::cmp_greater_equal(count, capacity)) return static_cast<T*>(mcFailAt(ctx, p, tooMany));
+    if (std::cmp_greater_equal(count, capacity)) {
+        mcFailAt(ctx, p, tooMany);
+        return nullptr;
+    }
     T* record = mcTakeRecordAt<T>(ctx, p, exhausted);
     if (record != nullptr) items[count++] = record;
     return record;

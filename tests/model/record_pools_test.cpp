@@ -129,7 +129,7 @@ TEST_F(RecordPools, FreeMessageReturnsEveryRecordOfEveryWalk) {
 TEST_F(RecordPools, ErrorBodiesHoldNoPooledRecords) {
     static mcTMegacoMessage msg;
     std::memset(&msg, 0, sizeof msg);
-    auto* stray = take<mcTactionRequest>(mcPoolActionRequest);
+    auto* stray = take<mcTactionRequest>();
     const auto before = freeCounts();
 
     // A message whose body is an error descriptor is left alone, whatever

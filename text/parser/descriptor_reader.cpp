@@ -2,6 +2,7 @@
 // encoding, and the readers every descriptor shares: package/item names,
 // property parameters, parameter values and extension names.
 
+#include "codec/records.h"
 #include "config/dictionary.h"
 #include "model/record_pools.h"
 #include "sdp/sdp_parser.h"
@@ -105,8 +106,8 @@ char* readOctetString(char* p, mcTparmValue* value) {
 char* readLongString(mcTParseContext* ctx, char* p, mcTparmValue* value) {
     value->valueType = mcValueText;
     value->text[0] = '\0';
-    auto* buffer = static_cast<mcTparmValueLongString*>(mcCPools::Alloc(mcPoolLongString, 0));
-    if (!buffer) return mcFailAt(ctx, p, "No more LongString buffers");
+    auto* buffer = mcTakeRecordAt<mcTparmValueLongString>(ctx, p, "No more LongString buffers");
+    if (!buffer) return nullptr;
     const char* message = nullptr;
     int n = 0;
     if (*p != '"') {
@@ -306,8 +307,8 @@ char* readStreamParmBody(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int
 // A stream parm in a record taken from the pool; *slot receives it only when
 // it was read, otherwise it goes back at once.
 char* readStreamParm(mcTParseContext* ctx, char* p, mcTstreamParm** slot, int* mediaHint) {
-    auto* parm = static_cast<mcTstreamParm*>(mcCPools::Alloc(mcPoolStreamParm, 0));
-    if (!parm) return mcFailAt(ctx, p, "No more streamParm buffers");
+    auto* parm = mcTakeRecordAt<mcTstreamParm>(ctx, p, "No more streamParm buffers");
+    if (!parm) return nullptr;
     if (!(p = readStreamParmBody(ctx, p, parm, mediaHint))) {
         mcCPools::Release(mcPoolStreamParm, parm, 1);
         return nullptr;
@@ -403,9 +404,8 @@ char* readMediaParm(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media, in
         ++media->count;
         return readStreamDescriptor(ctx, p, &mp->stream, mediaHint);
     case 'T': {
-        auto* ts =
-            static_cast<mcTterminationStateDescriptor*>(mcCPools::Alloc(mcPoolTerminationState, 0));
-        if (!ts) return mcFailAt(ctx, p, "No more TerminationState buffers");
+        auto* ts = mcTakeRecordAt<mcTterminationStateDescriptor>(ctx, p, "No more TerminationState buffers");
+        if (!ts) return nullptr;
         ts->count = 0;
         mp->mediaParmKind = mcMediaTerminationState;
         mp->terminationState = ts;

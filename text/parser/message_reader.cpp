@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "codec/records.h"
 #include "model/record_pools.h"
 #include "text/parser/parser.h"
 #include "text/parser/reader_support.h"
@@ -290,11 +291,10 @@ char* readTransactionRequest(mcTParseContext* ctx, char* p, mcTtransactionReques
     p = readTransactionHeader(ctx, p, &req->transactionId);
     if (p == nullptr) return nullptr;
     for (bool closed = false; !closed;) {
-        if (req->actionCount == mcMaxActions) return mcFailAt(ctx, p, "To Many actions");
-        auto* action = static_cast<mcTactionRequest*>(mcCPools::Alloc(mcPoolActionRequest, 0));
-        if (!action) return mcFailAt(ctx, p, "Failed allocating ActionRequest");
         // Counted before it is read, so that a failed action is returned too.
-        req->actions[req->actionCount++] = action;
+        mcTactionRequest* action = mcTakeLinkedRecord(ctx, p, req->actions, req->actionCount, mcMaxActions,
+                                                      "To Many actions", "Failed allocating ActionRequest");
+        if (!action) return nullptr;
         p = mcReadActionRequestFrom(ctx, p, action);
         if (p) p = readListContinuation(ctx, p, &closed);
         if (p == nullptr) return nullptr;
@@ -304,10 +304,10 @@ char* readTransactionRequest(mcTParseContext* ctx, char* p, mcTtransactionReques
 
 char* readActionReplies(mcTParseContext* ctx, char* p, mcTtransactionReplyActions* replies) {
     for (;;) {
-        if (replies->actionReplyCount == mcMaxActionReplies) return mcFailAt(ctx, p, "To Many action replys");
-        auto* reply = static_cast<mcTactionReply*>(mcCPools::Alloc(mcPoolActionReply, 0));
-        if (!reply) return mcFailAt(ctx, p, "No available action replies");
-        replies->actionReplies[replies->actionReplyCount++] = reply;
+        mcTactionReply* reply =
+            mcTakeLinkedRecord(ctx, p, replies->actionReplies, replies->actionReplyCount, mcMaxActionReplies,
+                               "To Many action replys", "No available action replies");
+        if (!reply) return nullptr;
         p = mcReadActionReplyFrom(ctx, p, reply);
         if (p) p = mcSkipSeparatorsFrom(ctx, p, 0);
         if (p == nullptr || *p != ',') return p;

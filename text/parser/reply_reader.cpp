@@ -1,6 +1,7 @@
 // Command replies, audit descriptors and audit returns, statistics and
 // packages, service-change parameters and topology of the text encoding.
 
+#include "codec/records.h"
 #include "config/dictionary.h"
 #include "config/termination_id.h"
 #include "model/record_pools.h"
@@ -135,11 +136,12 @@ char* readAuditReturnParameter(mcTParseContext* ctx, char* p, mcTauditReturnPara
 // the list has been released and the count is 0.
 char* readAuditReturnList(mcTParseContext* ctx, char* p, mcTauditReturnList* list) {
     list->count = 0;
-    p = mcRdCommaList(ctx, p, list->count, mcMaxAuditReturns, "To Many audit return parameters", [&](char* q) {
-        auto* param = static_cast<mcTauditReturnParameter*>(mcCPools::Alloc(mcPoolAuditReturnParameter, 0));
-        if (!param) return mcFailAt(ctx, q, "No more auditReturnParameter bufs");
+    p = mcRdItemsFrom(ctx, p, [&](char* q) -> char* {
+        mcTauditReturnParameter* param =
+            mcTakeLinkedRecord(ctx, q, list->items, list->count, mcMaxAuditReturns, "To Many audit return parameters",
+                               "No more auditReturnParameter bufs");
+        if (!param) return nullptr;
         param->parameterKind = mcArAuditItem;  // holds nothing pooled until its kind is known
-        list->items[list->count++] = param;
         return readAuditReturnParameter(ctx, q, param);
     });
     if (p) return p;
@@ -569,11 +571,11 @@ char* mcReadCommandReplyListFrom(mcTParseContext* ctx, char* p, mcTactionReply* 
     mcTactionReplyBody* body = &reply->normal;
     body->commandReplyCount = 0;
     return mcRdCommaList(ctx, p, body->commandReplyCount, mcMaxCommandReplies, "To Many command replys",
-                         [&](char* q) {
+                         [&](char* q) -> char* {
                              const int kind = commandReplyKind(q);
                              if (kind < 0) return mcFailAt(ctx, q, "Unexpected input");
-                             auto* cr = static_cast<mcTcommandReplys*>(mcCPools::Alloc(mcPoolCommandReply, 0));
-                             if (!cr) return mcFailAt(ctx, q, "No more CommandReply buffers");
+                             auto* cr = mcTakeRecordAt<mcTcommandReplys>(ctx, q, "No more CommandReply buffers");
+                             if (!cr) return nullptr;
                              // Each body reader first marks its reply as holding nothing pooled.
                              cr->replyKind = static_cast<uint32_t>(kind);
                              body->commandReplies[body->commandReplyCount++] = cr;
@@ -634,13 +636,13 @@ char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProp
     mcTtopologyProperty* topo = &prop->topology;
     topo->tripletCount = 0;
     if (!(p = mcRdOpenKeywordFrom(ctx, p, "TOPOLOGY", 'P'))) return nullptr;
-    return mcRdBracedCommaList(ctx, p, topo->tripletCount, mcMaxTopologyTriplets, "Too many topology triplets",
-                               [&](char* q) {
-                                   auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
-                                   if (!t) return mcFailAt(ctx, q, "No more topology triplets buffers");
-                                   topo->triplets[topo->tripletCount++] = t;
-                                   return readTopologyTriplet(ctx, q, t);
-                               });
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        mcTtopologyTriplet* t =
+            mcTakeLinkedRecord(ctx, q, topo->triplets, topo->tripletCount, mcMaxTopologyTriplets,
+                               "Too many topology triplets", "No more topology triplets buffers");
+        if (!t) return nullptr;
+        return readTopologyTriplet(ctx, q, t);
+    });
 }
 
 int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
