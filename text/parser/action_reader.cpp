@@ -23,10 +23,6 @@ constexpr std::array<bool, 256> kEndsTerminationName = [] {
     return ends;
 }();
 
-// The readers below take the position and return the one after what they
-// read, or null after their report (see readers.h); they store pos only
-// around the readers of other files, which work on it.
-
 // "CONTEXT" or "C", "=", the context id and "{".
 char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
     if (mcMatchKeyword(p, "CONTEXT") == 0) {
@@ -294,8 +290,6 @@ char* readAuditRequest(mcTParseContext* ctx, char* p, mcTauditRequest* audit) {
     return readOptionalAudit(ctx, p, &audit->audit, nullptr);
 }
 
-// The observed events and the error descriptor are read by readers of other
-// files, which work on pos.
 char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify) {
     notify->observedEvents.count = 0;
     notify->hasError = 0;
@@ -524,20 +518,4 @@ char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescrip
     mcCPools::Release(mcPoolDigitMap, map, 1);
     *slot = nullptr;
     return nullptr;
-}
-
-int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid) {
-    return mcMoveToResult(ctx, mcReadTerminationIdFrom(ctx, ctx->pos, tid));
-}
-
-int mcReadContextProperty(mcTParseContext* ctx, mcTcontextProperties* props) {
-    return mcMoveToResult(ctx, readContextProperty(ctx, ctx->pos, props));
-}
-
-int mcReadActionRequest(mcTParseContext* ctx, mcTactionRequest* action) {
-    return mcMoveToResult(ctx, mcReadActionRequestFrom(ctx, ctx->pos, action));
-}
-
-int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply) {
-    return mcMoveToResult(ctx, mcReadActionReplyFrom(ctx, ctx->pos, reply));
 }

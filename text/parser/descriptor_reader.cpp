@@ -273,7 +273,7 @@ char* readLocalControl(mcTParseContext* ctx, char* p, mcTlocalControlDescriptor*
     });
 }
 
-// "LOCAL"/"L" or "REMOTE"/"R" { SDP }. The SDP reader works on pos.
+// "LOCAL"/"L" or "REMOTE"/"R" { SDP }.
 char* readLocalRemote(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* mediaHint) {
     const bool remote = parm->streamParmKind == mcStreamRemote;
     const mcTKeyword longForm = remote ? mcTKeyword("REMOTE") : mcTKeyword("LOCAL");
@@ -543,7 +543,6 @@ constexpr mcTRdKeyword kMuxTypes[] = {
 
 }  // namespace
 
-// The termination-id reader works on pos.
 char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux,
                               int keywordRead) {
     mux->terminationIdCount = 0;
@@ -617,10 +616,6 @@ char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* pro
         }
     }
     return mcReadParmValueFrom(ctx, p, &prop->value, 0);
-}
-
-int mcReadPropertyParm(mcTParseContext* ctx, mcTpropertyParm* prop, int* mediaHint) {
-    return mcMoveToResult(ctx, mcReadPropertyParmFrom(ctx, ctx->pos, prop, mediaHint));
 }
 
 char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode) {

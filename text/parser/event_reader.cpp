@@ -50,8 +50,7 @@ int lookUpParameter(const char* name, uint16_t ownerPackage, uint16_t ownerItem,
     return mcFindParmByName(ownerPackage, ownerItem, name, length, kind, parmId, valueMode);
 }
 
-// The readers below take the position and return the one after what they
-// read, or null after their report. An event's parameters may embed events.
+// Declared ahead: an event's parameters may embed events.
 char* readRequestedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event, int level);
 
 // ---- event parameters ----------------------------------------------------------
@@ -682,10 +681,6 @@ char* mcReadDigitMapDescriptorFrom(mcTParseContext* ctx, char* p, mcTdigitMapDes
 
 // ---- events ---------------------------------------------------------------------------
 
-int mcReadRequestedEvent(mcTParseContext* ctx, mcTrequestedEvent* event, int level) {
-    return mcMoveToResult(ctx, readRequestedEvent(ctx, ctx->pos, event, level));
-}
-
 int mcReadEventsDescriptorItems(mcTParseContext* ctx, uint32_t* requestId, uint32_t* count,
                                 mcTrequestedEvent** events, int capacity, int keywordRead,
                                 int level) {
@@ -708,14 +703,6 @@ int mcReadObservedEventsDescriptor(mcTParseContext* ctx, mcTobservedEventsDescri
 
 // ---- signals -----------------------------------------------------------------------------
 
-int mcReadSignalRequest(mcTParseContext* ctx, mcTsignalRequest* signal) {
-    return mcMoveToResult(ctx, readSignalRequest(ctx, ctx->pos, signal));
-}
-
-int mcReadSignalList(mcTParseContext* ctx, mcTsignalList* list) {
-    return mcMoveToResult(ctx, readSignalList(ctx, ctx->pos, list));
-}
-
 int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsignalsItem* items,
                                  int capacity, int keywordRead) {
     return mcMoveToResult(
@@ -723,14 +710,6 @@ int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsigna
 }
 
 // ---- digit maps ------------------------------------------------------------------------------
-
-int mcReadDigitString(mcTParseContext* ctx, char* digitString) {
-    return mcMoveToResult(ctx, readDigitString(ctx, ctx->pos, digitString));
-}
-
-int mcReadDigitMapValue(mcTParseContext* ctx, mcTdigitMapValue* value) {
-    return mcMoveToResult(ctx, readDigitMapValue(ctx, ctx->pos, value));
-}
 
 int mcReadDigitMapDescriptor(mcTParseContext* ctx, mcTdigitMapDescriptor* map, int keywordRead,
                              int allowBoth) {

@@ -69,10 +69,6 @@ int readAuthenticationHeader(mcTParseContext* ctx, mcTauthHeader* auth) {
     return mcSkipSeparators(ctx, 0);
 }
 
-// The sender identity's readers keep the position in a register: each
-// takes it and returns the position after what it read, or null after its
-// report (with pos set where it failed).
-
 // "<" name ">", stored with its brackets.
 char* readDomainName(mcTParseContext* ctx, char* p, mcTmId* mid) {
     mid->addressKind = mcMidDomainName;
@@ -181,8 +177,7 @@ char* readBracketedAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
 char* readPort(mcTParseContext* ctx, char* p, mcTmId* mid) {
     if (p == nullptr || *p != ':') return p;
     mid->portPresent = 1;
-    // Summed in a register: the record may alias the text, so a sum kept
-    // in the record would be stored and loaded again at every digit.
+    // Summed in a local and stored once (see docs/architecture.md, Reading).
     uint16_t port = 0;
     ++p;
     for (int digits = 0; digitValue(*p) <= 9; ++digits, ++p) {
@@ -263,9 +258,6 @@ char* readMId(mcTParseContext* ctx, char* p, mcTmId* mid) {
 }
 
 // ---- transactions ----------------------------------------------------------
-
-// The transaction readers keep the position in a register as the sender
-// identity's readers do, and hand it to the action readers the same way.
 
 // "=" transaction id "{".
 char* readTransactionHeader(mcTParseContext* ctx, char* p, uint32_t* transactionId) {
@@ -504,15 +496,9 @@ char* readHeader(mcTParseContext* ctx, char* p, mcTMegacoMessage* message) {
 
 }  // namespace
 
-int mcReadVersion(mcTParseContext* ctx, int8_t* version) {
-    return mcMoveToResult(ctx, readVersion(ctx, ctx->pos, version));
-}
-
 char* mcReadVersionFrom(mcTParseContext* ctx, char* p, int8_t* version) { return readVersion(ctx, p, version); }
 
 char* mcReadMIdFrom(mcTParseContext* ctx, char* p, mcTmId* mid) { return readMId(ctx, p, mid); }
-
-int mcReadMId(mcTParseContext* ctx, mcTmId* mid) { return mcMoveToResult(ctx, readMId(ctx, ctx->pos, mid)); }
 
 char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc, int allowEofAfter) {
     desc->errorCode = 0;
@@ -524,7 +510,7 @@ char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescripto
     else
         return mcFailAt(ctx, p, "Unknown token");
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
-    uint32_t code = 0;  // summed in a register: the record may alias the text
+    uint32_t code = 0;  // summed in a local, stored once
     for (int digits = 0; isDigit(*p); ++digits, ++p) {
         if (digits == kMaxErrorCodeDigits) {
             desc->errorCode = code;
@@ -557,10 +543,6 @@ char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescripto
         ctx->errorDescriptorSeen = 1;
     }
     return mcExpectCharFrom(ctx, p, '}', allowEofAfter);
-}
-
-int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter) {
-    return mcMoveToResult(ctx, mcReadErrorDescriptorFrom(ctx, ctx->pos, desc, allowEofAfter));
 }
 
 int mcReadMessage(mcTParseContext* ctx, mcTMegacoMessage* message) {

@@ -21,10 +21,6 @@ bool isAlpha(char c) { return mcRdIs(c, MC_CC_ALPHA); }
 bool isNameChar(char c) { return mcRdIs(c, MC_CC_ALPHA | MC_CC_DIGIT) || c == '_'; }
 bool isSeparator(char c) { return mcRdIs(c, MC_CC_SEPARATOR); }
 
-// The readers below take the position and return the one after what they
-// read, or null after their report (see readers.h); they store pos only
-// around the readers of other files, which work on it.
-
 // ---- audit items and audit returns -------------------------------------------
 
 constexpr mcTRdKeyword kAuditItemKeywords[] = {
@@ -368,7 +364,6 @@ char* readTimestamp(mcTParseContext* ctx, char* p, mcTserviceChangeTimestamp* ts
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-// The identity is read by mcReadMId, which works on pos.
 char* readServiceChangeAddress(mcTParseContext* ctx, char* p, mcTserviceChangeAddress* addr) {
     if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICECHANGEADDRESS", "AD", "Illegal token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
@@ -452,7 +447,6 @@ char* readDelay(mcTParseContext* ctx, char* p, uint32_t* delay) {
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-// The version is read by mcReadVersion, which works on pos.
 char* readProfile(mcTParseContext* ctx, char* p, mcTserviceChangeProfile* profile) {
     if (!(p = mcRdEitherKeywordFrom(ctx, p, "PROFILE", "PF", "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
@@ -583,10 +577,6 @@ char* mcReadCommandReplyListFrom(mcTParseContext* ctx, char* p, mcTactionReply* 
                          });
 }
 
-int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply) {
-    return mcMoveToResult(ctx, mcReadCommandReplyListFrom(ctx, ctx->pos, reply));
-}
-
 char* mcReadAuditDescriptorFrom(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit) {
     audit->count = 0;
     if (mcMatchKeyword(p, "AUDIT") == 0)
@@ -603,33 +593,9 @@ char* mcReadAuditDescriptorFrom(mcTParseContext* ctx, char* p, mcTauditDescripto
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit) {
-    return mcMoveToResult(ctx, mcReadAuditDescriptorFrom(ctx, ctx->pos, audit));
-}
-
-int mcReadAuditItem(mcTParseContext* ctx, uint32_t* code) {
-    return mcMoveToResult(ctx, readAuditItem(ctx, ctx->pos, code));
-}
-
-int mcReadAuditReturnList(mcTParseContext* ctx, mcTauditReturnList* list) {
-    return mcMoveToResult(ctx, readAuditReturnList(ctx, ctx->pos, list));
-}
-
-int mcReadStatisticsDescriptor(mcTParseContext* ctx, mcTstatisticsDescriptor* stats, int keywordRead) {
-    return mcMoveToResult(ctx, readStatisticsDescriptor(ctx, ctx->pos, stats, keywordRead));
-}
-
-int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, int keywordRead) {
-    return mcMoveToResult(ctx, readPackagesDescriptor(ctx, ctx->pos, pkgs, keywordRead));
-}
-
 char* mcReadServiceChangeParmsFrom(mcTParseContext* ctx, char* p, mcTserviceChangeParms* parms) {
     return readServices<readServiceChangeParm>(ctx, p, parms, mcMaxServiceChangeParms, "Missing SERVICES token",
                                                "To Many serviceChange parms");
-}
-
-int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms) {
-    return mcMoveToResult(ctx, mcReadServiceChangeParmsFrom(ctx, ctx->pos, parms));
 }
 
 char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProperty* prop) {
@@ -643,8 +609,4 @@ char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProp
         if (!t) return nullptr;
         return readTopologyTriplet(ctx, q, t);
     });
-}
-
-int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
-    return mcMoveToResult(ctx, mcReadTopologyDescriptorFrom(ctx, ctx->pos, prop));
 }
