@@ -25,48 +25,44 @@ bool isAlpha(char c) { return mcRdIs(c, MC_CC_ALPHA); }
 bool isAlnum(char c) { return mcRdIs(c, MC_CC_ALPHA | MC_CC_DIGIT); }
 
 // "0x" or "0X" in front of a hexadecimal authentication value.
-int readHexPrefix(mcTParseContext* ctx, const char* message) {
-    if (ctx->pos[0] != '0' || (ctx->pos[1] != 'x' && ctx->pos[1] != 'X')) return mcRdFail(ctx, message);
-    mcRdStep(ctx, 2);
-    return 1;
+char* readHexPrefix(mcTParseContext* ctx, char* p, const char* message) {
+    if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return mcFailAt(ctx, p, message);
+    return p + 2;
 }
 
-// Copies up to max hexadecimal digits into dest (no terminator); returns the count.
-int copyHex(mcTParseContext* ctx, char* dest, int max) {
+// Copies up to max hexadecimal digits at p into dest (no terminator), their
+// count into *count; the position after them.
+char* copyHex(char* p, char* dest, int max, int* count) {
     int n = 0;
-    while (n < max && isHex(*ctx->pos)) {
-        dest[n++] = *ctx->pos;
-        mcRdStep(ctx, 1);
-    }
-    return n;
+    while (n < max && isHex(*p)) dest[n++] = *p++;
+    *count = n;
+    return p;
 }
 
-int readAuthColon(mcTParseContext* ctx) {
-    if (*ctx->pos != ':') return mcRdFail(ctx, "Missing COLON in authentication");
-    mcRdStep(ctx, 1);
-    return 1;
+char* readAuthColon(mcTParseContext* ctx, char* p) {
+    if (*p != ':') return mcFailAt(ctx, p, "Missing COLON in authentication");
+    return p + 1;
 }
 
-int readAuthenticationHeader(mcTParseContext* ctx, mcTauthHeader* auth) {
-    if (mcMatchKeyword(ctx->pos, "AUTHENTICATION") == 0) {
-        mcRdStep(ctx, 14);
+// The authentication header at p, whose first letter is an A.
+char* readAuthenticationHeader(mcTParseContext* ctx, char* p, mcTauthHeader* auth) {
+    if (mcMatchKeyword(p, "AUTHENTICATION") == 0) {
+        p += 14;
     } else {
-        if (mcFold(ctx->pos[1]) != 'U') return mcRdFail(ctx, "Unexpected input: ");
-        mcRdStep(ctx, 2);
+        if (mcFold(p[1]) != 'U') return mcFailAt(ctx, p, "Unexpected input: ");
+        p += 2;
     }
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!readHexPrefix(ctx, "Unexpected input")) return 0;
-    copyHex(ctx, auth->spi, sizeof auth->spi);
-    if (!readAuthColon(ctx)) return 0;
-    if (!readHexPrefix(ctx, "Unexpected character")) return 0;
-    copyHex(ctx, auth->sequenceNumber, sizeof auth->sequenceNumber);
-    if (!readAuthColon(ctx)) return 0;
-    if (!readHexPrefix(ctx, "Unexpected character")) return 0;
-    const int n = copyHex(ctx, auth->authData, sizeof auth->authData);
-    if (n < kMinAuthDataDigits) return mcRdFail(ctx, "AuthData smaller than 24");
+    int n;
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = readHexPrefix(ctx, p, "Unexpected input"))) return nullptr;
+    p = copyHex(p, auth->spi, sizeof auth->spi, &n);
+    if (!(p = readAuthColon(ctx, p)) || !(p = readHexPrefix(ctx, p, "Unexpected character"))) return nullptr;
+    p = copyHex(p, auth->sequenceNumber, sizeof auth->sequenceNumber, &n);
+    if (!(p = readAuthColon(ctx, p)) || !(p = readHexPrefix(ctx, p, "Unexpected character"))) return nullptr;
+    p = copyHex(p, auth->authData, sizeof auth->authData, &n);
+    if (n < kMinAuthDataDigits) return mcFailAt(ctx, p, "AuthData smaller than 24");
     if (n < static_cast<int>(sizeof auth->authData)) auth->authData[n] = '\0';
     auth->authDataLength = n;
-    return mcSkipSeparators(ctx, 0);
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 // "<" name ">", stored with its brackets.
@@ -546,9 +542,9 @@ char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescripto
 }
 
 int mcReadMessage(mcTParseContext* ctx, mcTMegacoMessage* message) {
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (mcFold(*ctx->pos) == 'A' && !readAuthenticationHeader(ctx, &message->auth)) return 0;
-    char* p = readHeader(ctx, ctx->pos, message);
+    char* p = mcSkipSeparatorsFrom(ctx, ctx->pos, 0);
+    if (p && mcFold(*p) == 'A') p = readAuthenticationHeader(ctx, p, &message->auth);
+    if (p) p = readHeader(ctx, p, message);
     if (p) p = readMId(ctx, p, &message->mId);
     if (p) p = mcRequireSeparatorFrom(ctx, p);
     if (p == nullptr) return 0;
