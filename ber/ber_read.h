@@ -17,7 +17,6 @@
 
 #include <cstdint>
 
-#include "codec/records.h"
 #include "codec/scanner.h"
 
 // Classes of an identifier octet.
@@ -196,19 +195,4 @@ inline int mcBerClose(mcTParseContext* ctx, mcTBerContent* c) {
     }
     ctx->end = c->outerEnd;
     return 1;
-}
-
-// A record of type T from its pool appended to the first count entries of
-// items (capacity entries) and counted, or null after the report: tooMany
-// when the array is full, exhausted when the pool is.
-template <typename T, typename Count>
-inline T* mcBerTakeLinked(mcTParseContext* ctx, T** items, Count& count, int capacity, const char* tooMany,
-                          const char* exhausted) {
-    if (count >= static_cast<Count>(capacity)) {
-        mcReportError(ctx, tooMany);
-        return nullptr;
-    }
-    T* record = mcTakeRecordAt<T>(ctx, ctx->pos, exhausted);
-    if (record != nullptr) items[count++] = record;
-    return record;
 }
