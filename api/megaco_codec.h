@@ -25,3 +25,4 @@
 #include "model/sdp_record.h"
 #include "text/parser/parser.h"
 #include "text/synth/synth.h"
+#include "ber/ber_encoder.h"
