@@ -5,8 +5,12 @@
 
 #include "model/record_pools.h"
 
-// 1 once mcCPools::Init has completed.
+// The calling thread's pools (its own set, or the process-wide one) are
+// what every function here describes.
+// 1 once the pools have been built (mcCPools::Init, or InitThread on this thread).
 int mcPoolsInitialised();
+// 1 when the calling thread has a set of its own (mcCPools::InitThread).
+int mcPoolsThreadOwn();
 // The pool's descriptor, or null for a pool number out of range.
 const mcTpoolDescriptor* mcPoolDescriptor(int pool);
 // Records on the free list of the pool (0 when not initialised).

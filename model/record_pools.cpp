@@ -8,9 +8,6 @@
 
 namespace {
 
-mcTpoolDescriptor gPools[mcPoolCount];
-int gInitialised = 0;
-
 // The part of each descriptor that Alloc and Release use, one cache line
 // per pool: the pool's three list headers (the descriptor points at them)
 // and what turns an address into a record index by one multiplication
@@ -36,10 +33,26 @@ struct alignas(64) PoolWork {
 };
 static_assert(sizeof(PoolWork) == 64);
 static_assert(mcPoolsMaxN * 4 + 50 <= UINT16_MAX, "record counts fit the work record");
-PoolWork gWork[mcPoolCount];
 
-// 1 when Release has put records on a released list since the last sweep.
-int gReleasedWaiting = 0;
+// One set of pools: the process-wide set, or a thread's own (InitThread).
+struct PoolSet {
+    PoolWork work[mcPoolCount];
+    mcTpoolDescriptor pools[mcPoolCount];
+    int initialised;
+    int releasedWaiting;  // 1 when Release has put records on a released list since the last sweep
+};
+
+PoolSet gProcessSet;
+
+// The calling thread's own set, or null when it uses the process-wide one.
+// A plain pointer (no constructor or destructor) in the initial-exec model,
+// so reading it is one load from the thread's block.
+[[gnu::tls_model("initial-exec")]] thread_local PoolSet* tThreadSet = nullptr;
+
+inline PoolSet& activeSet() {
+    PoolSet* set = tThreadSet;
+    return set != nullptr ? *set : gProcessSet;
+}
 
 int minOf(int a, int b) { return a < b ? a : b; }
 
@@ -91,9 +104,9 @@ int poolRecordCount(int pool, int n, int L) {
 constexpr int kCreationOrder[mcPoolCount] = {12, 11, 9, 10, 0, 1, 2, 3, 5, 6, 7, 4, 15, 13, 14, 8, 16};
 
 // Allocates one pool; 0 when any of its three arrays cannot be had.
-int createPool(int pool, int count) {
-    mcTpoolDescriptor& d = gPools[pool];
-    PoolWork& w = gWork[pool];
+int createPool(PoolSet& set, int pool, int count) {
+    mcTpoolDescriptor& d = set.pools[pool];
+    PoolWork& w = set.work[pool];
     const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
     d.records = std::calloc(slots, mcTPoolRecords::sizes[pool]);
     d.elementHeads = static_cast<quTElementHead*>(std::calloc(slots, sizeof(quTElementHead)));
@@ -134,7 +147,7 @@ void takeBack(PoolWork& w, const void* record, int list) {
     quLinkAtTail(w.lists, w.elementHeads, static_cast<int>(index), list);
 }
 
-void release(int pool, const void* record) { takeBack(gWork[pool], record, mcPoolListFree); }
+void release(int pool, const void* record) { takeBack(activeSet().work[pool], record, mcPoolListFree); }
 
 template <typename T>
 uint32_t clampCount(uint32_t count, const T& array) {
@@ -225,10 +238,10 @@ void walkActionReply(mcTactionReply* reply) {
 }
 
 // Moves every released record of every pool back to the free list.
-void sweepReleased() {
-    if (!gReleasedWaiting) return;
-    gReleasedWaiting = 0;
-    for (PoolWork& w : gWork) {
+void sweepReleased(PoolSet& set) {
+    if (!set.releasedWaiting) return;
+    set.releasedWaiting = 0;
+    for (PoolWork& w : set.work) {
         while (w.lists[mcPoolListReleased].count > 0)
             quMoveToList(w.lists, w.elementHeads, w.lists[mcPoolListReleased].head, mcPoolListFree);
     }
@@ -237,16 +250,35 @@ void sweepReleased() {
 // Returns the memory of every pool and clears the descriptors. Records of a
 // previous set must not be used once Init runs again, so nothing still
 // refers to them.
-void destroyPools() {
-    for (mcTpoolDescriptor& d : gPools) {
+void destroyPools(PoolSet& set) {
+    for (mcTpoolDescriptor& d : set.pools) {
         std::free(d.records);
         std::free(d.elementHeads);
         std::free(d.refCounts);
     }
-    std::memset(gPools, 0, sizeof gPools);
-    std::memset(gWork, 0, sizeof gWork);
-    gReleasedWaiting = 0;
+    std::memset(static_cast<void*>(&set), 0, sizeof set);
 }
+
+// Builds every pool of the set from n and L; 0, with the set empty, when n
+// is out of range or memory cannot be had.
+int buildPools(PoolSet& set, int n, int L) {
+    destroyPools(set);
+    if (n < 0 || n > mcPoolsMaxN) return 0;
+    for (int pool : kCreationOrder) {
+        if (!createPool(set, pool, poolRecordCount(pool, n, L))) {
+            destroyPools(set);
+            return 0;
+        }
+    }
+    set.initialised = 1;
+    return 1;
+}
+
+// Frees the thread's own set when the thread ends.
+struct ThreadSetOwner {
+    ~ThreadSetOwner() { mcCPools::FreeThread(); }
+};
+thread_local ThreadSetOwner tOwner;
 
 }  // namespace
 
@@ -328,22 +360,33 @@ void mcReleaseAuditReturnParameter(mcTauditReturnParameter* p) {
     release(mcPoolAuditReturnParameter, p);
 }
 
-void mcCPools::Init(int n, int L) {
-    gInitialised = 0;
-    destroyPools();
-    if (n < 0 || n > mcPoolsMaxN) return;
-    for (int pool : kCreationOrder) {
-        if (!createPool(pool, poolRecordCount(pool, n, L))) {
-            destroyPools();
-            return;
-        }
+void mcCPools::Init(int n, int L) { buildPools(gProcessSet, n, L); }
+
+int mcCPools::InitThread(int n, int L) {
+    FreeThread();
+    auto* set = static_cast<PoolSet*>(std::aligned_alloc(alignof(PoolSet), sizeof(PoolSet)));
+    if (set == nullptr) return 0;
+    std::memset(static_cast<void*>(set), 0, sizeof *set);
+    if (!buildPools(*set, n, L)) {
+        std::free(set);
+        return 0;
     }
-    gInitialised = 1;
+    (void)&tOwner;  // registers the release of the set at the thread's end
+    tThreadSet = set;
+    return 1;
+}
+
+void mcCPools::FreeThread() {
+    PoolSet* set = tThreadSet;
+    if (set == nullptr) return;
+    tThreadSet = nullptr;
+    destroyPools(*set);
+    std::free(set);
 }
 
 void* mcCPools::Alloc(int pool, int zeroFill) {
     if (static_cast<unsigned>(pool) >= mcPoolCount) return nullptr;
-    PoolWork& w = gWork[pool];
+    PoolWork& w = activeSet().work[pool];
     if (w.lists[mcPoolListFree].count == 0) return nullptr;
     // The record is the free list's head. Its reference and address come
     // first: the list steps store through pointers the compiler cannot tell
@@ -358,9 +401,10 @@ void* mcCPools::Alloc(int pool, int zeroFill) {
 
 void mcCPools::Release(int pool, void* record, int direct) {
     if (static_cast<unsigned>(pool) >= mcPoolCount) return;
-    takeBack(gWork[pool], record, direct ? mcPoolListFree : mcPoolListReleased);
+    PoolSet& set = activeSet();
+    takeBack(set.work[pool], record, direct ? mcPoolListFree : mcPoolListReleased);
     // A sweep finding no released record changes nothing.
-    if (!direct) gReleasedWaiting = 1;
+    if (!direct) set.releasedWaiting = 1;
 }
 
 void mcCPools::FreeMessage(mcTMegacoMessage* message) {
@@ -376,23 +420,25 @@ void mcCPools::FreeMessage(mcTMegacoMessage* message) {
                 walkActionReply(r.actionReplies[i]);
         }
     }
-    sweepReleased();
+    sweepReleased(activeSet());
 }
 
-int mcPoolsInitialised() { return gInitialised; }
+int mcPoolsInitialised() { return activeSet().initialised; }
+
+int mcPoolsThreadOwn() { return tThreadSet != nullptr; }
 
 const mcTpoolDescriptor* mcPoolDescriptor(int pool) {
-    return pool >= 0 && pool < mcPoolCount ? &gPools[pool] : nullptr;
+    return pool >= 0 && pool < mcPoolCount ? &activeSet().pools[pool] : nullptr;
 }
 
 int mcPoolFreeCount(int pool) {
     const mcTpoolDescriptor* d = mcPoolDescriptor(pool);
-    return gInitialised && d && d->listHeaders ? d->listHeaders[mcPoolListFree].count : 0;
+    return mcPoolsInitialised() && d && d->listHeaders ? d->listHeaders[mcPoolListFree].count : 0;
 }
 
 int mcPoolRecordCount(int pool) {
     const mcTpoolDescriptor* d = mcPoolDescriptor(pool);
-    return gInitialised && d ? d->recordCount : 0;
+    return mcPoolsInitialised() && d ? d->recordCount : 0;
 }
 
 int mcPoolsAllFree() {

@@ -4,8 +4,10 @@
 // transaction level. Created once by mcCPools::Init; the parsers take records
 // with Alloc while they read a message and the host returns all of a
 // message's records with one FreeMessage call. Nothing is allocated per
-// message. The pools are process-wide and unlocked: callers serialise Alloc,
-// FreeMessage and every parse.
+// message. The process-wide set of pools is unlocked: threads that share it
+// serialise Alloc, FreeMessage and every parse. A thread that reads messages
+// concurrently with others gives itself a set of its own (InitThread) and
+// needs no lock.
 
 #include <cstdint>
 #include <type_traits>
@@ -64,6 +66,19 @@ public:
     MC_EXPORT static void* Alloc(int pool, int zeroFill);
     // Returns every pooled record reachable from the message.
     MC_EXPORT static void FreeMessage(mcTMegacoMessage* message);
+    // Gives the calling thread a set of pools of its own, sized from n and L
+    // as Init sizes the process-wide set. From then on Alloc, FreeMessage and
+    // the parsers on this thread use that set, without locks; threads that
+    // never call it share the process-wide set. Returns 1, or 0 (the thread
+    // then uses the process-wide set) when n is out of range or memory cannot
+    // be had. Called again it replaces the thread's set: records of the old
+    // set must not be used any more. A message is released on the thread that
+    // read it; a record handed back to another set is ignored.
+    MC_EXPORT static int InitThread(int n, int L);
+    // Frees the calling thread's own set (its records must not be used any
+    // more); the thread goes back to the process-wide set. Done by itself
+    // when the thread ends.
+    MC_EXPORT static void FreeThread();
     // Gives one record back (internal). Foreign pointers and records that are
     // not in use are ignored.
     static void Release(int pool, void* record, int direct);

@@ -13,7 +13,7 @@
 #include "codec/scanner.h"
 #include "text/synth/synth.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MC_TEST_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -165,7 +165,7 @@ TEST_F(NoAllocation, ParsingWritingAndReleasingTakeNoHeapMemory) {
         }
     }
 #ifdef MC_TEST_ASAN
-    std::printf("note: AddressSanitizer owns malloc in this build; only operator new was counted\n");
+    std::printf("note: the sanitizer owns malloc in this build; only operator new was counted\n");
 #endif
 }
 
