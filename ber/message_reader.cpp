@@ -143,6 +143,7 @@ int readMidText(mcTParseContext* ctx, const mcTBerHeader& h, int minLength, int 
 int readMIdChoice(mcTParseContext* ctx, const mcTBerHeader& h, mcTmId* mid) {
     if (h.cls != mcBerContext) return mcBerFail(ctx, "Illegal MID form");
     mid->portPresent = 0;
+    mid->port = 0;
     mid->addressKind = mcMidDeviceName;
     switch (h.tag) {
     case 0:
