@@ -100,6 +100,21 @@ TEST_F(BerServiceAuditReader, ServiceChangeParameters) {
     }
 }
 
+// Records are reused uncleared: what a parameter's form leaves unused is
+// cleared, not kept from the record's last use.
+TEST_F(BerServiceAuditReader, NothingOfAnEarlierUseSurvives) {
+    std::memset(&request_, 0xAB, sizeof request_);
+    ASSERT_EQ(readRequest({seq(ctx(1), {seq(ctx(1), {prim(ctx(0), {10, 0, 0, 1})})}),
+                           seq(ctx(6), {seq(ctx(0), {prim(ctx(0), {10, 0, 0, 2})})})}),
+              1)
+        << lastRun().report;
+    EXPECT_EQ(parm(0).address.portPresent, 0u);
+    EXPECT_EQ(parm(0).address.port, 0);
+    EXPECT_EQ(parm(1).mgcId.portPresent, 0u);
+    EXPECT_EQ(parm(1).mgcId.port, 0);
+    EXPECT_EQ(parm(1).mgcId.ip4, 0x0A000002u);
+}
+
 TEST_F(BerServiceAuditReader, ServiceChangeAddresses) {
     const struct Case {
         const char* name;
@@ -304,6 +319,11 @@ TEST_F(BerServiceAuditReader, FailedTerminationAuditGivesItsRecordsBack) {
                                       seq(ctx(10), {seq(universal(16), {prim(ctx(0), {0, 1}), integer(ctx(1), 100)})})});
     EXPECT_EQ(readAuditReply(seq(ctx(2), {seq(ctx(0), terminationId({0, 1, 0, 9}).children), returns})), 0);
     EXPECT_EQ(failure(), mcBerMsgRange);
+    EXPECT_EQ(auditReply_.terminationResult.auditReturn.count, 0u);
+    // A digit map that cannot be read goes back with the list.
+    const Node badDigitMap = seq(ctx(1), {errorDescriptor(ctx(0), 431), seq(ctx(7), {seq(ctx(1), {text(ctx(3), "#")})})});
+    EXPECT_EQ(readAuditReply(seq(ctx(2), {seq(ctx(0), terminationId({0, 1, 0, 9}).children), badDigitMap})), 0);
+    EXPECT_EQ(failure(), "Illegal DigitMap Character");
     EXPECT_EQ(auditReply_.terminationResult.auditReturn.count, 0u);
 }
 
