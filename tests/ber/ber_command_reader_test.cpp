@@ -297,6 +297,13 @@ TEST_F(BerCommandReader, RefusedReplies) {
     }
 }
 
+// The reply reader itself refuses a tag above 7 (the list does so first).
+TEST_F(BerCommandReader, ReplyTagAboveSeven) {
+    mcTcommandReplys r{};
+    EXPECT_EQ(read("", [&](mcTParseContext* x) { return mcBerReadCommandReply(x, 8, 0, &r); }), 0);
+    EXPECT_EQ(failure(), "Unknown commandReply token");
+}
+
 // Exhausted pools: one report, and every record taken goes back with the message.
 TEST_F(BerCommandReader, ExhaustedPools) {
     const Octets octets = encode(requestOf({fullAdd()}));

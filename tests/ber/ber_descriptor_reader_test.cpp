@@ -29,6 +29,7 @@ TEST_F(BerDescriptorReader, PkgdNames) {
         {"all", {0xFF, 0xFF, 0xFF, 0xFF}, mcItemProperty, 0xFFFF, 0xFFFF, 0},
         {"all items of a package", {0x00, 0x0B, 0xFF, 0xFF}, mcItemProperty, pkNt, 0xFFFF, 0},
         {"unknown package", {0x7F, 0x00, 0x00, 0x01}, mcItemProperty, 0, 0, 0},
+        {"all items of an unknown package", {0x7F, 0x00, 0xFF, 0xFF}, mcItemProperty, 0, 0xFFFF, 0},
         {"unknown item", {0x00, 0x0B, 0x7F, 0x7F}, mcItemProperty, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -487,6 +488,7 @@ TEST_F(BerDescriptorReader, ModemDescriptors) {
         {"primitive mtl", seq(ctx(1), {integer(ctx(0), 1)}), "Illegal ModemType Item "},
         {"primitive mpl", seq(ctx(1), {integer(ctx(1), 1)}), "Illegal ModemParm Item "},
         {"tag 3", seq(ctx(1), {seq(ctx(3), {})}), "Illegal ModemDescriptor TAG"},
+        {"primitive non-standard data", seq(ctx(1), {prim(ctx(2), {})}), "Illegal NonStandardData Item "},
         {"non-standard data without data", seq(ctx(1), {seq(ctx(2), {seq(ctx(0), {prim(ctx(0), {}), seq(ctx(1), {}), prim(ctx(2), {})})})}),
          mcBerMsgExceeded},
         {"identifier part out of order", seq(ctx(1), {seq(ctx(2), {seq(ctx(0), {prim(ctx(1), {})})})}),

@@ -295,6 +295,49 @@ TEST_F(BerEventReader, EveryPrefixFails) {
     }
 }
 
+// Inside an audit return an events descriptor and an event buffer hold fifty events.
+TEST_F(BerEventReader, AuditCapacities) {
+    const auto auditEvents = [&](const Node& node) {
+        return readInAudit(node, mcArEvents, [](mcTParseContext* x, int32_t n, mcTauditReturnParameter* p) {
+            return mcBerReadEventsDescriptor(x, n, 0, &p->events);
+        });
+    };
+    const auto auditBuffer = [&](const Node& node) {
+        return readInAudit(node, mcArEventBuffer, [](mcTParseContext* x, int32_t n, mcTauditReturnParameter* p) {
+            p->eventBuffer.count = 0;
+            return mcBerReadEventBufferDescriptor(x, n, &p->eventBuffer);
+        });
+    };
+    const std::vector<Node> fifty(50, event(kPkgAl, kEvOn, {integer(ctx(1), 1)}));
+    std::vector<Node> fiftyOne = fifty;
+    fiftyOne.push_back(event(kPkgAl, kEvOn));
+    ASSERT_EQ(auditEvents(eventsDescriptor(ctx(4), 1, fifty)), 1) << lastRun().report;
+    EXPECT_EQ(ar_->events.count, 50u);
+    EXPECT_EQ(auditEvents(eventsDescriptor(ctx(4), 1, fiftyOne)), 0);
+    EXPECT_EQ(message(), "To Many events");
+    ASSERT_EQ(auditBuffer(seq(ctx(5), fifty)), 1) << lastRun().report;
+    EXPECT_EQ(ar_->eventBuffer.count, 50u);
+    EXPECT_EQ(auditBuffer(seq(ctx(5), fiftyOne)), 0);
+    EXPECT_EQ(message(), "Too much eventBuffer items");
+}
+
+// A parameter's value may carry a relation.
+TEST_F(BerEventReader, ParameterRelations) {
+    const Node node = eventsDescriptor(ctx(3), 1, {event(kPkgAl, 6, {seq(ctx(3), {parameter(4, {"100", "300"}, {seq(ctx(2), {boolean(ctx(1), true)})}),
+                                                                                 parameter(5, {"900"}, {seq(ctx(2), {integer(ctx(0), 1)})})})})});
+    ASSERT_EQ(readEvents(node), 1) << lastRun().report;
+    const mcTrequestedEvent& e = *events().events[0];
+    ASSERT_EQ(e.parameterCount, 2);
+    const mcTparmValue& range = e.parameters[0]->other.value;
+    EXPECT_EQ(e.parameters[0]->other.parmId, 13);
+    EXPECT_EQ(range.relation, mcRelRange);
+    ASSERT_EQ(range.integers.count, 2u);
+    EXPECT_EQ(range.integers.values[1], 300);
+    EXPECT_EQ(e.parameters[1]->other.value.relation, mcRelLess);
+    EXPECT_EQ(readEvents(eventsDescriptor(ctx(3), 1, {event(kPkgAl, 6, {seq(ctx(3), {parameter(4, {"1"}, {seq(ctx(3), {})})})})})), 0);
+    EXPECT_EQ(message(), "Illegal ParameterName TAG");
+}
+
 // ---- event buffers --------------------------------------------------------------
 
 TEST_F(BerEventReader, EventBuffers) {
