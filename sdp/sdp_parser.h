@@ -2,12 +2,13 @@
 
 // Reader of the session descriptions inside Local and Remote descriptors.
 //
-// Every reader works on the caller's parse context: it reads from ctx->pos,
-// keeps ctx->line and ctx->lineStart up to date and returns 1 on success, or 0
-// after exactly one report through mcReportError. The input is only read,
-// never written, and nothing is read past its terminating NUL. A line break
-// (CR or LF), the end of the text (NUL) and "}" (the end of the descriptor
-// content in the text encoding) all end an SDP line.
+// Every reader works on the caller's parse context: it reads from ctx->pos
+// (a ...From form from the position it is given, as text/parser/readers.h
+// describes), keeps ctx->line and ctx->lineStart up to date and returns 1 on
+// success, or 0 after exactly one report through mcReportError. The input is
+// only read, never written, and nothing is read past its terminating NUL. A
+// line break (CR or LF), the end of the text (NUL) and "}" (the end of the
+// descriptor content in the text encoding) all end an SDP line.
 //
 // prefixRead is 1 when the caller has already stepped over the line's
 // two-character prefix ("v=", "c=", "m=", "a="), or hands over a bare value
@@ -24,7 +25,7 @@
 // further sessions are read and dropped. Each session starts with its "v="
 // line and takes its connection network type from ctx->networkType.
 int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content);
-// Its position-passing form: the position after the content, or null after the report.
+// Its position-passing form (text/parser/readers.h).
 char* mcSdpReadDescriptorContentFrom(mcTParseContext* ctx, char* p, mcTsdpContent* content);
 
 // "v=" value: up to four decimal digits into session->sdpVersion. In the
@@ -52,9 +53,8 @@ int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixR
 int mcSdpReadAttributeList(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead,
                            int32_t byteCount = -1);
 
-// The position-passing form of mcSdpReadAttributeList, for the line readers:
-// reads from p and returns the position after the list (p itself when a
-// list that needs its prefix is not there), or null after the report.
+// The position-passing form of mcSdpReadAttributeList (text/parser/readers.h);
+// p itself when a list that needs its prefix is not there.
 char* mcSdpReadAttributeListFrom(mcTParseContext* ctx, char* p, mcTsdpSession* session,
                                  int prefixRead, int32_t byteCount = -1);
 

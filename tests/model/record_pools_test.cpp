@@ -145,7 +145,7 @@ TEST_F(RecordPools, SecondFreeMessageOfTheSameMessageDoesNothing) {
 TEST_F(RecordPools, ErrorBodiesHoldNoPooledRecords) {
     static mcTMegacoMessage msg;
     std::memset(&msg, 0, sizeof msg);
-    auto* stray = take<mcTactionRequest>(mcPoolActionRequest);
+    auto* stray = take<mcTactionRequest>();
     const auto before = freeCounts();
 
     // A message whose body is an error descriptor is left alone, whatever
