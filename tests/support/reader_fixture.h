@@ -46,6 +46,11 @@ namespace mcreadertest {
 // the context's end.
 enum class InputForm { text, octets };
 
+// Octets built as bytes (tests/support/ber_tree.h), as the fixture takes them.
+inline std::string_view octets(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // An input in an allocation of exactly its size, with the bytes it started
 // with for comparison afterwards.
 class ExactInput {
@@ -259,8 +264,9 @@ inline std::function<int(mcTParseContext*)> withPoolExhausted(int pool, std::fun
 }
 
 // The test fixture. The suite starts with the character tables, pools of 200
-// records each and config_ holding the text templates "A*", "B*", "C*" (and
-// the four fixed templates); a fixture of its own may set config_ otherwise.
+// records each, config_ holding the text templates "A*", "B*", "C*" (and the
+// four fixed templates) and binaryConfig_ the binary layout of 16 low and 8
+// high bits in group A; a fixture of its own may set either otherwise.
 class ReaderFixture : public ::testing::Test {
 protected:
     using Entry = MessageEntry;
@@ -270,9 +276,23 @@ protected:
         mcParseUtilsInit(0, 0);
         mcCPools::Init(200, 1);
         ASSERT_EQ(mcParseUtilsInitData(&config_, 0, "A", "B", "C", 0, 0, 0, 0, nullptr, nullptr), 0);
+        ASSERT_EQ(mcParseUtilsInitASN1Data(&binaryConfig_, 16, 8), 0);
     }
 
     void TearDown() override { release(); }
+
+    // A reader on a text with config_, or on octets with binaryConfig_ and
+    // the variant. The run has no release of its own: every record the
+    // reader takes must be back in its pool by the next run (a reader that
+    // links records into a message passes FreeMessage as runReader's release).
+    int readText(std::string_view text, const std::function<int(mcTParseContext*)>& reader,
+                 ksSDPNetworkType net = ksSDPNetIN) {
+        return runReader(text, InputForm::text, reader, {net, &config_, 0});
+    }
+    int readOctets(std::string_view bytes, const std::function<int(mcTParseContext*)>& reader, int variant = 0,
+                   ksSDPNetworkType net = ksSDPNetIN) {
+        return runReader(bytes, InputForm::octets, reader, {net, &binaryConfig_, variant});
+    }
 
     // Reads input with entry into record() (cleared first) and checks the
     // run; the release is mcCPools::FreeMessage of the message.
@@ -325,6 +345,7 @@ protected:
     const ReaderRun& lastRun() const { return last_; }
 
     static inline ksTParseUtilData config_{};
+    static inline ksTParseUtilData binaryConfig_{};
     mcTParseContext ctx_{};
 
 private:

@@ -132,7 +132,7 @@ TEST_F(ReaderFixtureChecks, PrefixHelperCatchesASucceedingPrefix) {
         c->pos += 2;
         return 1;
     };
-    auto run = [&](std::string_view prefix) { return runReader(prefix, InputForm::octets, needsTwo, {}); };
+    auto run = [&](std::string_view prefix) { return readOctets(prefix, needsTwo); };
     mcreadertest::expectEveryPrefixFails("ab", run);
     EXPECT_TRUE(mentions(failuresOf([&] { mcreadertest::expectEveryPrefixFails("abc", run); }),
                          "prefix of 2 of 3 bytes succeeded"));
