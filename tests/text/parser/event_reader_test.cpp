@@ -1,5 +1,6 @@
 // Events, event buffers, observed events, signals and digit maps.
 
+#include "support/dictionary_numbers.h"
 #include "text/parser/descriptor_reader_fixture.h"
 
 namespace {
@@ -75,13 +76,13 @@ TEST_F(EventReader, EventsWithParametersDigitMapsAndEmbedding) {
     ASSERT_EQ(e.count, 3u);
 
     const mcTrequestedEvent& on = *e.events[0];
-    EXPECT_EQ(on.packageId, 7);
-    EXPECT_EQ(on.eventId, 4);
+    EXPECT_EQ(on.packageId, pkAl);
+    EXPECT_EQ(on.eventId, kAlOn);
     ASSERT_EQ(on.parameterCount, 2);
     EXPECT_EQ(on.parameters[0]->eventParmKind, mcEvParmOther);
-    EXPECT_EQ(on.parameters[0]->other.parmId, 11);
+    EXPECT_EQ(on.parameters[0]->other.parmId, kAlStrict);
     EXPECT_STREQ(on.parameters[0]->other.value.text, "\"exact\"");
-    EXPECT_EQ(on.parameters[1]->other.parmId, 12);
+    EXPECT_EQ(on.parameters[1]->other.parmId, kAlInit);
     EXPECT_STREQ(on.parameters[1]->other.value.text, "yes");
 
     const mcTrequestedEvent& ce = *e.events[1];
@@ -99,15 +100,15 @@ TEST_F(EventReader, EventsWithParametersDigitMapsAndEmbedding) {
     ASSERT_EQ(of.parameters[1]->eventParmKind, mcEvParmEmbedSignals);
     const mcTembeddedSignals& embed = of.parameters[1]->embedSignals;
     ASSERT_EQ(embed.signals.count, 1u);
-    EXPECT_EQ(embed.signals.items[0].signal->signalId, 49);
+    EXPECT_EQ(embed.signals.items[0].signal->signalId, kCgRt);
     EXPECT_EQ(embed.hasEvents, 1u);
     EXPECT_EQ(embed.events.requestId, 3u);
     ASSERT_EQ(embed.events.count, 2u);
     const mcTrequestedEvent& inner = *embed.events.events[0];
     ASSERT_EQ(inner.parameterCount, 1);
     ASSERT_EQ(inner.parameters[0]->eventParmKind, mcEvParmEmbedSignalsOnly);
-    EXPECT_EQ(inner.parameters[0]->embedSignalsOnly.items[0].signal->signalId, 50);
-    EXPECT_EQ(embed.events.events[1]->eventId, 6);
+    EXPECT_EQ(inner.parameters[0]->embedSignalsOnly.items[0].signal->signalId, kCgBt);
+    EXPECT_EQ(embed.events.events[1]->eventId, kAlFl);
 }
 
 TEST_F(EventReader, EventParameterKeywordForms) {
@@ -245,14 +246,14 @@ TEST_F(EventReader, ObservedEventsWithTimestamps) {
     EXPECT_EQ(oe.items[0].timestampDate, 20010101u);
     EXPECT_EQ(oe.items[0].timestampTime, 10101010u);
     const mcTrequestedEvent& of = *oe.items[0].event;
-    EXPECT_EQ(of.eventId, 5);
+    EXPECT_EQ(of.eventId, kAlOf);
     ASSERT_EQ(of.parameterCount, 2);
     EXPECT_EQ(of.parameters[0]->eventParmKind, mcEvParmStream);
     EXPECT_EQ(of.parameters[0]->streamId, 1);
-    EXPECT_EQ(of.parameters[1]->other.parmId, 12);
+    EXPECT_EQ(of.parameters[1]->other.parmId, kAlInit);
     EXPECT_EQ(oe.items[1].timestampDate, 0u);
     EXPECT_EQ(oe.items[1].timestampTime, 0u);
-    EXPECT_EQ(oe.items[1].event->parameters[1]->other.parmId, 10);
+    EXPECT_EQ(oe.items[1].event->parameters[1]->other.parmId, kDdCeMeth);
     EXPECT_STREQ(oe.items[1].event->parameters[1]->other.value.text, "UM");
 
     ASSERT_EQ(readObserved("OBSERVEDEVENTS=1{" + commaList("20010101t00000000:al/on", 10) + "}"), 1) << error_;
@@ -291,8 +292,8 @@ TEST_F(EventReader, SignalDefaultsAndParameters) {
     ASSERT_EQ(readSignals("SG{cg/rt}"), 1) << error_;
     ASSERT_EQ(amm()->signals.count, 1u);
     EXPECT_EQ(amm()->signals.items[0].signalsItemKind, mcSignalsItemSignal);
-    EXPECT_EQ(signal().packageId, 5);
-    EXPECT_EQ(signal().signalId, 49);
+    EXPECT_EQ(signal().packageId, pkCg);
+    EXPECT_EQ(signal().signalId, kCgRt);
     ASSERT_EQ(signal().parameterCount, 2u);
     EXPECT_EQ(signal().parameters[0]->sigParmKind, mcSigParmType);
     EXPECT_EQ(signal().parameters[0]->signalType, mcSignalTimeout);
@@ -333,18 +334,21 @@ TEST_F(EventReader, SignalDefaultsAndParameters) {
     ASSERT_EQ(signal().parameterCount, 4u);
     EXPECT_EQ(signal().parameters[1]->duration, 6000);
     EXPECT_EQ(signal().parameters[2]->sigParmKind, mcSigParmOther);
-    EXPECT_EQ(signal().parameters[2]->other.parmId, 6);
-    EXPECT_EQ(signal().parameters[3]->other.parmId, 7);
+    EXPECT_EQ(signal().parameters[2]->other.parmId, kAlRiCad);
+    EXPECT_EQ(signal().parameters[3]->other.parmId, kAlRiFreq);
     EXPECT_EQ(signal().parameters[3]->other.value.relation, mcRelRange);
 
     // Value types from the dictionary: a long string (returned by
     // FreeMessage, which the fixture checks) and an octet string.
     ASSERT_EQ(readSignals("SG{aasb/play{an=\"file.wav\",it=2}}"), 1) << error_;
     ASSERT_EQ(signal().parameterCount, 4u);
+    EXPECT_EQ(signal().parameters[2]->other.parmId, kAasbPlayAn);
+    EXPECT_EQ(signal().parameters[3]->other.parmId, kAasbPlayIt);
     const mcTparmValue& an = signal().parameters[2]->other.value;
     ASSERT_EQ(an.valueType, mcValueLongString);
     EXPECT_STREQ(an.longString->text, "\"file.wav\"");
     ASSERT_EQ(readSignals("SG{andisp/dwa{ddb=0a0b}}"), 1) << error_;
+    EXPECT_EQ(signal().parameters[2]->other.parmId, kAndispDwaDdb);
     EXPECT_EQ(signal().parameters[2]->other.value.valueType, mcValueOctets);
     EXPECT_EQ(signal().parameters[2]->other.value.octets[1], 0x0B);
 }
