@@ -22,10 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -51,37 +55,75 @@ inline std::string_view octets(const std::vector<uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// An input in an allocation of exactly its size, with the bytes it started
-// with for comparison afterwards.
+#if defined(__SANITIZE_ADDRESS__)
+#define MC_READER_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MC_READER_TEST_ASAN 1
+#endif
+#endif
+
+// The bytes of an input in memory that ends where the input ends, with the
+// bytes it started with for comparison afterwards. Under AddressSanitizer it
+// is a heap allocation of exactly the input's size, so a read on either side
+// is reported; otherwise the input ends at a page that may not be read, so a
+// read past the end stops the test in every build.
 class ExactInput {
 public:
     ExactInput(std::string_view bytes, InputForm form)
-        : form_(form),
-          original_(bytes),
-          data_(new char[form == InputForm::text ? bytes.size() + 1 : bytes.size()]) {
-        if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+        : form_(form), original_(bytes), stored_(form == InputForm::text ? bytes.size() + 1 : bytes.size()) {
+        allocate();
+        if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
         if (form == InputForm::text) data_[bytes.size()] = '\0';
     }
+    ExactInput(const ExactInput&) = delete;
+    ExactInput& operator=(const ExactInput&) = delete;
+    ~ExactInput() { release(); }
 
-    char* begin() const { return data_.get(); }
+    char* begin() const { return data_; }
     // One past the last character or octet; for a text, its NUL.
-    char* end() const { return data_.get() + original_.size(); }
+    char* end() const { return data_ + original_.size(); }
     std::size_t size() const { return original_.size(); }
     int32_t length() const { return static_cast<int32_t>(original_.size()); }
     InputForm form() const { return form_; }
 
     // The input as it stands now, NUL included for a text.
-    std::string now() const {
-        return std::string(begin(), form_ == InputForm::text ? size() + 1 : size());
-    }
+    std::string now() const { return std::string(data_, stored_); }
     std::string original() const {
         return form_ == InputForm::text ? original_ + '\0' : original_;
     }
 
 private:
+#if defined(MC_READER_TEST_ASAN)
+    void allocate() { data_ = new char[stored_]; }
+    void release() { delete[] data_; }
+#else
+    void allocate() {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        mapped_ = (stored_ + page - 1) / page * page + page;
+        void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) {
+            std::perror("mmap");
+            std::abort();
+        }
+        base_ = static_cast<char*>(base);
+        char* guard = base_ + mapped_ - page;
+        if (mprotect(guard, page, PROT_NONE) != 0) {
+            std::perror("mprotect");
+            std::abort();
+        }
+        data_ = guard - stored_;
+    }
+    void release() { munmap(base_, mapped_); }
+
+    char* base_ = nullptr;
+    std::size_t mapped_ = 0;
+#endif
+
     InputForm form_;
     std::string original_;
-    std::unique_ptr<char[]> data_;
+    std::size_t stored_;  // bytes held: the input, and the NUL of a text
+    char* data_ = nullptr;
 };
 
 // The free-record count of every pool at one moment.

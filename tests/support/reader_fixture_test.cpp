@@ -122,6 +122,20 @@ TEST_F(ReaderFixtureChecks, InputsHoldExactlyTheirBytes) {
     EXPECT_EQ(octets.now(), std::string("\x30\x00", 2));
 }
 
+// A read one past the input (a text: past its NUL) stops the test, in the
+// sanitizer build and in the others.
+TEST(ReaderFixtureDeathTest, AReadPastTheEndStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readPast = [](InputForm form, std::size_t beyond) {
+        const ExactInput input("ab", form);
+        const volatile char* p = input.end() + beyond;
+        return *p;
+    };
+    EXPECT_DEATH(readPast(InputForm::octets, 0), "");
+    EXPECT_DEATH(readPast(InputForm::text, 1), "");
+    EXPECT_EQ(readPast(InputForm::text, 0), '\0');  // the NUL itself is the text's
+}
+
 TEST_F(ReaderFixtureChecks, PrefixHelperCatchesASucceedingPrefix) {
     // Succeeds once it has seen two characters: the prefix "ab" of "abc".
     const Reader needsTwo = [](mcTParseContext* c) {
