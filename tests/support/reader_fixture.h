@@ -132,6 +132,12 @@ public:
     PoolBalance() {
         for (int p = 0; p < mcPoolCount; ++p) free_[p] = mcPoolFreeCount(p);
     }
+    // Records taken from each pool since, less those returned.
+    std::array<int, mcPoolCount> taken() const {
+        std::array<int, mcPoolCount> t{};
+        for (int p = 0; p < mcPoolCount; ++p) t[p] = free_[p] - mcPoolFreeCount(p);
+        return t;
+    }
     void expectRestored(const std::string& label) const {
         for (int p = 0; p < mcPoolCount; ++p)
             EXPECT_EQ(mcPoolFreeCount(p), free_[p]) << "records of pool " << p << " not returned: " << label;

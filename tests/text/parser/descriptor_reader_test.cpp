@@ -242,26 +242,24 @@ TEST_F(DescriptorReader, ReportNamesLineAndColumnReached) {
 // A failing stream parm goes back to its pool at once; a failing
 // termination state stays attached for FreeMessage.
 TEST_F(DescriptorReader, FailingStreamParmIsReleasedAtOnce) {
-    int streamParmsFree = 0, statesFree = 0;
+    std::array<int, mcPoolCount> kept{};
     auto reader = [&](mcTParseContext* c) {
         mcTmediaDescriptor* m = &amm(mcAmmMedia)->media;
-        streamParmsFree = mcPoolFreeCount(mcPoolStreamParm);
-        statesFree = mcPoolFreeCount(mcPoolTerminationState);
+        const mcreadertest::PoolBalance before;
         const int ok = mcReadMediaDescriptor(c, m, 0, nullptr);
-        streamParmsFree -= mcPoolFreeCount(mcPoolStreamParm);
-        statesFree -= mcPoolFreeCount(mcPoolTerminationState);
+        kept = before.taken();
         return ok;
     };
     EXPECT_EQ(run("M{O{MO=SR},ST=1{O{MO=SR},L{v=x}},O{MO=SR}}", reader), 0);
     EXPECT_EQ(media().count, 2u);
     EXPECT_EQ(media().items[1].stream.streamParmCount, 1u);
-    EXPECT_EQ(streamParmsFree, 2);  // the Local record went back
+    EXPECT_EQ(kept[mcPoolStreamParm], 2);  // the Local record went back
     EXPECT_EQ(run("M{O{MO=XX}}", reader), 0);
     EXPECT_EQ(media().count, 0u);
-    EXPECT_EQ(streamParmsFree, 0);
+    EXPECT_EQ(kept[mcPoolStreamParm], 0);
     EXPECT_EQ(run("M{TS{SI=IV,SI=XX}}", reader), 0);
     EXPECT_EQ(media().count, 1u);
-    EXPECT_EQ(statesFree, 1);
+    EXPECT_EQ(kept[mcPoolTerminationState], 1);
 }
 
 TEST_F(DescriptorReader, ExhaustedPoolsAreReported) {

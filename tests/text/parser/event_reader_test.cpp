@@ -46,16 +46,18 @@ protected:
     mcTsignalRequest& signal(int i = 0) { return *amm()->signals.items[i].signal; }
     const mcTdigitMapDescriptor& map() { return *amm()->digitMap; }
 
-    // Difference in free records of the pools around a reader call.
-    struct FreeDelta {
-        int counts[mcPoolCount];
-        void start() {
-            for (int p = 0; p < mcPoolCount; ++p) counts[p] = mcPoolFreeCount(p);
-        }
-        void stop() {
-            for (int p = 0; p < mcPoolCount; ++p) counts[p] -= mcPoolFreeCount(p);
-        }
-    };
+    // reader on the records target gives, noting in *kept the records it
+    // took from each pool and kept.
+    template <class Target, class Read>
+    static Reader keeping(std::array<int, mcPoolCount>* kept, Target target, Read read) {
+        return [kept, target, read](mcTParseContext* c) {
+            auto* records = target();
+            const mcreadertest::PoolBalance before;
+            const int ok = read(c, records);
+            *kept = before.taken();
+            return ok;
+        };
+    }
 };
 
 struct Failure {
@@ -215,22 +217,18 @@ TEST_F(EventReader, AuditResultsHoldFiftyEvents) {
 
 // A failing requested event goes back at once, with everything below it.
 TEST_F(EventReader, FailingEventIsReleasedAtOnce) {
-    FreeDelta d{};
-    auto reader = [&](mcTParseContext* c) {
-        mcTeventsDescriptor* e = &amm(mcAmmEvents)->events;
-        d.start();
-        const int ok = mcReadEventsDescriptor(c, e, 0);
-        d.stop();
-        return ok;
-    };
+    std::array<int, mcPoolCount> kept{};
+    const Reader reader = keeping(
+        &kept, [this] { return &amm(mcAmmEvents)->events; },
+        [](mcTParseContext* c, mcTeventsDescriptor* e) { return mcReadEventsDescriptor(c, e, 0); });
     EXPECT_EQ(run("E=1{al/on{ST=1},al/of{DM={x},EM{SG{SL=1{cg/rt{SY=BR}}},E=2{al/on{ST=1},al/on{nope=1}}}}}}", reader),
               0);
     EXPECT_EQ(message(), "Unknown event parameter");
     EXPECT_EQ(events().count, 1u);
-    EXPECT_EQ(d.counts[mcPoolRequestedEvent], 1);
-    EXPECT_EQ(d.counts[mcPoolEventParameter], 1);
+    EXPECT_EQ(kept[mcPoolRequestedEvent], 1);
+    EXPECT_EQ(kept[mcPoolEventParameter], 1);
     for (int pool : {mcPoolDigitMap, mcPoolSignalList, mcPoolSignalRequest, mcPoolSigParameter})
-        EXPECT_EQ(d.counts[pool], 0) << "pool " << pool;
+        EXPECT_EQ(kept[pool], 0) << "pool " << pool;
 }
 
 // ---- observed events ---------------------------------------------------------
@@ -415,20 +413,16 @@ TEST_F(EventReader, AuditResultsHoldFiftySignals) {
 
 // A failing signals descriptor returns every signal read into it at once.
 TEST_F(EventReader, FailingSignalsDescriptorReleasesItsSignals) {
-    FreeDelta d{};
+    std::array<int, mcPoolCount> kept{};
     EXPECT_EQ(run("{cg/rt{SY=BR},SL=1{cg/bt,aasb/play{an=\"x\"}},aasb/play{an=\"y\",nope=1}}}",
-                  [&](mcTParseContext* c) {
-                      mcTauditSignalsDescriptor* s = &auditReturn(mcArSignals)->signals;
-                      d.start();
-                      const int ok = mcReadSignalsDescriptor(c, s, 1);
-                      d.stop();
-                      return ok;
-                  }),
+                  keeping(
+                      &kept, [this] { return &auditReturn(mcArSignals)->signals; },
+                      [](mcTParseContext* c, mcTauditSignalsDescriptor* s) { return mcReadSignalsDescriptor(c, s, 1); })),
               0);
     EXPECT_EQ(message(), "Unknown signal parameter");
     EXPECT_EQ(auditReturn()->signals.count, 0u);
     for (int pool : {mcPoolSignalList, mcPoolSignalRequest, mcPoolSigParameter, mcPoolLongString})
-        EXPECT_EQ(d.counts[pool], 0) << "pool " << pool;
+        EXPECT_EQ(kept[pool], 0) << "pool " << pool;
 }
 
 // ---- digit maps -------------------------------------------------------------
@@ -522,19 +516,15 @@ TEST_F(EventReader, DigitMapLimitsAndFailures) {
 
 // A failing embedded digit map goes back to its pool at once.
 TEST_F(EventReader, FailingEmbeddedDigitMapIsReleasedAtOnce) {
-    FreeDelta d{};
+    std::array<int, mcPoolCount> kept{};
     EXPECT_EQ(run("E=1{dd/ce{DM={#}}}}",
-                  [&](mcTParseContext* c) {
-                      mcTeventsDescriptor* e = &amm(mcAmmEvents)->events;
-                      d.start();
-                      const int ok = mcReadEventsDescriptor(c, e, 0);
-                      d.stop();
-                      return ok;
-                  }),
+                  keeping(
+                      &kept, [this] { return &amm(mcAmmEvents)->events; },
+                      [](mcTParseContext* c, mcTeventsDescriptor* e) { return mcReadEventsDescriptor(c, e, 0); })),
               0);
     EXPECT_EQ(message(), "Illegal DigitMap Character");
-    EXPECT_EQ(d.counts[mcPoolDigitMap], 0);
-    EXPECT_EQ(d.counts[mcPoolRequestedEvent], 0);
+    EXPECT_EQ(kept[mcPoolDigitMap], 0);
+    EXPECT_EQ(kept[mcPoolRequestedEvent], 0);
 }
 
 TEST_F(EventReader, ExhaustedPoolsAreReported) {
