@@ -2,10 +2,10 @@
 
 // One fixture for every reader test: the whole-message entries, single
 // readers on a parse context and the SDP readers, on text or on binary
-// octets. A run holds its input in an allocation of exactly its size (a text
-// is its characters and the NUL the text readers stop at; octets are exactly
-// the octets, with nothing after them), so a sanitizer build reports any read
-// past the end. After every run it checks:
+// octets. A run holds its input in memory that ends where the input ends (a
+// text is its characters and the NUL the text readers stop at; octets are
+// exactly the octets, with nothing after them), so a read past the end stops
+// the test (ExactInput). After every run it checks:
 //   - the result is 1 or 0;
 //   - the input is byte-for-byte unchanged;
 //   - a failure left one report (errorFlag set, a quoted "ParseErr at L:"
@@ -19,6 +19,17 @@
 // ReaderFixture releases a run, and checks the pools, when the next run
 // starts or the test ends, so a test can look at the records in between;
 // readOnContext releases and checks at once.
+//
+// A binary reader on octets built with tests/support/ber_tree.h:
+//
+//   const bertree::Octets in = bertree::encode(...);
+//   const Reader reader = [&](mcTParseContext* c) { return mcReadSomething(c, &record, -1); };
+//   EXPECT_EQ(readOctets(bytesOf(in), reader), 1);
+//   expectEveryPrefixFails(bytesOf(in), [&](std::string_view p) { return readOctets(p, reader); });
+//
+// A whole message: runEntry(bytesOf(in), InputForm::octets, entry), where
+// entry calls the binary entry with the input, its length and the error
+// text it is given.
 
 #include <gtest/gtest.h>
 
@@ -51,7 +62,7 @@ namespace mcreadertest {
 enum class InputForm { text, octets };
 
 // Octets built as bytes (tests/support/ber_tree.h), as the fixture takes them.
-inline std::string_view octets(const std::vector<uint8_t>& bytes) {
+inline std::string_view bytesOf(const std::vector<uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
@@ -207,6 +218,7 @@ struct ReaderRun {
     int consumed = 0;
     char stopChar = '\0';
     int line = 0;
+    int column = 0;
 };
 
 // A whole-message entry: reads input of length octets or characters into
@@ -240,6 +252,7 @@ inline void notePosition(ReaderRun* run, const mcTParseContext& ctx, const Exact
         run->stopChar = ctx.pos < input.end() ? *ctx.pos : '\0';
     }
     run->line = ctx.line;
+    if (inside) run->column = mcColumnOf(&ctx);
 }
 
 // Runs reader on a context over input, checks the run, then calls release

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include "support/ber_tree.h"
 #include "text/parser/parser.h"
 
 namespace {
@@ -150,6 +151,30 @@ TEST_F(ReaderFixtureChecks, PrefixHelperCatchesASucceedingPrefix) {
     mcreadertest::expectEveryPrefixFails("ab", run);
     EXPECT_TRUE(mentions(failuresOf([&] { mcreadertest::expectEveryPrefixFails("abc", run); }),
                          "prefix of 2 of 3 bytes succeeded"));
+}
+
+// A binary reader's octets end at ctx.end and its column counts the octets
+// it consumed: a reader of one element with a short definite length, on
+// octets built by the BER tree builder, and every prefix of them.
+TEST_F(ReaderFixtureChecks, BinaryReadersRunOnOctetsBoundedByTheirEnd) {
+    const Reader oneElement = [](mcTParseContext* c) {
+        if (c->end - c->pos < 2 || c->end - c->pos - 2 < static_cast<unsigned char>(c->pos[1])) {
+            mcReportError(c, "Short element");
+            return 0;
+        }
+        const int size = 2 + static_cast<unsigned char>(c->pos[1]);
+        c->pos += size;
+        c->column += size;
+        return 1;
+    };
+    const bertree::Octets in = bertree::encode(bertree::seq(bertree::ctx(1), {bertree::integer(bertree::ctx(0), 300)}));
+    ASSERT_EQ(readOctets(mcreadertest::bytesOf(in), oneElement), 1) << lastRun().report;
+    EXPECT_EQ(lastRun().consumed, static_cast<int>(in.size()));
+    EXPECT_EQ(lastRun().column, 1 + static_cast<int>(in.size()));
+    EXPECT_EQ(lastRun().stopChar, '\0');
+    mcreadertest::expectEveryPrefixFails(mcreadertest::bytesOf(in),
+                                         [&](std::string_view prefix) { return readOctets(prefix, oneElement); });
+    EXPECT_EQ(lastRun().report, mcreadertest::parseReport(1, 1, "Short element", static_cast<char>(in[0])));
 }
 
 TEST_F(ReaderFixtureChecks, MessageEntriesAreFreedAndChecked) {
