@@ -25,7 +25,8 @@
 //   const bertree::Octets in = bertree::encode(...);
 //   const Reader reader = [&](mcTParseContext* c) { return mcReadSomething(c, &record, -1); };
 //   EXPECT_EQ(readOctets(bytesOf(in), reader), 1);
-//   expectEveryPrefixFails(bytesOf(in), [&](std::string_view p) { return readOctets(p, reader); });
+//   expectEveryPrefixFails(bytesOf(in), [&](std::string_view p) { return readOctets(p, reader); },
+//                          InputForm::octets);
 //
 // A whole message: runEntry(bytesOf(in), InputForm::octets, entry), where
 // entry calls the binary entry with the input, its length and the error
@@ -158,16 +159,19 @@ private:
     std::array<int, mcPoolCount> free_{};
 };
 
-// A label for the failure messages: the input, printable.
-inline std::string describe(const ExactInput& input) {
-    if (input.form() == InputForm::text) return std::string(input.begin(), input.size());
+// A label for the failure messages: a text as it stands, octets in hex.
+inline std::string describe(std::string_view bytes, InputForm form) {
+    if (form == InputForm::text) return std::string(bytes);
     std::string out = "octets";
     char hex[4];
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(input.begin()[i]));
+    for (const char b : bytes) {
+        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(b));
         out += hex;
     }
     return out;
+}
+inline std::string describe(const ExactInput& input) {
+    return describe(std::string_view(input.begin(), input.size()), input.form());
 }
 
 // The checks on a run's result and report. errorFlag is the context's flag,
@@ -279,13 +283,14 @@ inline ReaderRun readOnContext(std::string_view bytes, InputForm form,
 }
 
 // Runs run(prefix) on every proper prefix of input, shortest first; each
-// must fail. run gives each prefix its own exact-size allocation (the
-// fixture's runs do), so the sanitizers see a read past the prefix's end,
-// and its checks see the report and the pools.
+// must fail. run gives each prefix its own ExactInput (the fixture's runs
+// do), so a read past the prefix's end stops the test, and its checks see
+// the report and the pools. form only chooses how a prefix is shown.
 template <class Run>
-void expectEveryPrefixFails(std::string_view input, Run&& run) {
+void expectEveryPrefixFails(std::string_view input, Run&& run, InputForm form = InputForm::text) {
     for (std::size_t n = 0; n < input.size(); ++n)
-        EXPECT_EQ(run(input.substr(0, n)), 0) << "prefix of " << n << " of " << input.size() << " bytes succeeded";
+        EXPECT_EQ(run(input.substr(0, n)), 0) << "prefix of " << n << " of " << input.size()
+                                               << " bytes succeeded: " << describe(input.substr(0, n), form);
 }
 
 // The report a reader gives for message at line and column in front of ch.

@@ -173,7 +173,8 @@ TEST_F(ReaderFixtureChecks, BinaryReadersRunOnOctetsBoundedByTheirEnd) {
     EXPECT_EQ(lastRun().column, 1 + static_cast<int>(in.size()));
     EXPECT_EQ(lastRun().stopChar, '\0');
     mcreadertest::expectEveryPrefixFails(mcreadertest::bytesOf(in),
-                                         [&](std::string_view prefix) { return readOctets(prefix, oneElement); });
+                                         [&](std::string_view prefix) { return readOctets(prefix, oneElement); },
+                                         InputForm::octets);
     EXPECT_EQ(lastRun().report, mcreadertest::parseReport(1, 1, "Short element", static_cast<char>(in[0])));
 }
 

@@ -304,8 +304,7 @@ TEST_F(DescriptorReader, EveryTruncationFailsCleanly) {
     };
     for (const std::string& text : texts) {
         ASSERT_EQ(run(text, reader), 1) << text << " " << error_;
-        for (size_t n = 0; n < text.size(); ++n)
-            EXPECT_EQ(run(text.substr(0, n), reader), 0) << text.substr(0, n);
+        mcreadertest::expectEveryPrefixFails(text, [&](std::string_view prefix) { return run(std::string(prefix), reader); });
     }
 }
 

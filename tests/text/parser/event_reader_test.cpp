@@ -576,7 +576,10 @@ TEST_F(EventReader, EveryTruncationFailsCleanly) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(run(c.text, c.reader), 1) << c.text << " " << error_;
-        for (size_t n = 0; n + 1 < c.text.size(); ++n) EXPECT_EQ(run(c.text.substr(0, n), c.reader), 0) << c.text.substr(0, n);
+        // The closing brace after the descriptor is not the reader's: the
+        // prefixes end before it.
+        mcreadertest::expectEveryPrefixFails(std::string_view(c.text).substr(0, c.text.size() - 1),
+                                             [&](std::string_view prefix) { return run(std::string(prefix), c.reader); });
     }
 }
 
