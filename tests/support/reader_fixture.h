@@ -99,8 +99,8 @@ public:
     int32_t length() const { return static_cast<int32_t>(original_.size()); }
     InputForm form() const { return form_; }
 
-    // The input as it stands now, NUL included for a text.
-    std::string now() const { return std::string(data_, stored_); }
+    // The input as it stands, NUL included for a text.
+    std::string current() const { return std::string(data_, stored_); }
     std::string original() const {
         return form_ == InputForm::text ? original_ + '\0' : original_;
     }
@@ -192,7 +192,7 @@ inline void expectOutcome(int result, const char* errorText, int errorFlag, cons
 }
 
 inline void expectUnchanged(const ExactInput& input, const std::string& label) {
-    EXPECT_EQ(input.now(), input.original()) << "input changed: " << label;
+    EXPECT_EQ(input.current(), input.original()) << "input changed: " << label;
 }
 
 // What a parse context starts with besides its input.

@@ -120,7 +120,7 @@ TEST_F(ReaderFixtureChecks, InputsHoldExactlyTheirBytes) {
     EXPECT_EQ(text.original(), std::string("ab", 3));
     const ExactInput octets(std::string_view("\x30\x00", 2), InputForm::octets);
     EXPECT_EQ(octets.length(), 2);
-    EXPECT_EQ(octets.now(), std::string("\x30\x00", 2));
+    EXPECT_EQ(octets.current(), std::string("\x30\x00", 2));
 }
 
 // A read one past the input (a text: past its NUL) stops the test, in the
