@@ -248,7 +248,8 @@ inline ReaderRun readMessageInto(mcTMegacoMessage* message, std::string_view byt
 }
 
 // Where the context stopped, when that is within the input.
-inline void notePosition(ReaderRun* run, const mcTParseContext& ctx, const ExactInput& input, const std::string& label) {
+inline void notePosition(ReaderRun* run, const mcTParseContext& ctx, const ExactInput& input,
+                         const std::string& label) {
     const bool inside = ctx.pos >= input.begin() && ctx.pos <= input.end();
     EXPECT_TRUE(inside) << "position outside the input: " << label;
     if (inside) {
@@ -319,7 +320,8 @@ inline std::string reportMessage(const std::string& report) {
 
 // reader, run with every free record of pool taken, so that the reader's
 // next take from it fails; the records go back afterwards.
-inline std::function<int(mcTParseContext*)> withPoolExhausted(int pool, std::function<int(mcTParseContext*)> reader) {
+inline std::function<int(mcTParseContext*)> withPoolExhausted(int pool,
+                                                              std::function<int(mcTParseContext*)> reader) {
     return [pool, reader](mcTParseContext* c) {
         std::vector<void*> taken;
         while (void* r = mcCPools::Alloc(pool, 0)) taken.push_back(r);

@@ -167,7 +167,8 @@ TEST_F(ReaderFixtureChecks, BinaryReadersRunOnOctetsBoundedByTheirEnd) {
         c->column += size;
         return 1;
     };
-    const bertree::Octets in = bertree::encode(bertree::seq(bertree::ctx(1), {bertree::integer(bertree::ctx(0), 300)}));
+    using namespace bertree;
+    const Octets in = encode(seq(ctx(1), {integer(ctx(0), 300)}));
     ASSERT_EQ(readOctets(mcreadertest::bytesOf(in), oneElement), 1) << lastRun().report;
     EXPECT_EQ(lastRun().consumed, static_cast<int>(in.size()));
     EXPECT_EQ(lastRun().column, 1 + static_cast<int>(in.size()));

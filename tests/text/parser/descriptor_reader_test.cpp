@@ -304,7 +304,8 @@ TEST_F(DescriptorReader, EveryTruncationFailsCleanly) {
     };
     for (const std::string& text : texts) {
         ASSERT_EQ(run(text, reader), 1) << text << " " << error_;
-        mcreadertest::expectEveryPrefixFails(text, [&](std::string_view prefix) { return run(std::string(prefix), reader); });
+        mcreadertest::expectEveryPrefixFails(text,
+                                             [&](std::string_view prefix) { return run(std::string(prefix), reader); });
     }
 }
 

@@ -417,7 +417,9 @@ TEST_F(EventReader, FailingSignalsDescriptorReleasesItsSignals) {
     EXPECT_EQ(run("{cg/rt{SY=BR},SL=1{cg/bt,aasb/play{an=\"x\"}},aasb/play{an=\"y\",nope=1}}}",
                   keeping(
                       &kept, [this] { return &auditReturn(mcArSignals)->signals; },
-                      [](mcTParseContext* c, mcTauditSignalsDescriptor* s) { return mcReadSignalsDescriptor(c, s, 1); })),
+                      [](mcTParseContext* c, mcTauditSignalsDescriptor* s) {
+                          return mcReadSignalsDescriptor(c, s, 1);
+                      })),
               0);
     EXPECT_EQ(message(), "Unknown signal parameter");
     EXPECT_EQ(auditReturn()->signals.count, 0u);
@@ -578,8 +580,9 @@ TEST_F(EventReader, EveryTruncationFailsCleanly) {
         ASSERT_EQ(run(c.text, c.reader), 1) << c.text << " " << error_;
         // The closing brace after the descriptor is not the reader's: the
         // prefixes end before it.
-        mcreadertest::expectEveryPrefixFails(std::string_view(c.text).substr(0, c.text.size() - 1),
-                                             [&](std::string_view prefix) { return run(std::string(prefix), c.reader); });
+        mcreadertest::expectEveryPrefixFails(
+            std::string_view(c.text).substr(0, c.text.size() - 1),
+            [&](std::string_view prefix) { return run(std::string(prefix), c.reader); });
     }
 }
 
