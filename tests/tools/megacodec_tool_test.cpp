@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/megaco_codec.h"
+#include "support/reader_fixture.h"
 #include "tools/record_json.h"
 
 namespace {
@@ -95,12 +96,13 @@ std::string librarySynth(const std::string& message) {
     mcCPools::Init(100, 1);
     static mcTMegacoMessage msg;
     std::memset(&msg, 0, sizeof msg);
-    std::vector<char> text(message.begin(), message.end());
-    text.push_back('\0');
-    char error[256] = "";
     int seen = 0;
     std::string result = "(parse failed)";
-    if (mcParser(&msg, text.data(), error, &config, &seen, ksSDPNetIN)) {
+    const mcreadertest::ReaderRun run = mcreadertest::readMessageInto(
+        &msg, message, mcreadertest::InputForm::text, [&](mcTMegacoMessage* m, char* input, int32_t, char* error) {
+            return mcParser(m, input, error, &config, &seen, ksSDPNetIN);
+        });
+    if (run.result) {
         static char out[mcSynthLimit + 1];
         char synthError[128] = "";
         const int n = MegacoSynth(&msg, out, &config, synthError, 0);
