@@ -42,3 +42,4 @@
 #include "ber/ber_parser.h"
 #include "text/parser/parser.h"
 #include "text/synth/synth.h"
+#include "ber/ber_encoder.h"

@@ -99,7 +99,7 @@ int readTopologyList(mcTParseContext* ctx, int32_t length, mcTtopologyProperty* 
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal Topology Descriptor TAG");
         mcTtopologyTriplet* triplet =
-            mcBerTakeLinked(ctx, topology->triplets, topology->tripletCount, mcMaxTopologyTriplets,
+            mcTakeLinkedRecord(ctx, ctx->pos, topology->triplets, topology->tripletCount, mcMaxTopologyTriplets,
                                "Too many topology triplets", "No more topology triplets buffers");
         if (triplet == nullptr || !readTopologyRequest(ctx, h.length, triplet)) return 0;
     }
@@ -175,7 +175,7 @@ int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionReques
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal CommandRequestList TAG");
         mcTcommandRequest* command =
-            mcBerTakeLinked(ctx, action->commands, action->commandCount, mcMaxCommands,
+            mcTakeLinkedRecord(ctx, ctx->pos, action->commands, action->commandCount, mcMaxCommands,
                                "Too many command requests", "No more command requests");
         if (command == nullptr) return 0;
         // A kind without pooled records until the reader sets the real one.
@@ -197,7 +197,7 @@ int readCommandReplyList(mcTParseContext* ctx, int32_t length, mcTactionReplyBod
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (h.tag > kMaxCommandReplyTag) return mcBerFail(ctx, "Unknown commandReply token");
         mcTcommandReplys* reply =
-            mcBerTakeLinked(ctx, body->commandReplies, body->commandReplyCount, mcMaxCommandReplies,
+            mcTakeLinkedRecord(ctx, ctx->pos, body->commandReplies, body->commandReplyCount, mcMaxCommandReplies,
                                "Too many command replies", "No more CommandReply buffers");
         if (reply == nullptr) return 0;
         // A kind without pooled records until the reader sets the real one.

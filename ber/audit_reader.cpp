@@ -138,7 +138,7 @@ int readEmptyDescriptors(mcTParseContext* ctx, int32_t length, mcTauditReturnPar
     parm->auditItem = audit.items[0];
     for (uint32_t i = 1; i < audit.count; ++i) {
         mcTauditReturnParameter* more =
-            mcBerTakeLinked(ctx, list->items, list->count, mcMaxAuditReturns,
+            mcTakeLinkedRecord(ctx, ctx->pos, list->items, list->count, mcMaxAuditReturns,
                                "To Many audit return parameters", "No more auditReturnParameter bufs");
         if (more == nullptr) return 0;
         more->parameterKind = mcArAuditItem;
@@ -217,7 +217,7 @@ int readTerminationAuditList(mcTParseContext* ctx, int32_t length, mcTauditRetur
         }
         const uint32_t index = list->count;
         mcTauditReturnParameter* p =
-            mcBerTakeLinked(ctx, list->items, list->count, mcMaxAuditReturns,
+            mcTakeLinkedRecord(ctx, ctx->pos, list->items, list->count, mcMaxAuditReturns,
                                "To Many audit return parameters", "No more auditReturnParameter bufs");
         if (p == nullptr) return 0;
         p->parameterKind = mcArError;

@@ -186,7 +186,7 @@ int readActionRequestList(mcTParseContext* ctx, int32_t length, mcTtransactionRe
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal ActionRequest TAG");
         if (!h.constructed) return mcBerFail(ctx, "Illegal ActionRequest FORM");
         mcTactionRequest* action =
-            mcBerTakeLinked(ctx, request->actions, request->actionCount, mcMaxActions,
+            mcTakeLinkedRecord(ctx, ctx->pos, request->actions, request->actionCount, mcMaxActions,
                                "To Many actions", "Failed allocating ActionRequest");
         if (action == nullptr) return 0;
         if (!mcBerReadActionRequest(ctx, h.length, action)) return 0;
@@ -225,7 +225,7 @@ int readActionReplyList(mcTParseContext* ctx, int32_t length, mcTtransactionRepl
         if (!mcBerIsSequenceTag(h) && !(h.cls == mcBerContext && h.tag == 0))
             return mcBerFail(ctx, "Illegal transactionResult item");
         mcTactionReply* reply =
-            mcBerTakeLinked(ctx, replies->actionReplies, replies->actionReplyCount,
+            mcTakeLinkedRecord(ctx, ctx->pos, replies->actionReplies, replies->actionReplyCount,
                                mcMaxActionReplies, "To Many action replys", "No available action replies");
         if (reply == nullptr) return 0;
         if (!mcBerReadActionReply(ctx, h.length, reply)) return 0;

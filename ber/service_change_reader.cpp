@@ -45,10 +45,11 @@ int readServiceChangeAddress(mcTParseContext* ctx, int32_t length, mcTserviceCha
     int ok;
     switch (h.tag) {
     case 0: {
-        int32_t port;
-        ok = mcBerGetInteger(ctx, h.length, &port, 0, 65535);
+        int32_t port = 0;
+        if (!mcBerGetInteger(ctx, h.length, &port, 0, 65535)) return 0;
         address->port = static_cast<uint16_t>(port);
-        address->portPresent = ok;
+        address->portPresent = 1;
+        ok = 1;
         break;
     }
     case 1: ok = mcBerReadIp4Address(ctx, h.length, &address->ip4, &address->portPresent, &address->port); break;

@@ -1,0 +1,212 @@
+#pragma once
+
+// Writing steps of the binary encoding (BER) shared by every binary writer:
+// the identifier octet with its length placeholder, the length filled in
+// once the content is written, and the integer, boolean and octet contents.
+//
+// Output goes through the context of codec/output.h: every octet is counted
+// against ctx->limit (6000) before it is stored, so nothing is stored past
+// the limit; a step that would cross it fails with "Response exceeded
+// maximum transport PDU" and errorCode 534. Every step returns 1, or 0 after
+// that failure.
+//
+// Calling order of a writer: mcBerPutTag, the content (nested elements or
+// content octets), mcBerCloseLength.
+//
+// Element sizes. Every writer reports through an int32_t how many octets its
+// content or element occupies (identifier, length octets, content), or
+// mcBerOpen when that is open: an indefinite length (or, outside the compact
+// variant, a long-form primitive) lies inside. The sizes follow the rule of
+// mcBerAddSize. The length octets themselves are taken from the write
+// position, the octets actually written since the placeholder, so a
+// miscounted size can never give a wrong length; an open size only forces
+// the indefinite form.
+//
+// Length forms:
+//   outside the compact variant, a content of at most 127 octets whose size
+//   is not open takes the short form; a larger or open constructed content
+//   takes the indefinite form (0x80 ... 00 00); a larger primitive content
+//   takes the long form 0x82 hh ll (the indefinite form is for constructed
+//   elements only, and readers refuse it on a primitive);
+//   in the compact variant, the short form up to 127 octets, else 0x82 hh ll.
+// A long form moves the content two octets further once, when it is closed.
+
+#include <cstdint>
+
+#include "codec/output.h"
+#include "codec/variant.h"
+
+// Classes of an identifier octet.
+enum : int { mcBerClsUniversal = 0, mcBerClsApplication = 1, mcBerClsContext = 2, mcBerClsPrivate = 3 };
+
+// Universal tag numbers the writers use.
+enum : int {
+    mcBerUniBitString = 3,
+    mcBerUniOctetString = 4,
+    mcBerUniSequence = 16,
+    mcBerUniIa5String = 22,
+};
+
+// An element size that is open (an indefinite or long form lies inside).
+constexpr int32_t mcBerOpen = -1;
+
+// Length placeholders mcBerPutTag stores: closing tells the two kinds apart
+// by them.
+constexpr uint8_t mcBerPlaceholderConstructed = 0x80;
+constexpr uint8_t mcBerPlaceholderPrimitive = 0x00;
+
+// Largest content of the short length form.
+constexpr int32_t mcBerShortMax = 127;
+
+inline bool mcBerIsCompact(const mcTSynthContext* ctx) { return ctx->variant == mcVariantCompact; }
+
+// Adds an element of elementSize octets (or mcBerOpen) to the size of the
+// content it lies in. Outside the compact variant a content above 127 octets
+// becomes open: it will be written in the indefinite form anyway.
+inline void mcBerAddSize(const mcTSynthContext* ctx, int32_t* enclosing, int32_t elementSize) {
+    if (*enclosing == mcBerOpen) return;
+    if (elementSize == mcBerOpen) {
+        *enclosing = mcBerOpen;
+        return;
+    }
+    *enclosing += elementSize;
+    if (*enclosing > mcBerShortMax && !mcBerIsCompact(ctx)) *enclosing = mcBerOpen;
+}
+
+// Writes the identifier octet (class * 64, + 32 when constructed, + tag
+// number 0..30) and a one-octet length placeholder; *lengthPos receives the
+// placeholder's position.
+inline int mcBerPutTag(mcTSynthContext* ctx, int cls, int constructed, int tag, char** lengthPos) {
+    char* p = ctx->writePos;
+    *lengthPos = p + 1;
+    if (ctx->length > ctx->limit - 2) [[unlikely]]
+        return mcSynthFailSize(ctx);
+    p[0] = static_cast<char>(cls * 64 + (constructed ? 32 : 0) + tag);
+    p[1] = static_cast<char>(constructed ? mcBerPlaceholderConstructed : mcBerPlaceholderPrimitive);
+    ctx->writePos = p + 2;
+    ctx->length += 2;
+    ctx->lastLength = 2;
+    return 1;
+}
+
+// The long and indefinite forms of mcBerCloseLength.
+int mcBerCloseLengthLong(int32_t contentSize, char* lengthPos, mcTSynthContext* ctx,
+                         int32_t* enclosingSize);
+
+// Fills in the length of the element whose placeholder is at lengthPos, its
+// content being everything written after it; places end-of-contents or
+// moves the content for the long form where the form needs it; adds the
+// element's size to *enclosingSize (mcBerAddSize). contentSize is what the
+// content's writers reported: mcBerOpen forces the open form.
+inline int mcBerCloseLength(int32_t contentSize, char* lengthPos, mcTSynthContext* ctx,
+                            int32_t* enclosingSize) {
+    const int32_t written = static_cast<int32_t>(ctx->writePos - lengthPos - 1);
+    if (written <= mcBerShortMax && contentSize != mcBerOpen) {
+        *lengthPos = static_cast<char>(written);
+        mcBerAddSize(ctx, enclosingSize, written + 2);
+        return 1;
+    }
+    return mcBerCloseLengthLong(contentSize, lengthPos, ctx, enclosingSize);
+}
+
+// Places count octets as they stand (octet strings, texts without their
+// NUL); *contentSize = count.
+inline int mcBerPutOctets(mcTSynthContext* ctx, int32_t* contentSize, const void* octets, int count) {
+    *contentSize = count;
+    return mcPlace(ctx, static_cast<const char*>(octets), count);
+}
+
+// Integer content of value: with width 1..4 its low width octets, most
+// significant first; with width -1 the fewest octets that hold it, with a
+// leading 00 when the first has its top bit set (128 is 00 80, 0xFFFFFFFF
+// is 00 FF FF FF FF). *contentSize = the octets written.
+int mcBerPutUnsigned(mcTSynthContext* ctx, int32_t* contentSize, uint32_t value, int width);
+
+// Integer content of a signed value: above 0 as mcBerPutUnsigned minimal;
+// 0 as 00; a negative value as its four octets (-1 is FF FF FF FF).
+int mcBerPutSigned(mcTSynthContext* ctx, int32_t* contentSize, int32_t value);
+
+// Integer content of a 16-bit value: one or two octets, with a leading 00
+// when the first has its top bit set (200 is 00 C8).
+int mcBerPutUnsigned16(mcTSynthContext* ctx, int32_t* contentSize, uint16_t value);
+
+// Boolean content: 01 for any nonzero value, 00 for zero; *contentSize = 1.
+int mcBerPutBoolean(mcTSynthContext* ctx, int32_t* contentSize, uint32_t value);
+
+// ---- whole elements -----------------------------------------------------------
+//
+// The common shapes, each a complete element added to *enclosingSize.
+
+// [tag] primitive holding count octets.
+int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
+                          int32_t* enclosingSize);
+
+// [tag] primitive holding an unsigned integer (width as mcBerPutUnsigned).
+int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value, int width,
+                            int32_t* enclosingSize);
+
+// [tag] primitive holding a signed integer.
+int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value,
+                          int32_t* enclosingSize);
+
+// [tag] primitive holding a 16-bit integer.
+int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag, uint16_t value,
+                              int32_t* enclosingSize);
+
+// [tag] primitive holding a boolean.
+int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
+                           int32_t* enclosingSize);
+
+// [tag] primitive with empty content (a NULL, or an empty marker).
+int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize);
+
+// An element of class cls whose content write(ctx, &contentSize) writes:
+// constructed, or primitive when the content is itself written as
+// elements (an OCTET STRING that holds an IA5String).
+template <typename Write>
+inline int mcBerPutElement(mcTSynthContext* ctx, int cls, int constructed, int tag,
+                           int32_t* enclosingSize, Write write) {
+    char* lengthPos;
+    if (!mcBerPutTag(ctx, cls, constructed, tag, &lengthPos)) return 0;
+    int32_t contentSize = 0;
+    if (!write(ctx, &contentSize)) return 0;
+    return mcBerCloseLength(contentSize, lengthPos, ctx, enclosingSize);
+}
+template <typename Write>
+inline int mcBerPutConstructed(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize,
+                               Write write) {
+    return mcBerPutElement(ctx, cls, 1, tag, enclosingSize, write);
+}
+
+// [tag] constructed of class context-specific, and the universal SEQUENCE.
+template <typename Write>
+inline int mcBerPutContext(mcTSynthContext* ctx, int tag, int32_t* enclosingSize, Write write) {
+    return mcBerPutConstructed(ctx, mcBerClsContext, tag, enclosingSize, write);
+}
+template <typename Write>
+inline int mcBerPutSequence(mcTSynthContext* ctx, int32_t* enclosingSize, Write write) {
+    return mcBerPutConstructed(ctx, mcBerClsUniversal, mcBerUniSequence, enclosingSize, write);
+}
+
+// ---- failures ------------------------------------------------------------------
+
+// Reports an illegal value or a failed lookup of the binary encoder:
+// errorCode 1 and, when errorText is set (mcParseErrorTextSize bytes), the
+// quoted report "ParseErr at L:%d C:%d %s Char is: %c" with lastLength as
+// the line, length as the column and the octet at the write position as the
+// character (NUL when the write position is at the limit, where the buffer
+// may end). Returns 0.
+int mcBerEncodeFail(mcTSynthContext* ctx, const char* message);
+
+// A record's count within the capacity of its array: 1, or a failure with
+// message. Counts are checked before an array is walked, so a damaged
+// record is refused instead of read past its end.
+inline int mcBerCheckCount(mcTSynthContext* ctx, uint32_t count, int capacity, const char* message) {
+    return count <= static_cast<uint32_t>(capacity) ? 1 : mcBerEncodeFail(ctx, message);
+}
+
+// A record pointer the output needs: 1, or a failure with "Missing record".
+int mcBerFailMissingRecord(mcTSynthContext* ctx);
+inline int mcBerCheckRecord(mcTSynthContext* ctx, const void* record) {
+    return record != nullptr ? 1 : mcBerFailMissingRecord(ctx);
+}

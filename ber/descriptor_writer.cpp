@@ -1,0 +1,182 @@
+// Property parameters with their names, values and relations, and the modem
+// and mux descriptors of the binary encoding.
+
+#include <cstdint>
+
+#include "ber/ber_write_extra.h"
+#include "ber/ber_writers.h"
+#include "config/dictionary.h"
+#include "config/format.h"
+
+namespace {
+
+// Dictionary kind of a name written without a lookup: 00 00 and the number.
+constexpr int32_t kNoLookup = 4;
+
+constexpr const char* kPkgdNameMessage = "Failed translating PkgdName";
+
+// The two octets of a 16-bit identifier, most significant first.
+void putId(uint8_t* out, uint16_t id) {
+    out[0] = static_cast<uint8_t>(id >> 8);
+    out[1] = static_cast<uint8_t>(id);
+}
+
+// Binary identifiers of a package and an item. The package FF FF is the
+// wildcard, so a package that is unknown (0) or has no binary form cannot be
+// written: its name would change into "*".
+int translateName(uint16_t packageId, uint16_t itemId, int32_t kind, uint8_t* octets) {
+    if (packageId == mcDictAll) {
+        putId(octets, 0xFFFF);
+        putId(octets + 2, 0xFFFF);
+        return itemId == mcDictAll;  // "*" with an item names nothing
+    }
+    if (packageId == mcDictUnknown) return 0;
+    const uint16_t package = mcPackageBinaryId(packageId);
+    if (package == mcDictNoBinaryId) return 0;
+    putId(octets, package);
+    uint16_t item = 0xFFFF;
+    if (itemId != mcDictAll && !mcItemBinaryId(packageId, itemId, kind, &item)) return 0;
+    putId(octets + 2, item);
+    return 1;
+}
+
+// One OCTET STRING of a value holding an integer: decimal text in variant 0,
+// binary integer octets in every other variant.
+int writeIntegerOctets(int32_t value, mcTSynthContext* ctx, int32_t* size) {
+    if (ctx->variant == mcVariantDefault) {
+        char digits[mcFormatSignedSize];
+        const int length = mcFormatSigned(digits, 'd', value);
+        return mcBerPutOctetsElement(ctx, mcBerClsUniversal, mcBerUniOctetString, digits, length,
+                                     size);
+    }
+    if (value > 0)
+        return mcBerPutUnsignedElement(ctx, mcBerClsUniversal, mcBerUniOctetString,
+                                       static_cast<uint32_t>(value), -1, size);
+    return mcBerPutSignedElement(ctx, mcBerClsUniversal, mcBerUniOctetString, value, size);
+}
+
+// One OCTET STRING holding a stored text up to its NUL or the end of its field.
+int writeTextOctets(const char* text, int capacity, mcTSynthContext* ctx, int32_t* size) {
+    const mcTSynthToken token = mcBoundedToken(text, capacity);
+    return mcBerPutOctetsElement(ctx, mcBerClsUniversal, mcBerUniOctetString, token.text,
+                                 token.length, size);
+}
+
+// The modem types the binary element carries: 0 to 8.
+constexpr uint16_t kHighestModemType = 8;
+// The mux types the binary element carries: 0 to 3.
+constexpr uint32_t kHighestMuxType = 3;
+
+// The modem type list, each type as a universal primitive with tag number 16.
+int writeModemTypes(const mcTmodemDescriptor* modem, mcTSynthContext* ctx, int32_t* size) {
+    for (uint32_t i = 0; i < modem->modemTypeCount; ++i) {
+        if (!mcBerPutSignedElement(ctx, mcBerClsUniversal, mcBerUniSequence, modem->modemTypes[i],
+                                   size))
+            return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int mcBerWritePkgdName(uint16_t packageId, uint16_t itemId, int32_t kind, mcTSynthContext* ctx,
+                       int32_t* size) {
+    *size = 0;
+    uint8_t octets[4];
+    if (kind == kNoLookup) {
+        putId(octets, 0);
+        putId(octets + 2, itemId);
+    } else if (!translateName(packageId, itemId, kind, octets)) {
+        return mcBerEncodeFail(ctx, kPkgdNameMessage);
+    }
+    return mcBerPutOctets(ctx, size, octets, 4);
+}
+
+int mcBerWriteValue(const mcTparmValue* value, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    switch (value->valueType) {
+        case mcValueText:
+            return writeTextOctets(value->text, mcParmTextSize, ctx, size);
+        case mcValueOctets:
+            return writeTextOctets(reinterpret_cast<const char*>(value->octets), mcParmTextSize,
+                                   ctx, size);
+        case mcValueLongString:
+            return mcBerCheckRecord(ctx, value->longString) &&
+                   writeTextOctets(value->longString->text, mcLongStringSize, ctx, size);
+        case mcValueIntegers: {
+            const mcTparmIntegers& integers = value->integers;
+            if (!mcBerCheckCount(ctx, integers.count, mcMaxParmIntegers, "Too many alternatives"))
+                return 0;
+            for (uint32_t i = 0; i < integers.count; ++i) {
+                if (!writeIntegerOctets(integers.values[i], ctx, size)) return 0;
+            }
+            return 1;
+        }
+        default:
+            return mcBerEncodeFail(ctx, "Illegal parameter value");
+    }
+}
+
+int mcBerWriteExtraInfo(const mcTparmValue* value, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    switch (value->relation) {
+        case mcRelList:
+            return mcBerPutBooleanElement(ctx, mcBerClsContext, 2, 1, size);
+        case mcRelRange:
+            return mcBerPutBooleanElement(ctx, mcBerClsContext, 1, 1, size);
+        case mcRelGreater:
+        case mcRelLess:
+        case mcRelNotEqual:
+            // greaterThan 0, smallerThan 1, unequalTo 2
+            return mcBerPutSignedElement(ctx, mcBerClsContext, 0,
+                                         static_cast<int32_t>(value->relation - mcRelGreater),
+                                         size);
+        default:
+            return mcBerEncodeFail(ctx, "Illegal relation");
+    }
+}
+
+int mcBerWritePropertyParm(const mcTpropertyParm* property, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    const auto name = [&](mcTSynthContext* c, int32_t* s) {
+        return mcBerWritePkgdName(property->packageId, property->itemId, mcItemProperty, c, s);
+    };
+    const auto value = [&](mcTSynthContext* c, int32_t* s) {
+        return mcBerWriteValue(&property->value, c, s);
+    };
+    const auto extraInfo = [&](mcTSynthContext* c, int32_t* s) {
+        return mcBerWriteExtraInfo(&property->value, c, s);
+    };
+    return mcBerPutPrimitive(ctx, mcBerClsContext, 0, size, name) &&
+           mcBerPutContext(ctx, 1, size, value) &&
+           (property->value.relation == mcRelEqual || mcBerPutContext(ctx, 2, size, extraInfo));
+}
+
+int mcBerWriteModemDescriptor(const mcTmodemDescriptor* modem, mcTSynthContext* ctx,
+                              int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckCount(ctx, modem->modemTypeCount, mcMaxModemTypes, "Too many modem types"))
+        return 0;
+    // The parameters have no place the binary reader takes back.
+    if (modem->parameterCount != 0) return mcBerEncodeFail(ctx, "Modem parameters cannot be encoded");
+    for (uint32_t i = 0; i < modem->modemTypeCount; ++i) {
+        if (modem->modemTypes[i] > kHighestModemType)
+            return mcBerEncodeFail(ctx, "Illegal modem type");
+    }
+    const auto types = [&](mcTSynthContext* c, int32_t* s) { return writeModemTypes(modem, c, s); };
+    return mcBerPutContext(ctx, 0, size, types) && mcBerPutContext(ctx, 1, size, types);
+}
+
+int mcBerWriteMuxDescriptor(const mcTmuxDescriptor* mux, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckCount(ctx, mux->terminationIdCount, mcMaxMuxTerminationIds,
+                         "Too many mux termination IDs"))
+        return 0;
+    if (mux->muxType > kHighestMuxType) return mcBerEncodeFail(ctx, "Illegal mux type");
+    const auto terminations = [&](mcTSynthContext* c, int32_t* s) {
+        return mcBerWriteTerminationIdList(mux->terminationIds, mux->terminationIdCount, c, s);
+    };
+    return mcBerPutSignedElement(ctx, mcBerClsContext, 0, static_cast<int32_t>(mux->muxType),
+                                 size) &&
+           mcBerPutContext(ctx, 1, size, terminations);
+}

@@ -1,0 +1,464 @@
+// Binary writers of the upper levels: the message, its authentication
+// header and sender identity, the body, the four transaction kinds, action
+// requests and replies with their context requests and audits; and the
+// writers every level shares: context identifier, termination identifier
+// and list, error descriptor.
+
+#include <cstring>
+
+#include "ber/ber_encoder.h"
+#include "ber/ber_writers.h"
+#include "config/termination_id.h"
+
+namespace {
+
+constexpr int kContext = mcBerClsContext;
+
+// Octets of a fixed-size text field up to its NUL or its end.
+inline int boundedLength(const char* text, int size) {
+    int n = 0;
+    while (n < size && text[n] != '\0') ++n;
+    return n;
+}
+
+// [tag] primitive holding a text field up to its NUL.
+int writeTextElement(mcTSynthContext* ctx, int tag, const char* text, int fieldSize, int32_t* size) {
+    return mcBerPutOctetsElement(ctx, kContext, tag, text, boundedLength(text, fieldSize), size);
+}
+
+// ---- header ----------------------------------------------------------------------
+
+int writeAuthHeader(const mcTauthHeader* auth, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (auth->authDataLength < 0 || auth->authDataLength > static_cast<int32_t>(sizeof auth->authData))
+        return mcBerEncodeFail(ctx, "Illegal authDataLength");
+    return mcBerPutOctetsElement(ctx, kContext, 0, auth->spi, 4, size) &&
+           mcBerPutOctetsElement(ctx, kContext, 1, auth->sequenceNumber, 4, size) &&
+           mcBerPutOctetsElement(ctx, kContext, 2, auth->authData, auth->authDataLength, size);
+}
+
+// [0] the four address octets, [1] the port when present.
+int writeIp4Content(uint32_t ip4, uint32_t portPresent, uint16_t port, mcTSynthContext* ctx,
+                    int32_t* size) {
+    *size = 0;
+    const char octets[4] = {static_cast<char>(ip4 >> 24), static_cast<char>(ip4 >> 16),
+                            static_cast<char>(ip4 >> 8), static_cast<char>(ip4)};
+    if (!mcBerPutOctetsElement(ctx, kContext, 0, octets, 4, size)) return 0;
+    return portPresent == 0 || mcBerPutUnsigned16Element(ctx, kContext, 1, port, size);
+}
+
+int writeMessageContent(const mcTMegacoMessage* message, mcTSynthContext* ctx, int32_t* size);
+
+}  // namespace
+
+int mcBerWriteMid(const mcTmId* mid, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    switch (mid->addressKind) {
+        case mcMidIp4:
+            return mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeIp4Content(mid->ip4, mid->portPresent, mid->port, c, s);
+            });
+        case mcMidDomainName:
+            return mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeTextElement(c, 0, mid->text, sizeof mid->text, s) &&
+                       (mid->portPresent == 0 || mcBerPutUnsigned16Element(c, kContext, 1, mid->port, s));
+            });
+        case mcMidMtpAddress: return writeTextElement(ctx, 4, mid->text, sizeof mid->text, size);
+        case mcMidDeviceName: return writeTextElement(ctx, 3, mid->text, sizeof mid->text, size);
+        default: return mcBerEncodeFail(ctx, "Unexpecter MID Item");
+    }
+}
+
+// ---- shared writers ------------------------------------------------------------------
+
+int mcBerWriteContextId(uint32_t contextId, mcTSynthContext* ctx, int32_t* size) {
+    // The untagged all and choose values go on the wire as the 32-bit ones.
+    if (contextId == mcContextAll || contextId == mcContextChoose) contextId |= 0xF0000000u;
+    return mcBerPutUnsigned(ctx, size, contextId, -1);
+}
+
+int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthContext* ctx,
+                                   int32_t* size) {
+    *size = 0;
+    uint8_t octets[mcTermIdBinarySize];
+    int count = 0;
+    mcTtermWildcards wildcards;
+    const ksTParseUtilData* config = ctx->config;
+    // Only a binary layout gives binary identifiers: a text configuration
+    // has no bit fields to cut the identifier into.
+    if (config == nullptr || config->isBinary == 0 ||
+        !mcTermIdRecordToBinary(octets, &count, termId, config, &wildcards))
+        return mcBerEncodeFail(ctx, "Failed translating terminationId");
+    const int ok = mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
+        for (uint32_t i = 0; i < wildcards.count; ++i) {
+            const mcTtermWildcard& w = wildcards.entries[i];
+            const uint8_t field = static_cast<uint8_t>(
+                w.bitPosition + (w.mode > 254 ? 0x80 : 0) + (w.recursive != 0 ? 0x40 : 0));
+            if (!mcBerPutOctetsElement(c, mcBerClsUniversal, mcBerUniOctetString, &field, 1, s))
+                return 0;
+        }
+        return 1;
+    });
+    return ok && mcBerPutOctetsElement(ctx, kContext, 1, octets, count, size);
+}
+
+int mcBerWriteTerminationIdList(const mcTterminationId* termIds, uint32_t count,
+                                mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!mcBerPutSequence(ctx, size, [&](mcTSynthContext* c, int32_t* s) {
+                return mcBerWriteTerminationIdContent(&termIds[i], c, s);
+            }))
+            return 0;
+    }
+    return 1;
+}
+
+int mcBerWriteErrorDescriptor(const mcTerrorDescriptor* error, mcTSynthContext* ctx,
+                              int32_t* size) {
+    *size = 0;
+    if (!mcBerPutSignedElement(ctx, kContext, 0, static_cast<int32_t>(error->errorCode), size))
+        return 0;
+    if (mcBerIsCompact(ctx) || error->errorText[0] == '\0') return 1;
+    return writeTextElement(ctx, 1, error->errorText, sizeof error->errorText, size);
+}
+
+// ---- actions -----------------------------------------------------------------------
+
+namespace {
+
+int writeTopologyTriplet(const mcTtopologyTriplet* triplet, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckRecord(ctx, triplet)) return 0;
+    return mcBerPutContext(ctx, 0, size,
+                           [&](mcTSynthContext* c, int32_t* s) {
+                               return mcBerWriteTerminationIdContent(&triplet->from, c, s);
+                           }) &&
+           mcBerPutContext(ctx, 1, size,
+                           [&](mcTSynthContext* c, int32_t* s) {
+                               return mcBerWriteTerminationIdContent(&triplet->to, c, s);
+                           }) &&
+           mcBerPutSignedElement(ctx, kContext, 2, static_cast<int32_t>(triplet->direction), size);
+}
+
+int writeTopology(const mcTtopologyProperty* topology, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckCount(ctx, topology->tripletCount, mcMaxTopologyTriplets,
+                         "Too many topology triplets"))
+        return 0;
+    for (uint32_t i = 0; i < topology->tripletCount; ++i) {
+        if (!mcBerPutSequence(ctx, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeTopologyTriplet(topology->triplets[i], c, s);
+            }))
+            return 0;
+    }
+    return 1;
+}
+
+// The first property of kind, or null.
+const mcTcontextProperty* findProperty(const mcTcontextProperties* properties, uint32_t kind) {
+    for (uint32_t i = 0; i < properties->propertyCount; ++i)
+        if (properties->properties[i].propertyKind == kind) return &properties->properties[i];
+    return nullptr;
+}
+
+// ContextRequest content: priority, emergency, topology, in this order
+// whatever the order of the properties; context attributes have no element.
+int writeContextRequest(const mcTcontextProperties* properties, mcTSynthContext* ctx,
+                        int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckCount(ctx, properties->propertyCount, mcMaxContextProperties,
+                         "Too many context properties"))
+        return 0;
+    if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropPriority))
+        if (!mcBerPutUnsigned16Element(ctx, kContext, 0, p->priority, size)) return 0;
+    if (findProperty(properties, mcCtxPropEmergency) != nullptr &&
+        !mcBerPutBooleanElement(ctx, kContext, 1, 1, size))
+        return 0;
+    if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropTopology))
+        return mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
+            return writeTopology(&p->topology, c, s);
+        });
+    return 1;
+}
+
+bool holdsItem(const mcTcontextAudit* audit, uint32_t item) {
+    for (uint32_t i = 0; i < audit->count; ++i)
+        if (audit->items[i] == item) return true;
+    return false;
+}
+
+// ContextAttrAuditRequest content: topology, emergency, priority markers.
+int writeContextAudit(const mcTcontextAudit* audit, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckCount(ctx, audit->count, mcMaxContextAuditItems, "Too many context audit items"))
+        return 0;
+    static constexpr uint32_t kItems[] = {mcCtxAuditTopology, mcCtxAuditEmergency, mcCtxAuditPriority};
+    for (int tag = 0; tag < 3; ++tag)
+        if (holdsItem(audit, kItems[tag]) && !mcBerPutEmptyElement(ctx, kContext, tag, size))
+            return 0;
+    return 1;
+}
+
+// The command and command reply elements are not written by this build.
+int writeCommandElement(const mcTcommandRequest*, mcTSynthContext* ctx, int32_t*) {
+    return mcBerEncodeFail(ctx, "Commands not supported");
+}
+int writeCommandReplyElement(const mcTcommandReplys*, mcTSynthContext* ctx, int32_t*) {
+    return mcBerEncodeFail(ctx, "Command replies not supported");
+}
+
+// One CommandRequest: [0] the command, [1] optional, [2] wildcardReturn.
+int writeCommandRequest(const mcTcommandRequest* command, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckRecord(ctx, command)) return 0;
+    return mcBerPutContext(ctx, 0, size,
+                           [&](mcTSynthContext* c, int32_t* s) {
+                               return writeCommandElement(command, c, s);
+                           }) &&
+           (command->optional == 0 || mcBerPutEmptyElement(ctx, kContext, 1, size)) &&
+           (command->wildcardReturn == 0 || mcBerPutEmptyElement(ctx, kContext, 2, size));
+}
+
+int writeActionRequest(const mcTactionRequest* action, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckRecord(ctx, action)) return 0;
+    char* lengthPos;
+    int32_t contentSize = 0;
+    if (!mcBerPutTag(ctx, kContext, 0, 0, &lengthPos) ||
+        !mcBerWriteContextId(action->contextId, ctx, &contentSize) ||
+        !mcBerCloseLength(contentSize, lengthPos, ctx, size))
+        return 0;
+    if (action->hasContextRequest != 0) {
+        const mcTcontextRequest& request = action->contextRequest;
+        // A request read with a context audit only has no properties: then
+        // no contextRequest element is written (an empty one is not read
+        // back as the same request).
+        if (request.properties != nullptr &&
+            !mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeContextRequest(request.properties, c, s);
+            }))
+            return 0;
+        if (request.hasContextAudit != 0 &&
+            !mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeContextAudit(&request.contextAudit, c, s);
+            }))
+            return 0;
+    }
+    return mcBerPutContext(ctx, 3, size, [&](mcTSynthContext* c, int32_t* s) {
+        if (action->hasCommands == 0) return 1;
+        if (!mcBerCheckCount(c, action->commandCount, mcMaxCommands, "Too many commands")) return 0;
+        for (uint32_t i = 0; i < action->commandCount; ++i) {
+            if (!mcBerPutSequence(c, s, [&](mcTSynthContext* cc, int32_t* ss) {
+                    return writeCommandRequest(action->commands[i], cc, ss);
+                }))
+                return 0;
+        }
+        return 1;
+    });
+}
+
+int writeActionReply(const mcTactionReply* action, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckRecord(ctx, action)) return 0;
+    char* lengthPos;
+    int32_t contentSize = 0;
+    if (!mcBerPutTag(ctx, kContext, 0, 0, &lengthPos) ||
+        !mcBerWriteContextId(action->contextId, ctx, &contentSize) ||
+        !mcBerCloseLength(contentSize, lengthPos, ctx, size))
+        return 0;
+    if (action->replyKind == mcReplyNormal) {
+        const mcTactionReplyBody& body = action->normal;
+        if (body.properties != nullptr &&
+            !mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeContextRequest(body.properties, c, s);
+            }))
+            return 0;
+        return mcBerPutContext(ctx, 3, size, [&](mcTSynthContext* c, int32_t* s) {
+            if (!mcBerCheckCount(c, body.commandReplyCount, mcMaxCommandReplies,
+                                 "Too many command replies"))
+                return 0;
+            for (uint32_t i = 0; i < body.commandReplyCount; ++i) {
+                int32_t replySize = 0;
+                if (!mcBerCheckRecord(c, body.commandReplies[i]) ||
+                    !writeCommandReplyElement(body.commandReplies[i], c, &replySize))
+                    return 0;
+                mcBerAddSize(c, s, replySize);
+            }
+            return 1;
+        });
+    }
+    if (action->replyKind == mcReplyError) {
+        return mcBerPutContext(ctx, 1, size,
+                               [&](mcTSynthContext* c, int32_t* s) {
+                                   return mcBerWriteErrorDescriptor(&action->errorDescriptor, c, s);
+                               }) &&
+               mcBerPutContext(ctx, 3, size, [](mcTSynthContext*, int32_t*) { return 1; });
+    }
+    // A kind without a body has no ActionReply: its commandReply is not optional.
+    return mcBerEncodeFail(ctx, "Illegal action reply");
+}
+
+// ---- transactions --------------------------------------------------------------------
+
+int writeTransactionRequest(const mcTtransactionRequest* request, mcTSynthContext* ctx,
+                            int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckCount(ctx, request->actionCount, mcMaxActions, "Too many actions")) return 0;
+    return mcBerPutUnsignedElement(ctx, kContext, 0, request->transactionId, -1, size) &&
+           mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+               for (uint32_t i = 0; i < request->actionCount; ++i) {
+                   if (!mcBerPutSequence(c, s, [&](mcTSynthContext* cc, int32_t* ss) {
+                           return writeActionRequest(request->actions[i], cc, ss);
+                       }))
+                       return 0;
+               }
+               return 1;
+           });
+}
+
+int writeTransactionResult(const mcTtransactionReply* reply, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    switch (reply->replyKind) {
+        case mcReplyError:
+            return mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
+                return mcBerWriteErrorDescriptor(&reply->errorDescriptor, c, s);
+            });
+        case mcReplyNormal: {
+            const mcTtransactionReplyActions& replies = reply->replies;
+            if (!mcBerCheckCount(ctx, replies.actionReplyCount, mcMaxActionReplies,
+                                 "Too many action replies"))
+                return 0;
+            return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+                for (uint32_t i = 0; i < replies.actionReplyCount; ++i) {
+                    if (!mcBerPutSequence(c, s, [&](mcTSynthContext* cc, int32_t* ss) {
+                            return writeActionReply(replies.actionReplies[i], cc, ss);
+                        }))
+                        return 0;
+                }
+                return 1;
+            });
+        }
+        default: return mcBerEncodeFail(ctx, "Unexpected transactionResult TAG");
+    }
+}
+
+int writeTransactionReply(const mcTtransactionReply* reply, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    return mcBerPutUnsignedElement(ctx, kContext, 0, reply->transactionId, -1, size) &&
+           (reply->immAckRequired == 0 || mcBerPutEmptyElement(ctx, kContext, 1, size)) &&
+           mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
+               return writeTransactionResult(reply, c, s);
+           });
+}
+
+int writeResponseAck(const mcTtransactionResponseAck* ack, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (!mcBerCheckCount(ctx, ack->ackCount, mcMaxAcks, "Too many transaction acks")) return 0;
+    for (uint32_t i = 0; i < ack->ackCount; ++i) {
+        const mcTtransactionAck& a = ack->acks[i];
+        if (!mcBerPutSequence(ctx, size, [&](mcTSynthContext* c, int32_t* s) {
+                *s = 0;
+                return mcBerPutUnsignedElement(c, kContext, 0, a.firstId, -1, s) &&
+                       (a.hasLast == 0 || mcBerPutUnsignedElement(c, kContext, 1, a.lastId, -1, s));
+            }))
+            return 0;
+    }
+    return 1;
+}
+
+// The transaction CHOICE element itself.
+int writeTransaction(const mcTtransaction* transaction, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    switch (transaction->transactionType) {
+        case mcTransactionRequest:
+            return mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeTransactionRequest(&transaction->request, c, s);
+            });
+        case mcTransactionReply:
+            return mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeTransactionReply(&transaction->reply, c, s);
+            });
+        case mcTransactionPending:
+            return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+                *s = 0;
+                return mcBerPutUnsignedElement(c, kContext, 0, transaction->pending.transactionId, -1, s);
+            });
+        case mcTransactionResponseAck:
+            return mcBerPutContext(ctx, 3, size, [&](mcTSynthContext* c, int32_t* s) {
+                return writeResponseAck(&transaction->responseAck, c, s);
+            });
+        default: return mcBerEncodeFail(ctx, "Illegal transaction Tag");
+    }
+}
+
+// ---- message -------------------------------------------------------------------------
+
+int writeMessageBody(const mcTMegacoMessage* message, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    switch (message->bodyKind) {
+        case mcBodyErrorDescriptor:
+            return mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
+                return mcBerWriteErrorDescriptor(&message->errorDescriptor, c, s);
+            });
+        case mcBodyTransactions:
+            if (!mcBerCheckCount(ctx, message->transactionCount, mcMaxTransactions,
+                                 "Too many transactions"))
+                return 0;
+            return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+                for (uint32_t i = 0; i < message->transactionCount; ++i) {
+                    int32_t element = 0;
+                    if (!writeTransaction(&message->transactions[i], c, &element)) return 0;
+                    mcBerAddSize(c, s, element);
+                }
+                return 1;
+            });
+        default: return mcBerEncodeFail(ctx, "Illegal message Body Tag");
+    }
+}
+
+int writeMessage(const mcTMegacoMessage* message, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    const uint16_t version = static_cast<uint16_t>(static_cast<int16_t>(message->version));
+    if (!mcBerPutUnsigned16Element(ctx, kContext, 0, version, size) ||
+        !mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+            return mcBerWriteMid(&message->mId, c, s);
+        }))
+        return 0;
+    return mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
+        return writeMessageBody(message, c, s);
+    });
+}
+
+int writeMessageContent(const mcTMegacoMessage* message, mcTSynthContext* ctx, int32_t* size) {
+    *size = 0;
+    if (message->auth.spi[0] != '\0' &&
+        !mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
+            return writeAuthHeader(&message->auth, c, s);
+        }))
+        return 0;
+    return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+        return writeMessage(message, c, s);
+    });
+}
+
+}  // namespace
+
+// ---- entry ---------------------------------------------------------------------------
+
+int32_t mcASN1Encoder(const mcTMegacoMessage* message, char* out, int32_t variant,
+                      char* errorText, ksTParseUtilData* config) {
+    mcTSynthContext ctx;
+    mcSynthInit(&ctx, out, 0, errorText, config, variant);
+    ctx.lastLength = 0;
+    // Only the outer element's own octets give 0; everything inside it -1.
+    char* lengthPos;
+    if (!mcBerPutTag(&ctx, mcBerClsUniversal, 1, mcBerUniSequence, &lengthPos)) return 0;
+    int32_t contentSize = 0;
+    if (!writeMessageContent(message, &ctx, &contentSize)) return -1;
+    int32_t outerSize = 0;
+    static constexpr char kClosing[2] = {0, 0};
+    if (!mcBerCloseLength(contentSize, lengthPos, &ctx, &outerSize) || !mcPlace(&ctx, kClosing, 2))
+        return 0;
+    return static_cast<int32_t>(ctx.writePos - out);
+}
