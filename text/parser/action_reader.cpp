@@ -515,7 +515,7 @@ char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescrip
     *slot = map;
     if (!map) return nullptr;
     if (char* after = mcReadDigitMapDescriptorFrom(ctx, p, map, keywordRead, 1)) return after;
-    mcCPools::Release(mcPoolDigitMap, map, 1);
+    mcGiveBackRecord(map);
     *slot = nullptr;
     return nullptr;
 }

@@ -122,7 +122,7 @@ char* readLongString(mcTParseContext* ctx, char* p, mcTparmValue* value) {
         if (message == nullptr && *p != '"') message = "Illegal Error description";
     }
     if (message != nullptr) {
-        mcCPools::Release(mcPoolLongString, buffer, 1);
+        mcGiveBackRecord(buffer);
         return mcFailAt(ctx, p, message);
     }
     buffer->text[n++] = '"';
@@ -310,7 +310,7 @@ char* readStreamParm(mcTParseContext* ctx, char* p, mcTstreamParm** slot, int* m
     auto* parm = mcTakeRecordAt<mcTstreamParm>(ctx, p, "No more streamParm buffers");
     if (!parm) return nullptr;
     if (!(p = readStreamParmBody(ctx, p, parm, mediaHint))) {
-        mcCPools::Release(mcPoolStreamParm, parm, 1);
+        mcGiveBackRecord(parm);
         return nullptr;
     }
     *slot = parm;

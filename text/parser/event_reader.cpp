@@ -132,7 +132,7 @@ char* readEventDigitMap(mcTParseContext* ctx, char* p, mcTeventParameter* parm) 
     auto* map = mcTakeRecordAt<mcTdigitMapDescriptor>(ctx, p, "No more digitMap buffers");
     if (!map) return nullptr;
     if (!(p = mcReadDigitMapDescriptorFrom(ctx, p, map, 1, 0))) {
-        mcCPools::Release(mcPoolDigitMap, map, 1);
+        mcGiveBackRecord(map);
         return nullptr;
     }
     parm->digitMap = map;
@@ -370,7 +370,7 @@ mcTsigParameter* typeOrDurationTarget(mcTsignalRequest* signal, bool hasDefaults
     mcTsigParameter* taken = signal->parameters[signal->parameterCount - 1];
     if (!hasDefaults) return taken;
     --signal->parameterCount;
-    mcCPools::Release(mcPoolSigParameter, taken, 1);
+    mcGiveBackRecord(taken);
     return signal->parameters[slot];
 }
 
