@@ -160,15 +160,22 @@ int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t valu
 // [tag] primitive with empty content (a NULL, or an empty marker).
 int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize);
 
-// [tag] constructed whose content write(ctx, &contentSize) writes.
+// An element of class cls whose content write(ctx, &contentSize) writes:
+// constructed, or primitive when the content is itself written as
+// elements (an OCTET STRING that holds an IA5String).
 template <typename Write>
-inline int mcBerPutConstructed(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize,
-                               Write write) {
+inline int mcBerPutElement(mcTSynthContext* ctx, int cls, int constructed, int tag,
+                           int32_t* enclosingSize, Write write) {
     char* lengthPos;
-    if (!mcBerPutTag(ctx, cls, 1, tag, &lengthPos)) return 0;
+    if (!mcBerPutTag(ctx, cls, constructed, tag, &lengthPos)) return 0;
     int32_t contentSize = 0;
     if (!write(ctx, &contentSize)) return 0;
     return mcBerCloseLength(contentSize, lengthPos, ctx, enclosingSize);
+}
+template <typename Write>
+inline int mcBerPutConstructed(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize,
+                               Write write) {
+    return mcBerPutElement(ctx, cls, 1, tag, enclosingSize, write);
 }
 
 // [tag] constructed of class context-specific, and the universal SEQUENCE.

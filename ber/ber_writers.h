@@ -73,6 +73,10 @@ int mcBerWriteDigitMapDescriptor(const mcTdigitMapDescriptor* digitMap, mcTSynth
 int mcBerWriteObservedEventsDescriptor(const mcTobservedEventsDescriptor* observed,
                                        mcTSynthContext* ctx, int32_t* size);
 
+// Content of a TimeNotation: [0] date and [1] time, eight decimal digits
+// each; a number of more than eight digits is refused.
+int mcBerWriteTimeNotation(uint32_t date, uint32_t time, mcTSynthContext* ctx, int32_t* size);
+
 // ---- service change (service_change_writer.cpp) ----------------------------------
 
 // Content of a ServiceChangeRequest: [0] the termination list, [1] parameters.
