@@ -508,6 +508,13 @@ TEST(BerLocalRemoteWriter, LongTextTakesLongLengthForms) {
         expectMedia(variant, r.media,
                     {oneStream(1, {seq(ctx(0), {seq(universal(16), {sdpText(variant, 0xB00F, line)})})})});
     }
+    // compact: every element above 127 octets, constructed ones too, takes 0x82
+    s.media.protocol = mcSdpProtoUdp;
+    line.replace(line.find("RTP/AVP"), 7, "UDP");
+    const Written w = writeMedia(mcVariantCompact, r.media);
+    expectMedia(mcVariantCompact, r.media,
+                {oneStream(1, {seq(ctx(0), {seq(universal(16), {sdpText(mcVariantCompact, 0xB00F, line)})})})});
+    EXPECT_EQ(0x82, w.octets[1]);
 }
 
 TEST(BerLocalRemoteWriter, Failures) {
