@@ -271,6 +271,9 @@ int writeMedia(const mcTsdpSession* session, mcTSynthContext* ctx, int32_t* size
         return writeTextProperty(kSdpMedia, ctx, size,
                                  [&](mcTSynthContext* c) { return mcWriteSdpMedia(c, session, 0); });
     }
+    // The reader takes any other port for "$".
+    if (media->port != mcSdpChoosePort && (media->port < 0 || media->port > 65535))
+        return mcBerEncodeFail(ctx, "Illegal port number");
     if (!mcBerCheckCount(ctx, media->payloadCount, mcSdpMaxPayloads, "Too many payload types") ||
         !writeSignedProperty(kSdpMediaType, static_cast<int32_t>(media->mediaType), ctx, size) ||
         !writeSignedProperty(kSdpPort, media->port, ctx, size))
@@ -306,11 +309,19 @@ int writeAttributes(const mcTsdpSession* session, mcTSynthContext* ctx, int32_t*
     return 1;
 }
 
+// Whether the reader takes the version back: one signed octet in the compact
+// variant, at most four decimal digits in the others.
+bool versionFits(const mcTSynthContext* ctx, int16_t version) {
+    if (mcBerIsCompact(ctx)) return version >= -128 && version <= 127;
+    return version >= 0 && version <= 9999;
+}
+
 // Content of a PropertyGroup: the properties of one session in the order
 // version, connection, media, attributes.
 int writeSession(const mcTsdpSession* session, mcTSynthContext* ctx, int32_t* size) {
     const uint16_t presence = session->presence;
     if (presence & mcSdpHasVersion) {
+        if (!versionFits(ctx, session->sdpVersion)) return mcBerEncodeFail(ctx, "Illegal SDP version");
         const auto version = [&](mcTSynthContext* c) { return mcWriteSdpVersion(c, session, 0); };
         if (!writeTextProperty(kSdpVersion, ctx, size, version)) return 0;
     }

@@ -508,6 +508,13 @@ TEST(BerLocalRemoteWriter, LongTextTakesLongLengthForms) {
         expectMedia(variant, r.media,
                     {oneStream(1, {seq(ctx(0), {seq(universal(16), {sdpText(variant, 0xB00F, line)})})})});
     }
+    // compact: every element above 127 octets, constructed ones too, takes 0x82
+    s.media.protocol = mcSdpProtoUdp;
+    line.replace(line.find("RTP/AVP"), 7, "UDP");
+    const Written w = writeMedia(mcVariantCompact, r.media);
+    expectMedia(mcVariantCompact, r.media,
+                {oneStream(1, {seq(ctx(0), {seq(universal(16), {sdpText(mcVariantCompact, 0xB00F, line)})})})});
+    EXPECT_EQ(0x82, w.octets[1]);
 }
 
 TEST(BerLocalRemoteWriter, Failures) {
@@ -527,6 +534,11 @@ TEST(BerLocalRemoteWriter, Failures) {
         EXPECT_TRUE(reports(writeMedia(mcVariantCompact, r.media), "Too many payload types"));
     }
     {
+        Records r;
+        addInSession(r.addSdp(mcStreamLocal)).media.port = 65536;
+        EXPECT_TRUE(reports(writeMedia(mcVariantCompact, r.media), "Illegal port number"));
+    }
+    {
         // the SDP line writer's own report
         Records r;
         addInSession(r.addSdp(mcStreamLocal)).connection.networkType = 9;
@@ -534,6 +546,35 @@ TEST(BerLocalRemoteWriter, Failures) {
         EXPECT_EQ(0, w.result);
         EXPECT_EQ(mcSynthErrorIllegal, w.errorCode);
         EXPECT_NE(std::string::npos, w.error.find("Illegal network type")) << w.error;
+    }
+}
+
+TEST(BerLocalRemoteWriter, VersionsTheReaderTakesBack) {
+    struct Case {
+        int16_t version;
+        int32_t variant;
+        Octets content;  // empty: refused
+    };
+    const Case cases[] = {
+        {9999, mcVariantDefault, {'9', '9', '9', '9'}},
+        {10000, mcVariantDefault, {}},
+        {-1, mcVariantTwo, {}},
+        {127, mcVariantCompact, {0x7F}},
+        {-128, mcVariantCompact, {0x80}},
+        {128, mcVariantCompact, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " variant " + std::to_string(c.variant));
+        Records r;
+        mcTsdpSession& s = addInSession(r.addSdp(mcStreamLocal));
+        s.presence = mcSdpHasVersion;
+        s.sdpVersion = c.version;
+        if (c.content.empty()) {
+            EXPECT_TRUE(reports(writeMedia(c.variant, r.media), "Illegal SDP version"));
+        } else {
+            expectMedia(c.variant, r.media,
+                        {oneStream(1, {seq(ctx(0), {seq(universal(16), {sdpProperty(c.variant, 0xB001, c.content)})})})});
+        }
     }
 }
 
