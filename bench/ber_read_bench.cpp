@@ -14,12 +14,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "api/megaco_codec.h"
 #include "ber/ber_call_flow.h"
 #include "ber/ber_read.h"
+#include "codec/variant.h"
 
 namespace {
 
@@ -39,11 +44,46 @@ ksTParseUtilData& binaryConfig() {
     return config;
 }
 
+// The examples read as text and written by the binary writer.
+void addWrittenExamples(BerCorpus& c) {
+    static ksTParseUtilData text{};
+    mcParseUtilsInitABNFData(&text, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*",
+                             "tlt/tltpool0/t100\?\?\?\?/*");
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(MEGACODEC_EXAMPLES_DIR))
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    static mcTMegacoMessage msg;
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string t = s.str();
+        std::vector<char> buf(t.begin(), t.end());
+        buf.push_back('\0');
+        std::memset(&msg, 0, sizeof msg);
+        char err[256];
+        int seen = 0;
+        static char out[6000];
+        int32_t n = 0;
+        if (mcParser(&msg, buf.data(), err, &text, &seen, ksSDPNetIN))
+            n = mcASN1Encoder(&msg, out, mcVariantTwo, err, &binaryConfig());
+        mcCPools::FreeMessage(&msg);
+        if (n <= 0) continue;
+        c.messages.emplace_back(out, out + n);
+        c.bytes += static_cast<size_t>(n);
+    }
+}
+
 const BerCorpus& corpus(int rule) {
-    static BerCorpus corpora[2];
+    static BerCorpus corpora[3];
     BerCorpus& c = corpora[rule];
     if (!c.messages.empty()) return c;
     binaryConfig();
+    if (rule == 2) {
+        addWrittenExamples(c);
+        return c;
+    }
     for (const bertree::Node& node : bertest::callFlow()) {
         const bertree::Octets octets = bertree::encode(node, rule == 0 ? bertree::Rule::definite : bertree::Rule::writer);
         c.messages.emplace_back(octets.begin(), octets.end());
@@ -66,9 +106,11 @@ void BM_BerRead(benchmark::State& state) {
     std::memset(&msg, 0, sizeof msg);
     char err[256];
     int32_t seen = 0;
+    const int32_t variant = state.range(0) == 2 ? mcVariantTwo : mcVariantDefault;
     for (const std::vector<char>& m : messages) {
         std::vector<char> copy = m;
-        if (!mcASN1Parser(&msg, copy.data(), static_cast<int32_t>(copy.size()), 0, err, &binaryConfig(), &seen, ksSDPNetIN))
+        if (!mcASN1Parser(&msg, copy.data(), static_cast<int32_t>(copy.size()), variant, err, &binaryConfig(), &seen,
+                          ksSDPNetIN))
             state.SkipWithError(err);
         mcCPools::FreeMessage(&msg);
         mcClearMessage(&msg);
@@ -76,14 +118,14 @@ void BM_BerRead(benchmark::State& state) {
     for (auto _ : state) {
         for (std::vector<char>& m : messages) {
             mcClearMessage(&msg);
-            benchmark::DoNotOptimize(mcASN1Parser(&msg, m.data(), static_cast<int32_t>(m.size()), 0, err,
+            benchmark::DoNotOptimize(mcASN1Parser(&msg, m.data(), static_cast<int32_t>(m.size()), variant, err,
                                                   &binaryConfig(), &seen, ksSDPNetIN));
             mcCPools::FreeMessage(&msg);
         }
     }
     setCounters(state, c);
 }
-BENCHMARK(BM_BerRead)->Arg(0)->Arg(1);
+BENCHMARK(BM_BerRead)->Arg(0)->Arg(1)->Arg(2);
 
 // Every header and length of the message, nothing else.
 int walk(char* begin, char* end) {
@@ -107,7 +149,7 @@ void BM_BerWalk(benchmark::State& state) {
     }
     setCounters(state, c);
 }
-BENCHMARK(BM_BerWalk)->Arg(0)->Arg(1);
+BENCHMARK(BM_BerWalk)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

@@ -66,16 +66,16 @@ inline int mcBerFail(mcTParseContext* ctx, const char* message) {
 int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
 [[gnu::always_inline]] inline int mcBerGetHeader(mcTParseContext* ctx, mcTBerHeader* h) {
     const char* p = ctx->pos;
-    // The common case, a low tag number and a short definite length inside
-    // the bound, takes two octets and two tests.
+    // The common cases, a low tag number with a short definite length inside
+    // the bound or with the indefinite form, take two octets and a few tests.
     if (ctx->end - p >= 2) {
         const uint8_t id = static_cast<uint8_t>(p[0]);
         const uint8_t len = static_cast<uint8_t>(p[1]);
-        if ((id & 0x1F) != 0x1F && len < 0x80 && len <= ctx->end - p - 2) {
+        if ((id & 0x1F) != 0x1F && (len <= 0x80) && (len == 0x80 || len <= ctx->end - p - 2)) {
             h->cls = id >> 6;
             h->constructed = (id >> 5) & 1;
             h->tag = id & 0x1F;
-            h->length = len;
+            h->length = len == 0x80 ? mcBerIndefinite : len;
             ctx->pos += 2;
             return 1;
         }
