@@ -233,6 +233,9 @@ template <const mcTKeyword& K, mcTFixedText After>
 inline constexpr auto mcWrittenTextOf = mcJoinText<mcWrittenToken(K).length + After.length + 1>(
     mcWrittenToken(K).text, mcWrittenToken(K).length, false, After);
 template <const mcTKeyword& K, mcTFixedText After>
+inline constexpr auto mcLongTextOf =
+    mcJoinText<K.longLength + After.length + 1>(K.longForm, K.longLength, false, After);
+template <const mcTKeyword& K, mcTFixedText After>
 inline constexpr auto mcNamedTextOf =
     mcJoinText<K.longLength + After.length + 1>(K.longForm, K.longLength, true, After);
 
@@ -240,6 +243,10 @@ inline constexpr auto mcNamedTextOf =
 // made when compiled, placed like a literal ("SG{\n" from mcKwSignals).
 template <const mcTKeyword& K, mcTFixedText After = "">
 inline constexpr const auto& mcWrittenText = mcWrittenTextOf<K, After>.text;
+
+// The long form of K followed by After ("MEGACO/").
+template <const mcTKeyword& K, mcTFixedText After = "">
+inline constexpr const auto& mcLongText = mcLongTextOf<K, After>.text;
 
 // The long form of K with its first letter only in upper case ("Add"),
 // followed by After.
