@@ -73,10 +73,11 @@ inline constexpr mcTKeyword mcKwAudit{"AUDIT", "AT"};
 inline constexpr mcTKeyword mcKwPackages{"PACKAGES", "PG"};
 inline constexpr mcTKeyword mcKwStatistics{"STATISTICS", "SA"};
 
-// Stream modes, in the order of their codes.
+// Stream modes, the usual first: both the reader and the writer search
+// the table from the front.
 inline constexpr mcTKeyword mcKwStreamModes[] = {
-    {"SENDONLY", "SO", mcModeSendOnly},       {"RECEIVEONLY", "RC", mcModeRecvOnly},
-    {"SENDRECEIVE", "SR", mcModeSendRecv},    {"INACTIVE", "IN", mcModeInactive},
+    {"SENDRECEIVE", "SR", mcModeSendRecv},    {"RECEIVEONLY", "RC", mcModeRecvOnly},
+    {"SENDONLY", "SO", mcModeSendOnly},       {"INACTIVE", "IN", mcModeInactive},
     {"LOOPBACK", "LB", mcModeLoopback},
 };
 
