@@ -2,9 +2,11 @@
 
 // The keywords of the text encoding, each spelled once: the readers match
 // their long and short forms, the writers place the short form (the long
-// one where a keyword has no short form, and "Add", "Move", "Modify" from
-// their long forms) from the same constant. Tables that both read and
-// write a coded value list the keywords with the codes of the record.
+// one where a keyword has no short form; "MEGACO" and "Add", "Move",
+// "Modify" from their long forms) from the same constant. A keyword that
+// stands for one value of the record wherever it is read carries that code;
+// other tables give the keywords codes of their own. Tables that both read
+// and write a coded value are here, listed with the codes of the record.
 
 #include <cstdint>
 
