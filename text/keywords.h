@@ -120,6 +120,12 @@ inline constexpr mcTKeyword mcKwNotifyReasons[] = {
     {"OTHERREASON", "OR", mcNotifyOtherReason},
 };
 
+// The timers of a digit-map value, in code order; each is followed by ":".
+inline constexpr mcTKeyword mcKwTimerStart{"T", mcTimerStart};
+inline constexpr mcTKeyword mcKwTimerShort{"S", mcTimerShort};
+inline constexpr mcTKeyword mcKwTimerLong{"L", mcTimerLong};
+inline constexpr mcTKeyword mcKwDigitMapTimers[] = {mcKwTimerStart, mcKwTimerShort, mcKwTimerLong};
+
 // ---- service change and topology -------------------------------------------
 
 inline constexpr mcTKeyword mcKwServices{"SERVICES", "SV"};
@@ -177,6 +183,7 @@ constexpr bool mcKeywordsPrefixFree(const mcTKeyword (&table)[N]) {
 static_assert(mcKeywordsInCodeOrder(mcKwAuditKinds) && mcKeywordsPrefixFree(mcKwAuditKinds));
 static_assert(mcKeywordsInCodeOrder(mcKwSignalTypes) && mcKeywordsPrefixFree(mcKwSignalTypes));
 static_assert(mcKeywordsInCodeOrder(mcKwNotifyReasons) && mcKeywordsPrefixFree(mcKwNotifyReasons));
+static_assert(mcKeywordsInCodeOrder(mcKwDigitMapTimers) && mcKeywordsPrefixFree(mcKwDigitMapTimers));
 static_assert(mcKeywordsInCodeOrder(mcKwMethods) && mcKeywordsPrefixFree(mcKwMethods));
 static_assert(mcKeywordsInCodeOrder(mcKwTopologyDirections) && mcKeywordsPrefixFree(mcKwTopologyDirections));
 static_assert(mcKeywordsPrefixFree(mcKwStreamModes) && mcKeywordsPrefixFree(mcKwMuxTypes));
@@ -219,33 +226,38 @@ struct mcTJoinedText {
     char text[N];
 };
 
-// The first n characters of form (with every letter after the first in
-// lower case when named is set), then after, then the NUL.
-template <int N, int A>
-consteval mcTJoinedText<N> mcJoinText(const char* form, int n, bool named, const mcTFixedText<A>& after) {
+// Before, the first n characters of form (with every letter after the
+// first in lower case when named is set), after, and the NUL.
+template <int N, int B, int A>
+consteval mcTJoinedText<N> mcJoinText(const mcTFixedText<B>& before, const char* form, int n, bool named,
+                                      const mcTFixedText<A>& after) {
     mcTJoinedText<N> joined{};
+    int at = 0;
+    for (int i = 0; i < B - 1; ++i) joined.text[at++] = before.text[i];
     for (int i = 0; i < n; ++i) {
         const char c = form[i];
-        joined.text[i] = named && i > 0 && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        joined.text[at++] = named && i > 0 && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    for (int i = 0; i < A; ++i) joined.text[n + i] = after.text[i];
+    for (int i = 0; i < A; ++i) joined.text[at++] = after.text[i];
     return joined;
 }
 
-template <const mcTKeyword& K, mcTFixedText After>
-inline constexpr auto mcWrittenTextOf = mcJoinText<mcWrittenToken(K).length + After.length + 1>(
-    mcWrittenToken(K).text, mcWrittenToken(K).length, false, After);
+template <const mcTKeyword& K, mcTFixedText After, mcTFixedText Before>
+inline constexpr auto mcWrittenTextOf = mcJoinText<Before.length + mcWrittenToken(K).length + After.length + 1>(
+    Before, mcWrittenToken(K).text, mcWrittenToken(K).length, false, After);
 template <const mcTKeyword& K, mcTFixedText After>
 inline constexpr auto mcLongTextOf =
-    mcJoinText<K.longLength + After.length + 1>(K.longForm, K.longLength, false, After);
+    mcJoinText<K.longLength + After.length + 1>(mcTFixedText(""), K.longForm, K.longLength, false, After);
 template <const mcTKeyword& K, mcTFixedText After>
 inline constexpr auto mcNamedTextOf =
-    mcJoinText<K.longLength + After.length + 1>(K.longForm, K.longLength, true, After);
+    mcJoinText<K.longLength + After.length + 1>(mcTFixedText(""), K.longForm, K.longLength, true, After);
 
-// The written form of keyword K followed by After, as one string constant
-// made when compiled, placed like a literal ("SG{\n" from mcKwSignals).
-template <const mcTKeyword& K, mcTFixedText After = "">
-inline constexpr const auto& mcWrittenText = mcWrittenTextOf<K, After>.text;
+// The written form of keyword K between Before and After, as one string
+// constant made when compiled, placed like a literal ("SG{\n" from
+// mcKwSignals): one piece, so that output at the size limit stops where it
+// stops for a literal.
+template <const mcTKeyword& K, mcTFixedText After = "", mcTFixedText Before = "">
+inline constexpr const auto& mcWrittenText = mcWrittenTextOf<K, After, Before>.text;
 
 // The long form of K followed by After ("MEGACO/").
 template <const mcTKeyword& K, mcTFixedText After = "">

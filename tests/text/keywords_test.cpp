@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "text/synth/synth_context_fixture.h"
+#include "text/synth/writers.h"
+
 namespace {
 
 // What the writer places for each entry of a table that the reader searches
@@ -34,6 +37,7 @@ TEST(KeywordsTest, WhatTheWriterPlacesForACodeIsReadBackAsThatCode) {
     expectReadBack("notify reasons", mcKwNotifyReasons);
     expectReadBack("methods", mcKwMethods);
     expectReadBack("topology directions", mcKwTopologyDirections);
+    expectReadBack("digit-map timers", mcKwDigitMapTimers);
 }
 
 // The texts the writers place are made from the keywords when compiled.
@@ -51,11 +55,28 @@ TEST(KeywordsTest, WrittenTextsJoinTheFormAndWhatFollows) {
         {mcLongText<mcKwMegaco, "/">, sizeof mcLongText<mcKwMegaco, "/">, "MEGACO/"},
         {mcNamedText<mcKwModify>, sizeof mcNamedText<mcKwModify>, "Modify"},
         {mcNamedText<mcKwAdd>, sizeof mcNamedText<mcKwAdd>, "Add"},
+        {mcWrittenText<mcKwContext, "", "=">, sizeof mcWrittenText<mcKwContext, "", "=">, "=C"},
+        {mcWrittenText<mcKwTimerShort, ":">, sizeof mcWrittenText<mcKwTimerShort, ":">, "S:"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(c.expected, c.made);
         EXPECT_EQ(static_cast<int>(std::strlen(c.expected)) + 1, c.size) << c.expected;
     }
+}
+
+// A keyword and the text around it are placed as one piece, as the literal
+// they stand for was: with room for only part of it, none of it is stored.
+TEST(KeywordsTest, AKeywordTokenCrossingTheLimitStoresNothing) {
+    auto reply = synthtest::blank<mcTauditReply>();
+    reply.resultKind = mcAuditResultContext;
+    reply.contextResult.termIds.terminationIdCount = 1;
+    reply.contextResult.termIds.terminationIds[0].id = mcTermIdAll;
+    const auto write = [&](mcTSynthContext* c) { return mcWriteAuditReply(c, &reply, nullptr); };
+    // "AV" and "=C": the limit falls inside "=C".
+    const synthtest::Written cut = synthtest::run(write, mcSynthLimit - 3);
+    EXPECT_EQ(cut.ok, 0);
+    EXPECT_EQ(cut.code, mcSynthErrorSize);
+    EXPECT_EQ(cut.text, "AV");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // encoding.
 
 #include <cstring>
+#include <iterator>
 
 #include "config/dictionary.h"
 #include "model/record_pools.h"
@@ -622,9 +623,9 @@ char* readDigitString(mcTParseContext* ctx, char* p, char* digitString) {
 char* readDigitMapValue(mcTParseContext* ctx, char* p, mcTdigitMapValue* value) {
     value->timerCount = 0;
     value->digitString[0] = '\0';
-    static const char kTimerLetters[mcMaxDigitMapTimers] = {'T', 'S', 'L'};
+    static_assert(std::size(mcKwDigitMapTimers) == mcMaxDigitMapTimers);
     for (uint32_t kind = 0; kind < mcMaxDigitMapTimers; ++kind) {
-        if (!atTimer(ctx, p, kTimerLetters[kind])) continue;
+        if (!atTimer(ctx, p, mcKwDigitMapTimers[kind].longFirst)) continue;
         if (!(p = readDigitMapTimer(ctx, p, &value->timers[value->timerCount], kind)))
             return nullptr;
         ++value->timerCount;

@@ -235,8 +235,9 @@ int mcWriteDigitMapDescriptor(mcTSynthContext* ctx, const mcTdigitMapDescriptor*
 }
 
 int mcWriteDigitMapValue(mcTSynthContext* ctx, const mcTdigitMapValue* value) {
-    // Timer letters by kind; kind 3 is accepted and has no text form.
-    static constexpr const char* kTimers[] = {"T:", "S:", "L:", nullptr};
+    // Timers with their colon by kind; kind 3 is accepted and has no text form.
+    static constexpr const char* kTimers[] = {mcWrittenText<mcKwTimerStart, ":">, mcWrittenText<mcKwTimerShort, ":">,
+                                              mcWrittenText<mcKwTimerLong, ":">, nullptr};
     if (!mcCheckCount(ctx, value->timerCount, mcMaxDigitMapTimers, "Too many DMtimers"))
         return 0;
     for (uint32_t i = 0; i < value->timerCount; ++i) {

@@ -249,7 +249,7 @@ namespace {
 
 int writeContextResult(mcTSynthContext* ctx, const mcTauditContextResult* result,
                        ksTParseUtilData* config) {
-    if (!mcPlacePieces(ctx, '=', mcWrittenToken(mcKwContext))) return 0;
+    if (!mcPlaceToken(ctx, mcWrittenText<mcKwContext, "", "=">)) return 0;
     switch (result->contextResultKind) {
         case mcAuditContextTermIds: {
             const mcTauditTerminationIds& ids = result->termIds;
