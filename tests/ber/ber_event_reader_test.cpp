@@ -598,6 +598,7 @@ TEST_F(BerEventReader, RefusedSignals) {
         {"request tag 2", signalsDescriptor(ctx(5), {seq(ctx(2), {})}), "Illegal SignalRequest TAG"},
         {"empty signal list", signalsDescriptor(ctx(5), {seq(ctx(1), {})}), "Missing seqSignalList ITEM"},
         {"signal list id with tag 1", signalsDescriptor(ctx(5), {seq(ctx(1), {integer(ctx(1), 1)})}), "Illegal seqSignalList TAG"},
+        {"constructed signal list id", signalsDescriptor(ctx(5), {seq(ctx(1), {seq(ctx(0), {})})}), "Illegal seqSignalList Item "},
         {"list signal not a SEQUENCE", signalsDescriptor(ctx(5), {seq(ctx(1), {integer(ctx(0), 1), seq(ctx(1), {seq(ctx(0), {})})})}),
          "Illegal SignalList TAG"},
     };
@@ -606,6 +607,38 @@ TEST_F(BerEventReader, RefusedSignals) {
         EXPECT_EQ(message(), c.message) << c.name;
         EXPECT_EQ(amm_->signals.count, 0u) << c.name;
     }
+}
+
+TEST_F(BerEventReader, ExhaustedSignalPools) {
+    const Node node = signalsDescriptor(ctx(5), {seq(ctx(1), {integer(ctx(0), 1), seq(ctx(1), {seq(universal(16), {pkgdName(ctx(0), kPkgCg, kSigDt),
+                                                                                                                integer(ctx(3), 5)})})})});
+    const Node announcement = signalsDescriptor(ctx(5), {signalNode(0x0033, 1, {seq(ctx(6), {parameter(1, {"a"})})})});
+    const struct Case {
+        Node node;
+        int pool;
+        const char* message;
+    } cases[] = {{node, mcPoolSignalList, "No more SignalList buffers"},
+                 {node, mcPoolSignalRequest, "No more signalRequest buffers"},
+                 {node, mcPoolSigParameter, "No more sigParameter buffers"},
+                 {announcement, mcPoolLongString, "No more LongString buffers"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(readInAmm(c.node, mcAmmSignals, [&c](mcTParseContext* x, int32_t n, mcTammParameter* p) {
+                      return mcreadertest::withPoolExhausted(c.pool, [&](mcTParseContext* y) {
+                          return mcBerReadSignalsDescriptor(y, n, &p->signals);
+                      })(x);
+                  }),
+                  0);
+        EXPECT_EQ(message(), c.message);
+    }
+    const Node observed = seq(ctx(8), {integer(ctx(0), 1), seq(ctx(1), {seq(universal(16), {pkgdName(ctx(0), kPkgAl, kEvOf)})})});
+    EXPECT_EQ(readInAudit(observed, mcArObservedEvents, [](mcTParseContext* x, int32_t n, mcTauditReturnParameter* p) {
+                  p->observedEvents.count = 0;
+                  return mcreadertest::withPoolExhausted(mcPoolRequestedEvent, [&](mcTParseContext* y) {
+                      return mcBerReadObservedEventsDescriptor(y, n, &p->observedEvents);
+                  })(x);
+              }),
+              0);
+    EXPECT_EQ(message(), "No more requested event buffers");
 }
 
 // A long-string parameter value takes a record of its own.
@@ -679,6 +712,8 @@ TEST_F(BerEventReader, RefusedObservedEvents) {
         {"name of three octets", seq(ctx(8), {integer(ctx(0), 1), seq(ctx(1), {seq(universal(16), {prim(ctx(0), {0, 9, 0})})})}),
          "PkgdName should be 4 bytes long"},
         {"request identifier with tag 1", seq(ctx(8), {integer(ctx(1), 1)}), "Illegal ObservedEventsDesc TAG"},
+        {"constructed request identifier", seq(ctx(8), {seq(ctx(0), {})}), "Illegal ObservedEventsDesc Item "},
+        {"primitive event list", seq(ctx(8), {integer(ctx(0), 1), integer(ctx(1), 1)}), "Illegal ObservedEventsDesc Item "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readObserved(c.node), 0) << c.name;
