@@ -44,103 +44,47 @@ int mcBerCloseLengthLong(int32_t, char* lengthPos, mcTSynthContext* ctx,
 
 // ---- contents --------------------------------------------------------------------
 
-namespace {
-
-// Octets of value needed without a sign octet: 1 to 4.
-inline int minimalWidth(uint32_t value) {
-    return value > 0xFFFFFFu ? 4 : value > 0xFFFFu ? 3 : value > 0xFFu ? 2 : 1;
-}
-
-// Places the low width octets of value, most significant first, after a
-// leading 00 when lead is set.
-inline int placeInteger(mcTSynthContext* ctx, int32_t* contentSize, uint32_t value, int width,
-                        bool lead) {
-    char octets[5];
-    int n = 0;
-    if (lead) octets[n++] = 0;
-    for (int i = width - 1; i >= 0; --i) octets[n++] = static_cast<char>(value >> (8 * i));
-    *contentSize = n;
-    return mcPlace(ctx, octets, n);
-}
-
-}  // namespace
-
 int mcBerPutUnsigned(mcTSynthContext* ctx, int32_t* contentSize, uint32_t value, int width) {
-    if (width >= 1 && width <= 4) return placeInteger(ctx, contentSize, value, width, false);
-    const int w = minimalWidth(value);
-    return placeInteger(ctx, contentSize, value, w, ((value >> (8 * (w - 1))) & 0x80u) != 0);
+    int n;
+    const uint64_t word = mcBerUnsignedWord(value, width, &n);
+    *contentSize = n;
+    return mcBerPlaceWord(ctx, word, n);
 }
 
 int mcBerPutSigned(mcTSynthContext* ctx, int32_t* contentSize, int32_t value) {
-    if (value > 0) return mcBerPutUnsigned(ctx, contentSize, static_cast<uint32_t>(value), -1);
-    const uint32_t pattern = static_cast<uint32_t>(value);
-    return placeInteger(ctx, contentSize, pattern, minimalWidth(pattern), false);
+    int n;
+    const uint64_t word = mcBerSignedWord(value, &n);
+    *contentSize = n;
+    return mcBerPlaceWord(ctx, word, n);
 }
 
 int mcBerPutUnsigned16(mcTSynthContext* ctx, int32_t* contentSize, uint16_t value) {
-    const int w = value > 0xFFu ? 2 : 1;
-    return placeInteger(ctx, contentSize, value, w, ((value >> (8 * (w - 1))) & 0x80u) != 0);
+    int n;
+    const uint64_t word = mcBerUnsigned16Word(value, &n);
+    *contentSize = n;
+    return mcBerPlaceWord(ctx, word, n);
 }
 
 int mcBerPutBoolean(mcTSynthContext* ctx, int32_t* contentSize, uint32_t value) {
-    const char octet = value != 0 ? 1 : 0;
     *contentSize = 1;
-    return mcPlace(ctx, &octet, 1);
+    return mcBerPlaceWord(ctx, value != 0 ? 1 : 0, 1);
+}
+
+int mcBerPlaceWordSlow(mcTSynthContext* ctx, uint64_t word, int n) {
+    char octets[8];
+    __builtin_memcpy(octets, &word, 8);
+    return mcPlace(ctx, octets, n);
 }
 
 // ---- whole elements --------------------------------------------------------------
 
-namespace {
-
-// [tag] primitive whose content put(ctx, &contentSize) writes.
-template <typename Put>
-inline int primitiveElement(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize, Put put) {
-    char* lengthPos;
-    if (!mcBerPutTag(ctx, cls, 0, tag, &lengthPos)) return 0;
-    int32_t contentSize = 0;
-    if (!put(&contentSize)) return 0;
-    return mcBerCloseLength(contentSize, lengthPos, ctx, enclosingSize);
-}
-
-}  // namespace
-
-int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
-                          int32_t* enclosingSize) {
-    return primitiveElement(ctx, cls, tag, enclosingSize, [&](int32_t* size) {
-        return mcBerPutOctets(ctx, size, octets, count);
-    });
-}
-
-int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value, int width,
-                            int32_t* enclosingSize) {
-    return primitiveElement(ctx, cls, tag, enclosingSize, [&](int32_t* size) {
-        return mcBerPutUnsigned(ctx, size, value, width);
-    });
-}
-
-int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value,
-                          int32_t* enclosingSize) {
-    return primitiveElement(ctx, cls, tag, enclosingSize,
-                            [&](int32_t* size) { return mcBerPutSigned(ctx, size, value); });
-}
-
-int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag, uint16_t value,
+// The general steps, which stop exactly where the limit is crossed.
+int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
                               int32_t* enclosingSize) {
-    return primitiveElement(ctx, cls, tag, enclosingSize,
-                            [&](int32_t* size) { return mcBerPutUnsigned16(ctx, size, value); });
-}
-
-int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
-                           int32_t* enclosingSize) {
-    return primitiveElement(ctx, cls, tag, enclosingSize,
-                            [&](int32_t* size) { return mcBerPutBoolean(ctx, size, value); });
-}
-
-int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize) {
     char* lengthPos;
-    if (!mcBerPutTag(ctx, cls, 0, tag, &lengthPos)) return 0;
-    mcBerAddSize(ctx, enclosingSize, 2);
-    return 1;
+    int32_t contentSize = 0;
+    return mcBerPutTag(ctx, cls, 0, tag, &lengthPos) && mcBerPutOctets(ctx, &contentSize, octets, count) &&
+           mcBerCloseLength(contentSize, lengthPos, ctx, enclosingSize);
 }
 
 // ---- failures ----------------------------------------------------------------------

@@ -63,7 +63,7 @@ inline bool mcBerIsCompact(const mcTSynthContext* ctx) { return ctx->variant == 
 // Adds an element of elementSize octets (or mcBerOpen) to the size of the
 // content it lies in. Outside the compact variant a content above 127 octets
 // becomes open: it will be written in the indefinite form anyway.
-inline void mcBerAddSize(const mcTSynthContext* ctx, int32_t* enclosing, int32_t elementSize) {
+[[gnu::always_inline]] inline void mcBerAddSize(const mcTSynthContext* ctx, int32_t* enclosing, int32_t elementSize) {
     if (*enclosing == mcBerOpen) return;
     if (elementSize == mcBerOpen) {
         *enclosing = mcBerOpen;
@@ -76,7 +76,7 @@ inline void mcBerAddSize(const mcTSynthContext* ctx, int32_t* enclosing, int32_t
 // Writes the identifier octet (class * 64, + 32 when constructed, + tag
 // number 0..30) and a one-octet length placeholder; *lengthPos receives the
 // placeholder's position.
-inline int mcBerPutTag(mcTSynthContext* ctx, int cls, int constructed, int tag, char** lengthPos) {
+[[gnu::always_inline]] inline int mcBerPutTag(mcTSynthContext* ctx, int cls, int constructed, int tag, char** lengthPos) {
     char* p = ctx->writePos;
     *lengthPos = p + 1;
     if (ctx->length > ctx->limit - 2) [[unlikely]]
@@ -98,7 +98,7 @@ int mcBerCloseLengthLong(int32_t contentSize, char* lengthPos, mcTSynthContext* 
 // moves the content for the long form where the form needs it; adds the
 // element's size to *enclosingSize (mcBerAddSize). contentSize is what the
 // content's writers reported: mcBerOpen forces the open form.
-inline int mcBerCloseLength(int32_t contentSize, char* lengthPos, mcTSynthContext* ctx,
+[[gnu::always_inline]] inline int mcBerCloseLength(int32_t contentSize, char* lengthPos, mcTSynthContext* ctx,
                             int32_t* enclosingSize) {
     const int32_t written = static_cast<int32_t>(ctx->writePos - lengthPos - 1);
     if (written <= mcBerShortMax && contentSize != mcBerOpen) {
@@ -135,36 +135,140 @@ int mcBerPutBoolean(mcTSynthContext* ctx, int32_t* contentSize, uint32_t value);
 
 // ---- whole elements -----------------------------------------------------------
 //
-// The common shapes, each a complete element added to *enclosingSize.
+// The common shapes, each a complete element added to *enclosingSize. A
+// primitive of a short content is placed with one limit test; the general
+// steps above serve the rest.
 
-// [tag] primitive holding count octets.
-int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
-                          int32_t* enclosingSize);
+// Identifier octet of a primitive.
+constexpr char mcBerPrimitiveId(int cls, int tag) { return static_cast<char>(cls * 64 + tag); }
 
-// [tag] primitive holding an unsigned integer (width as mcBerPutUnsigned).
-int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value, int width,
-                            int32_t* enclosingSize);
-
-// [tag] primitive holding a signed integer.
-int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value,
-                          int32_t* enclosingSize);
-
-// [tag] primitive holding a 16-bit integer.
-int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag, uint16_t value,
+// The general forms, out of line.
+int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
                               int32_t* enclosingSize);
 
+// Places identifier, length n and the n content octets at once: n at most
+// 127 and the whole element within the limit.
+[[gnu::always_inline]] inline void mcBerPlaceShortElement(mcTSynthContext* ctx, char id, const char* content,
+                                                          int n, int32_t* enclosingSize) {
+    char* p = ctx->writePos;
+    p[0] = id;
+    p[1] = static_cast<char>(n);
+    mcCopyPiece(p + 2, content, n);
+    ctx->writePos = p + 2 + n;
+    ctx->length += 2 + n;
+    ctx->lastLength = n;
+    mcBerAddSize(ctx, enclosingSize, n + 2);
+}
+
+// [tag] primitive holding count octets.
+[[gnu::always_inline]] inline int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets,
+                                                        int count, int32_t* enclosingSize) {
+    if (count >= 0 && count <= mcBerShortMax && ctx->length <= ctx->limit - 2 - count) [[likely]] {
+        mcBerPlaceShortElement(ctx, mcBerPrimitiveId(cls, tag), static_cast<const char*>(octets), count,
+                               enclosingSize);
+        return 1;
+    }
+    return mcBerPutOctetsElementLong(ctx, cls, tag, octets, count, enclosingSize);
+}
+
+// Integer contents as words: the content octets in memory order in the low
+// octets of a 64-bit word (little-endian storage), and their count in *n.
+// Built in registers, so the octets reach the output in one store.
+
+// The low width octets of value (1..4), or with width -1 the fewest that
+// hold it and a leading 00 when the first has its top bit set.
+[[gnu::always_inline]] inline uint64_t mcBerUnsignedWord(uint32_t value, int width, int* n) {
+    bool lead = false;
+    if (width < 1 || width > 4) {
+        width = value > 0xFFFFFFu ? 4 : value > 0xFFFFu ? 3 : value > 0xFFu ? 2 : 1;
+        lead = ((value >> (8 * (width - 1))) & 0x80u) != 0;
+    }
+    uint64_t word = __builtin_bswap32(value) >> (8 * (4 - width));
+    if (lead) word <<= 8;
+    *n = width + (lead ? 1 : 0);
+    return word;
+}
+// A value above 0 as the minimal unsigned form; 0 as 00; a negative value
+// as its four octets.
+[[gnu::always_inline]] inline uint64_t mcBerSignedWord(int32_t value, int* n) {
+    return value > 0 ? mcBerUnsignedWord(static_cast<uint32_t>(value), -1, n)
+                     : mcBerUnsignedWord(static_cast<uint32_t>(value), value == 0 ? 1 : 4, n);
+}
+// A 16-bit value: its minimal unsigned form (one or two octets, a leading
+// 00 when the first has its top bit set).
+[[gnu::always_inline]] inline uint64_t mcBerUnsigned16Word(uint16_t value, int* n) {
+    return mcBerUnsignedWord(value, -1, n);
+}
+
+// The general form of mcBerPlaceWord, out of line.
+int mcBerPlaceWordSlow(mcTSynthContext* ctx, uint64_t word, int n);
+
+// Places the n (at most 8) low octets of word. When 8 octets lie within the
+// limit the whole word is stored (the octets past the n are overwritten by
+// what follows); otherwise the n octets are placed as any piece.
+[[gnu::always_inline]] inline int mcBerPlaceWord(mcTSynthContext* ctx, uint64_t word, int n) {
+    if (ctx->length <= ctx->limit - 8) [[likely]] {
+        __builtin_memcpy(ctx->writePos, &word, 8);
+        ctx->writePos += n;
+        ctx->length += n;
+        ctx->lastLength = n;
+        return 1;
+    }
+    return mcBerPlaceWordSlow(ctx, word, n);
+}
+
+// [tag] primitive holding the count (at most 5) integer content octets of
+// word, placed with one store.
+[[gnu::always_inline]] inline int mcBerPutIntegerElement(mcTSynthContext* ctx, char id, uint64_t word, int count,
+                                                         int32_t* enclosingSize) {
+    const uint64_t element =
+        static_cast<uint8_t>(id) | (static_cast<uint64_t>(count) << 8) | (word << 16);
+    if (!mcBerPlaceWord(ctx, element, count + 2)) return 0;
+    mcBerAddSize(ctx, enclosingSize, count + 2);
+    return 1;
+}
+
+// [tag] primitive holding an unsigned integer (width as mcBerPutUnsigned).
+[[gnu::always_inline]] inline int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
+                                                          int width, int32_t* enclosingSize) {
+    int n;
+    const uint64_t word = mcBerUnsignedWord(value, width, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
+}
+
+// [tag] primitive holding a signed integer.
+[[gnu::always_inline]] inline int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value,
+                                                        int32_t* enclosingSize) {
+    int n;
+    const uint64_t word = mcBerSignedWord(value, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
+}
+
+// [tag] primitive holding a 16-bit integer.
+[[gnu::always_inline]] inline int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag, uint16_t value,
+                                                            int32_t* enclosingSize) {
+    int n;
+    const uint64_t word = mcBerUnsigned16Word(value, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
+}
+
 // [tag] primitive holding a boolean.
-int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
-                           int32_t* enclosingSize);
+[[gnu::always_inline]] inline int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
+                                                         int32_t* enclosingSize) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), value != 0 ? 1 : 0, 1, enclosingSize);
+}
 
 // [tag] primitive with empty content (a NULL, or an empty marker).
-int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize);
+[[gnu::always_inline]] inline int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag,
+                                                       int32_t* enclosingSize) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), 0, 0, enclosingSize);
+}
 
 // An element of class cls whose content write(ctx, &contentSize) writes:
 // constructed, or primitive when the content is itself written as
 // elements (an OCTET STRING that holds an IA5String).
 template <typename Write>
-inline int mcBerPutElement(mcTSynthContext* ctx, int cls, int constructed, int tag,
+[[gnu::always_inline]] inline int mcBerPutElement(mcTSynthContext* ctx, int cls, int constructed, int tag,
                            int32_t* enclosingSize, Write write) {
     char* lengthPos;
     if (!mcBerPutTag(ctx, cls, constructed, tag, &lengthPos)) return 0;
@@ -173,18 +277,18 @@ inline int mcBerPutElement(mcTSynthContext* ctx, int cls, int constructed, int t
     return mcBerCloseLength(contentSize, lengthPos, ctx, enclosingSize);
 }
 template <typename Write>
-inline int mcBerPutConstructed(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize,
+[[gnu::always_inline]] inline int mcBerPutConstructed(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize,
                                Write write) {
     return mcBerPutElement(ctx, cls, 1, tag, enclosingSize, write);
 }
 
 // [tag] constructed of class context-specific, and the universal SEQUENCE.
 template <typename Write>
-inline int mcBerPutContext(mcTSynthContext* ctx, int tag, int32_t* enclosingSize, Write write) {
+[[gnu::always_inline]] inline int mcBerPutContext(mcTSynthContext* ctx, int tag, int32_t* enclosingSize, Write write) {
     return mcBerPutConstructed(ctx, mcBerClsContext, tag, enclosingSize, write);
 }
 template <typename Write>
-inline int mcBerPutSequence(mcTSynthContext* ctx, int32_t* enclosingSize, Write write) {
+[[gnu::always_inline]] inline int mcBerPutSequence(mcTSynthContext* ctx, int32_t* enclosingSize, Write write) {
     return mcBerPutConstructed(ctx, mcBerClsUniversal, mcBerUniSequence, enclosingSize, write);
 }
 
