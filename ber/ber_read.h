@@ -19,6 +19,7 @@
 // enclosing element.
 
 #include <cstdint>
+#include <cstring>
 
 #include "codec/scanner.h"
 
@@ -144,6 +145,12 @@ int mcBerIntegerBitsLong(mcTParseContext* ctx, int32_t length, uint32_t* bits);
 
 // Boolean content: exactly one octet, nonzero is 1 (else mcBerMsgBoolean).
 int mcBerGetBoolean(mcTParseContext* ctx, int32_t length, uint32_t* value);
+
+// True when the length octets at ctx->pos hold a NUL: such a content cannot
+// be kept in a NUL-terminated field without losing what follows it.
+inline bool mcBerHoldsNul(const mcTParseContext* ctx, int32_t length) {
+    return length > 0 && std::memchr(ctx->pos, 0, static_cast<size_t>(length)) != nullptr;
+}
 
 // Primitive content of a definite length passed over (refuses the indefinite form).
 inline int mcBerPassPrimitive(mcTParseContext* ctx, int32_t length) {

@@ -151,6 +151,7 @@ int readInnerReason(mcTParseContext* ctx, int32_t length, char* reason) {
     if (!mcBerGetHeader(ctx, &h)) return 0;
     if (h.cls == mcBerUniversal && h.tag == mcBerTagIa5String && mcBerIsPrimitive(h)) {
         if (h.length > kMaxReasonOctets) return mcBerFail(ctx, "Service change reason too long");
+        if (mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Illegal ServiceChange reason form ");
         std::memcpy(reason, ctx->pos, static_cast<size_t>(h.length));
         reason[h.length] = '\0';
         ctx->pos += h.length;
@@ -183,6 +184,7 @@ int readServiceChangeReason(mcTParseContext* ctx, int32_t length, char* reason) 
             if (!readInnerReason(ctx, h.length, reason)) return 0;
         } else {
             if (h.length > kMaxReasonOctets) return mcBerFail(ctx, "Service change reason too long");
+            if (mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Illegal ServiceChange reason form ");
             std::memcpy(reason, ctx->pos, static_cast<size_t>(h.length));
             reason[h.length] = '\0';
             ctx->pos += h.length;

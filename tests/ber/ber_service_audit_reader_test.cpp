@@ -184,6 +184,8 @@ TEST_F(BerServiceAuditReader, RefusedServiceChanges) {
         {"profile version with a letter", {seq(ctx(3), {text(ctx(0), "p/1a")})}, 2, "Illegal profile version"},
         {"reason beyond the record", {reasonValue(text(universal(4), std::string(mcReasonSize, 'r')))}, 0,
          "Service change reason too long"},
+        {"reason holding a NUL", {reasonValue(text(universal(4), std::string("90\01", 4)))}, 0,
+         "Illegal ServiceChange reason form "},
         {"reason element of another tag", {reasonValue(text(universal(22), "x"))}, 0, "Illegal ServiceChange reason form "},
         {"reason element constructed", {reasonValue(seq(universal(4), {}))}, 0, "Illegal ServiceChange reason form "},
         {"inner reason of another type", {reasonValue(prim(universal(4), encode(boolean(universal(1), true))))}, 2,
