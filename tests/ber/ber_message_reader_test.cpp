@@ -406,6 +406,21 @@ TEST_F(BerMessageReader, ErrorDescriptorSeenOnFailure) {
     EXPECT_EQ(errorDescriptorSeen_, 0);
 }
 
+// No input (a null pointer or a negative length) is read as empty.
+TEST_F(BerMessageReader, NoInput) {
+    mcTMegacoMessage& m = record();
+    char octets[2] = {0x30, 0x00};
+    for (auto [input, length] : {std::pair<char*, int32_t>{nullptr, 0}, {nullptr, 5}, {octets, -1}}) {
+        char errorText[mcParseErrorTextSize] = "";
+        int32_t seen = 7;
+        EXPECT_EQ(mcASN1Parser(&m, input, length, mcVariantDefault, errorText, &binary_, &seen, ksSDPNetIN), 0);
+        EXPECT_EQ(mcreadertest::reportMessage(errorText), mcBerMsgExceeded);
+        EXPECT_EQ(seen, 0);
+    }
+    // No error text buffer and no place for errorDescriptorSeen.
+    EXPECT_EQ(mcASN1Parser(&m, octets, 2, mcVariantDefault, nullptr, &binary_, nullptr, ksSDPNetIN), 0);
+}
+
 // The report gives the line 1 and the column of the octet it stopped at
 // (1 plus the octets consumed).
 TEST_F(BerMessageReader, ReportPosition) {
