@@ -3,6 +3,7 @@
 // lists of command requests and replies, and termination identifiers with
 // their wildcard fields.
 
+#include "ber/ber_limits.h"
 #include "ber/ber_readers.h"
 #include "codec/records.h"
 #include "config/termination_id.h"
@@ -99,7 +100,7 @@ int readTopologyList(mcTParseContext* ctx, int32_t length, mcTtopologyProperty* 
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal Topology Descriptor TAG");
         mcTtopologyTriplet* triplet =
-            mcTakeLinkedRecord(ctx, ctx->pos, topology->triplets, topology->tripletCount, mcMaxTopologyTriplets,
+            mcTakeLinkedRecord(ctx, ctx->pos, topology->triplets, topology->tripletCount, mcBerMaxTopologyTriplets,
                                "Too many topology triplets", "No more topology triplets buffers");
         if (triplet == nullptr || !readTopologyRequest(ctx, h.length, triplet)) return 0;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ber/ber_encoder.h"
+#include "ber/ber_limits.h"
 #include "ber/ber_writers.h"
 #include "config/termination_id.h"
 
@@ -143,7 +144,7 @@ int writeTopologyTriplet(const mcTtopologyTriplet* triplet, mcTSynthContext* ctx
 
 int writeTopology(const mcTtopologyProperty* topology, mcTSynthContext* ctx, int32_t* size) {
     *size = 0;
-    if (!mcBerCheckCount(ctx, topology->tripletCount, mcMaxTopologyTriplets,
+    if (!mcBerCheckCount(ctx, topology->tripletCount, mcBerMaxTopologyTriplets,
                          "Too many topology triplets"))
         return 0;
     for (uint32_t i = 0; i < topology->tripletCount; ++i) {

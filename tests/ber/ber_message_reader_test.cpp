@@ -285,7 +285,7 @@ TEST_F(BerMessageReader, RefusedMessages) {
     };
     auto topology = [&](Node t) { return inAction({seq(ctx(1), {seq(ctx(2), {t})})}); };
     std::vector<Node> elevenTransactions(11, okBody);
-    std::vector<Node> sevenTriplets(7, triplet(kTermA));
+    std::vector<Node> sixTriplets(6, triplet(kTermA));
     std::vector<Node> manyActions(151, action(1));
     const struct Case {
         const char* name;
@@ -334,7 +334,7 @@ TEST_F(BerMessageReader, RefusedMessages) {
          "Illegal ContextId value"},
         {"context id that reads as choose", encode(message({transactionRequest(1, {action(0x0FFFFFFE)})})),
          "Illegal ContextId value"},
-        {"seventh topology triplet", encode(inAction({seq(ctx(1), {seq(ctx(2), sevenTriplets)})})),
+        {"sixth topology triplet", encode(inAction({seq(ctx(1), {seq(ctx(2), sixTriplets)})})),
          "Too many topology triplets"},
         {"identifier bits the layout drops", encode(topology(triplet({0x01, 0x05, 0x00, 0x2A}))),
          "Illegal TerminationId value"},
@@ -387,7 +387,7 @@ TEST_F(BerMessageReader, Limits) {
          100, "Too many command replies"},
         {"topology triplets",
          [&](size_t n) { return message({transactionRequest(1, {action(1, {seq(ctx(1), {seq(ctx(2), repeat(n, topologyTriplet()))})})})}); },
-         6, "Too many topology triplets"},
+         5, "Too many topology triplets"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse(c.build(c.capacity)), 1) << c.name << ": " << lastRun().report;

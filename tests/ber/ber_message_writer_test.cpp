@@ -353,6 +353,20 @@ TEST(BerMessageWriter, IllegalValuesFailWithTheirReport) {
              m.actions.front().contextRequest.properties = &p;
          },
          "Failed translating terminationId"},
+        {"sixth topology triplet, which the binary reader refuses",
+         [](Message& m) {
+             mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());
+             p.propertyCount = 1;
+             p.properties[0].topology.tripletCount = 6;
+             for (int i = 0; i < 6; ++i) {
+                 mcTtopologyTriplet& triplet = m.triplets.emplace_back();
+                 triplet = {termA(), termA(), 0};
+                 p.properties[0].topology.triplets[i] = &triplet;
+             }
+             m.actions.front().hasContextRequest = 1;
+             m.actions.front().contextRequest.properties = &p;
+         },
+         "Too many topology triplets"},
         {"missing action record",
          [](Message& m) { m.m.transactions[0].request.actions[0] = nullptr; }, "Missing record"},
     };
