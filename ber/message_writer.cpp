@@ -41,9 +41,7 @@ int writeAuthHeader(const mcTauthHeader* auth, mcTSynthContext* ctx, int32_t* si
 int writeIp4Content(uint32_t ip4, uint32_t portPresent, uint16_t port, mcTSynthContext* ctx,
                     int32_t* size) {
     *size = 0;
-    const char octets[4] = {static_cast<char>(ip4 >> 24), static_cast<char>(ip4 >> 16),
-                            static_cast<char>(ip4 >> 8), static_cast<char>(ip4)};
-    if (!mcBerPutOctetsElement(ctx, kContext, 0, octets, 4, size)) return 0;
+    if (!mcBerPutWordElement(ctx, kContext, 0, mcBerFourOctets(ip4), 4, size)) return 0;
     return portPresent == 0 || mcBerPutUnsigned16Element(ctx, kContext, 1, port, size);
 }
 
@@ -99,7 +97,13 @@ int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthConte
         }
         return 1;
     });
-    return ok && mcBerPutOctetsElement(ctx, kContext, 1, octets, count, size);
+    if (!ok) return 0;
+    // The translation stores the octets one by one: they are read the same
+    // way (a word load of them would wait for all four stores).
+    uint64_t word = 0;
+    for (int i = count - 1; i >= 0; --i) word = word << 8 | octets[i];
+    if (count <= 6) return mcBerPutWordElement(ctx, kContext, 1, word, count, size);
+    return mcBerPutOctetsElementLong(ctx, kContext, 1, octets, count, size);
 }
 
 int mcBerWriteTerminationIdList(const mcTterminationId* termIds, uint32_t count,
