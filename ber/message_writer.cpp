@@ -121,6 +121,8 @@ int mcBerWriteTerminationIdList(const mcTterminationId* termIds, uint32_t count,
 int mcBerWriteErrorDescriptor(const mcTerrorDescriptor* error, mcTSynthContext* ctx,
                               int32_t* size) {
     *size = 0;
+    // Error codes on the wire are 0 to 65535 (the reader refuses others).
+    if (error->errorCode > 0xFFFF) return mcBerEncodeFail(ctx, "Illegal error code");
     if (!mcBerPutSignedElement(ctx, kContext, 0, static_cast<int32_t>(error->errorCode), size))
         return 0;
     if (mcBerIsCompact(ctx) || error->errorText[0] == '\0') return 1;
@@ -134,6 +136,7 @@ namespace {
 int writeTopologyTriplet(const mcTtopologyTriplet* triplet, mcTSynthContext* ctx, int32_t* size) {
     *size = 0;
     if (!mcBerCheckRecord(ctx, triplet)) return 0;
+    if (triplet->direction > mcTopologyOneway) return mcBerEncodeFail(ctx, "Illegal topology direction");
     return mcBerPutContext(ctx, 0, size,
                            [&](mcTSynthContext* c, int32_t* s) {
                                return mcBerWriteTerminationIdContent(&triplet->from, c, s);
@@ -174,8 +177,11 @@ int writeContextRequest(const mcTcontextProperties* properties, mcTSynthContext*
     if (!mcBerCheckCount(ctx, properties->propertyCount, mcMaxContextProperties,
                          "Too many context properties"))
         return 0;
-    if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropPriority))
+    if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropPriority)) {
+        // Priorities are 0 to 15.
+        if (p->priority > 15) return mcBerEncodeFail(ctx, "Illegal priority");
         if (!mcBerPutUnsigned16Element(ctx, kContext, 0, p->priority, size)) return 0;
+    }
     if (findProperty(properties, mcCtxPropEmergency) != nullptr &&
         !mcBerPutBooleanElement(ctx, kContext, 1, 1, size))
         return 0;
@@ -415,7 +421,9 @@ int writeMessageBody(const mcTMegacoMessage* message, mcTSynthContext* ctx, int3
 
 int writeMessage(const mcTMegacoMessage* message, mcTSynthContext* ctx, int32_t* size) {
     *size = 0;
-    const uint16_t version = static_cast<uint16_t>(static_cast<int16_t>(message->version));
+    // Versions are 0 to 99 (the reader refuses others).
+    if (message->version < 0 || message->version > 99) return mcBerEncodeFail(ctx, "Illegal version");
+    const uint16_t version = static_cast<uint16_t>(message->version);
     if (!mcBerPutUnsigned16Element(ctx, kContext, 0, version, size) ||
         !mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
             return mcBerWriteMid(&message->mId, c, s);
