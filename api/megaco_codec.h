@@ -2,17 +2,33 @@
 
 // megacodec: the one header an application includes.
 //
-// Start-up, once per process: mcParseUtilsInit, then one ksTParseUtilData per
-// encoding (mcParseUtilsInitData / mcParseUtilsInitABNFData for text,
-// mcParseUtilsInitASN1Data for binary), then mcCPools::Init. After that:
-// mcParser reads text into an mcTMegacoMessage, MegacoSynth writes it back,
-// and mcCPools::FreeMessage returns the message's pooled records. A record
-// reused for the next message is cleared first: mcClearMessage clears what
-// the last message used.
+// Start-up, once per process, in this order and before any other call:
+//   1. mcParseUtilsInit(mode, keepAasPackagesApart): the dictionary's names.
+//   2. One ksTParseUtilData per encoding: mcParseUtilsInitData or
+//      mcParseUtilsInitABNFData (the termination-name templates of text),
+//      mcParseUtilsInitASN1Data (the bit layout of binary identifiers).
+//   3. mcCPools::Init(n, L): the record pools, the library's only
+//      allocation. n sizes the pools of the records below a transaction
+//      (actions and action replies, commands and command replies, AMM and
+//      audit parameters, stream and termination-state records, digit maps,
+//      requested events, signal lists and requests; most grow with n, several
+//      are capped at 100 to 300 records); L nonzero gives long parameter
+//      values 3 x (n + 60) buffers, L = 0 only 6. n is 0 to 8179.
+// Calling mcCPools::Init again while records are held leaves them dangling:
+// release every message first.
 //
-// Threads: the pools are process-wide and unlocked, so calls of mcParser,
-// mcCPools::Alloc and mcCPools::FreeMessage are serialised by the caller.
-// The writers share no state and may run concurrently once start-up is done.
+// Then: mcParser reads text into an mcTMegacoMessage, MegacoSynth writes it
+// back, and mcCPools::FreeMessage returns the message's pooled records, also
+// after a failed read. A record reused for the next message is cleared first:
+// mcClearMessage clears what the last message used. examples/parse_and_write.cpp
+// shows each step.
+//
+// Threads: the pools of mcCPools::Init are process-wide and unlocked, so
+// threads sharing them serialise mcParser, mcCPools::Alloc and
+// mcCPools::FreeMessage. A thread that calls mcCPools::InitThread reads on a
+// set of pools of its own, without locks; a message is released on the thread
+// that read it. The writers share no state and may run concurrently once
+// start-up is done.
 
 #include "model/export.h"
 #include "config/dictionary.h"
@@ -23,6 +39,7 @@
 #include "model/queue.h"
 #include "model/record_pools.h"
 #include "model/sdp_record.h"
+#include "ber/ber_parser.h"
 #include "text/parser/parser.h"
 #include "text/synth/synth.h"
 #include "ber/ber_encoder.h"

@@ -4,7 +4,10 @@
 //   cmake --build build/bench --target megacodec_bench && build/bench/bench/megacodec_bench
 //
 // Each benchmark reports time per message and bytes per second of message
-// text. Parsing copies each message into a fresh buffer outside the timed
+// text. BM_Parse, BM_Read and BM_Synth time the call-flow examples (short
+// messages, 80 to 700 characters); BM_ReadLarge and BM_SynthLarge time
+// larger messages made of several of the examples' transactions: about 1,900
+// characters and, the largest, close to the 6000-character limit. Parsing copies each message into a fresh buffer outside the timed
 // region (the parser needs writable text) and returns the records to the
 // pools after each batch, also outside the timed region.
 
@@ -144,6 +147,83 @@ void BM_Synth(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Synth);
+
+// Request transactions of the call-flow examples that parse, each with a
+// transaction identifier of its own, up to 10 (the message's capacity): each
+// transaction is the largest that still fits within maxLength characters,
+// among the examples' requests and the same requests with their action given
+// twice.
+std::string largeMessage(size_t maxLength) {
+    std::vector<std::string> bodies;
+    for (const std::string& text : corpus().texts) {
+        const size_t body = text.find("Transaction = ");
+        if (body == std::string::npos) continue;
+        const std::string single = text.substr(text.find('{', body));  // from the transaction's brace on
+        const std::string action = single.substr(1, single.rfind('}') - 1);  // between the braces
+        std::string twice = "{";
+        twice.append(action, 0, action.find_last_not_of(" \n") + 1);
+        twice.append(",").append(action).append("}\n");
+        bodies.push_back(single);
+        bodies.push_back(twice);
+    }
+    std::sort(bodies.begin(), bodies.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::string message = "MEGACO/1 [123.123.123.4]:55555\n";
+    for (int t = 0; t < 10; ++t) {
+        std::string head = "Transaction = ";
+        head.append(std::to_string(60000 + t)).append(" ");
+        const auto fits = std::find_if(bodies.begin(), bodies.end(), [&](const std::string& body) {
+            return message.size() + head.size() + body.size() <= maxLength;
+        });
+        if (fits == bodies.end()) break;
+        message.append(head).append(*fits);
+    }
+    return message;
+}
+
+const std::vector<std::string>& largeMessages() {
+    static const std::vector<std::string> messages = {largeMessage(2000), largeMessage(6000)};
+    return messages;
+}
+
+void BM_ReadLarge(benchmark::State& state) {
+    Corpus& c = corpus();
+    const std::string& text = largeMessages()[static_cast<size_t>(state.range(0))];
+    std::vector<char> buffer(text.c_str(), text.c_str() + text.size() + 1);
+    static mcTMegacoMessage msg;
+    std::memset(&msg, 0, sizeof msg);
+    char err[256];
+    int seen = 0;
+    if (!mcParser(&msg, buffer.data(), err, &c.config, &seen, ksSDPNetIN)) state.SkipWithError(err);
+    mcCPools::FreeMessage(&msg);
+    for (auto _ : state) {
+        mcClearMessage(&msg);
+        benchmark::DoNotOptimize(mcParser(&msg, buffer.data(), err, &c.config, &seen, ksSDPNetIN));
+        mcCPools::FreeMessage(&msg);
+    }
+    state.SetLabel(std::to_string(text.size()) + " characters");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadLarge)->Arg(0)->Arg(1);
+
+void BM_SynthLarge(benchmark::State& state) {
+    Corpus& c = corpus();
+    const std::string& text = largeMessages()[static_cast<size_t>(state.range(0))];
+    std::vector<char> buffer(text.c_str(), text.c_str() + text.size() + 1);
+    static mcTMegacoMessage msg;
+    std::memset(&msg, 0, sizeof msg);
+    static char out[mcSynthLimit + 1];
+    char err[256];
+    int seen = 0;
+    int n = 0;
+    if (!mcParser(&msg, buffer.data(), err, &c.config, &seen, ksSDPNetIN) ||
+        (n = MegacoSynth(&msg, out, &c.config, err, 0)) <= 0)
+        state.SkipWithError(err);
+    for (auto _ : state) benchmark::DoNotOptimize(MegacoSynth(&msg, out, &c.config, err, 0));
+    mcCPools::FreeMessage(&msg);
+    state.SetLabel(std::to_string(n > 0 ? n - 1 : 0) + " characters written");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * static_cast<size_t>(n > 0 ? n - 1 : 0)));
+}
+BENCHMARK(BM_SynthLarge)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -200,21 +200,13 @@ int writeContextAudit(const mcTcontextAudit* audit, mcTSynthContext* ctx, int32_
     return 1;
 }
 
-// The command and command reply elements are not written by this build.
-int writeCommandElement(const mcTcommandRequest*, mcTSynthContext* ctx, int32_t*) {
-    return mcBerEncodeFail(ctx, "Commands not supported");
-}
-int writeCommandReplyElement(const mcTcommandReplys*, mcTSynthContext* ctx, int32_t*) {
-    return mcBerEncodeFail(ctx, "Command replies not supported");
-}
-
 // One CommandRequest: [0] the command, [1] optional, [2] wildcardReturn.
 int writeCommandRequest(const mcTcommandRequest* command, mcTSynthContext* ctx, int32_t* size) {
     *size = 0;
     if (!mcBerCheckRecord(ctx, command)) return 0;
     return mcBerPutContext(ctx, 0, size,
                            [&](mcTSynthContext* c, int32_t* s) {
-                               return writeCommandElement(command, c, s);
+                               return mcBerWriteCommand(command, c, s);
                            }) &&
            (command->optional == 0 || mcBerPutEmptyElement(ctx, kContext, 1, size)) &&
            (command->wildcardReturn == 0 || mcBerPutEmptyElement(ctx, kContext, 2, size));
@@ -281,7 +273,7 @@ int writeActionReply(const mcTactionReply* action, mcTSynthContext* ctx, int32_t
             for (uint32_t i = 0; i < body.commandReplyCount; ++i) {
                 int32_t replySize = 0;
                 if (!mcBerCheckRecord(c, body.commandReplies[i]) ||
-                    !writeCommandReplyElement(body.commandReplies[i], c, &replySize))
+                    !mcBerWriteCommandReply(body.commandReplies[i], c, &replySize))
                     return 0;
                 mcBerAddSize(c, s, replySize);
             }

@@ -127,11 +127,9 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // Inline because it runs around every token: the common case, no separator
 // and not the end, is one table lookup.
 //
-// The out-of-line steps behind these primitives take the position in a
-// register and return the new one (null after their report, with pos set
-// where it failed) instead of reading and writing ctx->pos: a store to pos
-// and the load of it by the next step cost a store-forwarding delay each,
-// and that chain, token after token, bounded the reader's speed.
+// The out-of-line steps behind these primitives take the position and return
+// the new one, or null after their report with pos set where it failed (see
+// docs/architecture.md, Reading).
 char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 // Counts a line break whose next line starts at next: the line number and
 // the start of the line a report's column is counted from.

@@ -9,26 +9,6 @@ namespace {
 
 mcTdictState gState = {false, false};
 
-bool isTextMode(int32_t mode) { return mode <= mcDictModeText; }
-
-uint16_t binaryKey(const char* key) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(key[0]) << 8) | static_cast<uint8_t>(key[1]));
-}
-
-bool isStar(const char* key) { return key[0] == '*' && key[1] == '\0'; }
-
-// Copies a name with its NUL, or writes the two identifier bytes.
-void writeName(const char* name, uint16_t binaryId, char* out, int32_t* length) {
-    if (length == nullptr) {
-        while ((*out++ = *name++) != '\0') {
-        }
-        return;
-    }
-    out[0] = static_cast<char>(binaryId >> 8);
-    out[1] = static_cast<char>(binaryId & 0xFF);
-    *length = 2;
-}
-
 // --- start-up edits, applied as the rows are read -------------------------
 //
 // Each takes the dictionary state it applies: the lookups pass the current
@@ -75,9 +55,11 @@ const char* parmName(const mcTdictState& state, int32_t kind, const mcTdictParm&
 // below cannot serve them), each table's rows are grouped by the package they
 // are listed under, each group in table order; a lookup walks only the groups
 // of the packages that can match and takes the earliest match among them,
-// which is the row a scan from the top would find. The groups are built once,
-// on first use, from the constant tables. A table that does not fit the index
-// is scanned as a whole.
+// which is the row a scan from the top would find. Packages are found by
+// index in a table of first rows and by binary identifier in their rows
+// ordered by identifier. All are built from the constant tables with the name
+// indexes (mcDictBuildNameIndexes); until then, and for a table that does not
+// fit, the table is scanned as a whole.
 
 constexpr int kPackageSlots = pkHighestIndex + 1;
 constexpr size_t kMaxIndexedRows = 256;
@@ -107,41 +89,70 @@ RowGroups groupRows(const Row* table, size_t count, PackageOf packageOf) {
     return groups;
 }
 
-struct Indexes {
+struct RowIndexes {
+    bool built;
     int16_t packageRow[kPackageSlots];  // first package row of each index, -1 for none
+    // Package rows ordered by binary identifier, rows of one identifier in
+    // table order; 0 rows when the table does not fit.
+    uint16_t packageIdRowCount;
+    uint16_t packageIdRows[kMaxIndexedRows];
     RowGroups items[4];  // by kind
     RowGroups eventParms;
     RowGroups signalParms;
 };
 
-const Indexes& indexes() {
-    static const Indexes built = [] {
-        Indexes x{};
-        for (int16_t& row : x.packageRow) row = -1;
-        for (size_t i = mcDictPackageCount; i-- > 0;)
-            if (mcDictPackages[i].index < kPackageSlots)
-                x.packageRow[mcDictPackages[i].index] = static_cast<int16_t>(i);
-        const auto itemPackageOf = [](const mcTdictItem& row) { return row.package; };
-        const auto parmPackageOf = [](const mcTdictParm& row) { return row.ownerPackage; };
-        for (int kind = 0; kind < 4; ++kind)
-            x.items[kind] = groupRows(mcDictItems[kind], mcDictItemCounts[kind], itemPackageOf);
-        x.eventParms = groupRows(mcDictEventParms, mcDictEventParmCount, parmPackageOf);
-        x.signalParms = groupRows(mcDictSignalParms, mcDictSignalParmCount, parmPackageOf);
-        return x;
-    }();
-    return built;
+// Zero until built: every group unusable, so the lookups scan.
+RowIndexes gRows;
+
+void buildRowIndexes() {
+    if (gRows.built) return;
+    for (int16_t& row : gRows.packageRow) row = -1;
+    for (size_t i = mcDictPackageCount; i-- > 0;)
+        if (mcDictPackages[i].index < kPackageSlots)
+            gRows.packageRow[mcDictPackages[i].index] = static_cast<int16_t>(i);
+    if (mcDictPackageCount <= kMaxIndexedRows) {
+        uint16_t* rows = gRows.packageIdRows;
+        for (size_t i = 0; i < mcDictPackageCount; ++i) rows[i] = static_cast<uint16_t>(i);
+        std::sort(rows, rows + mcDictPackageCount, [](uint16_t a, uint16_t b) {
+            const uint16_t idA = mcDictPackages[a].binaryId, idB = mcDictPackages[b].binaryId;
+            return idA != idB ? idA < idB : a < b;
+        });
+        gRows.packageIdRowCount = static_cast<uint16_t>(mcDictPackageCount);
+    }
+    const auto itemPackageOf = [](const mcTdictItem& row) { return row.package; };
+    const auto parmPackageOf = [](const mcTdictParm& row) { return row.ownerPackage; };
+    for (int kind = 0; kind < 4; ++kind)
+        gRows.items[kind] = groupRows(mcDictItems[kind], mcDictItemCounts[kind], itemPackageOf);
+    gRows.eventParms = groupRows(mcDictEventParms, mcDictEventParmCount, parmPackageOf);
+    gRows.signalParms = groupRows(mcDictSignalParms, mcDictSignalParmCount, parmPackageOf);
+    gRows.built = true;
 }
 
+// First package row of an index. Indexes from kPackageSlots up are outside
+// the row index (pkHighestIndex bounds the listed ones) and scanned for.
 const mcTdictPackage* findPackage(uint16_t index) {
-    // Every listed index is below kPackageSlots (see pkHighestIndex), so
-    // another number has no row.
-    if (index >= kPackageSlots) {
+    if (index < kPackageSlots && gRows.built) {
+        const int16_t row = gRows.packageRow[index];
+        return row >= 0 ? &mcDictPackages[row] : nullptr;
+    }
+    for (size_t i = 0; i < mcDictPackageCount; ++i)
+        if (mcDictPackages[i].index == index) return &mcDictPackages[i];
+    return nullptr;
+}
+
+// First package row of a binary identifier.
+const mcTdictPackage* findPackageByBinaryId(uint16_t binaryId) {
+    if (gRows.packageIdRowCount == 0) {
         for (size_t i = 0; i < mcDictPackageCount; ++i)
-            if (mcDictPackages[i].index == index) return &mcDictPackages[i];
+            if (mcDictPackages[i].binaryId == binaryId) return &mcDictPackages[i];
         return nullptr;
     }
-    const int16_t row = indexes().packageRow[index];
-    return row >= 0 ? &mcDictPackages[row] : nullptr;
+    const uint16_t* rows = gRows.packageIdRows;
+    const uint16_t* end = rows + gRows.packageIdRowCount;
+    const uint16_t* at = std::lower_bound(rows, end, binaryId, [](uint16_t row, uint16_t id) {
+        return mcDictPackages[row].binaryId < id;
+    });
+    return at != end && mcDictPackages[*at].binaryId == binaryId ? &mcDictPackages[*at] : nullptr;
 }
 
 // A query package and the package it extends (0 for none): a row belongs to
@@ -252,12 +263,11 @@ uint32_t boundedLength(const char* name) {
     return n;
 }
 
-// Key of a row's name (an ASCII literal), of a NUL-terminated text and of the
-// length characters at a text (folded as sameName does).
+// Key of a row's name (an ASCII literal) and of the length characters at a
+// text (folded as sameName does).
 NameKey rowNameKey(const char* name) {
     return nameKey(name, boundedLength(name), mcFoldKeywordChar);
 }
-NameKey textKey(const char* text) { return nameKey(text, boundedLength(text), mcFold); }
 NameKey runKey(const char* text, int length) {
     return nameKey(text, static_cast<uint32_t>(length), mcFold);
 }
@@ -399,20 +409,13 @@ uint16_t findNameInQuery(const NameIndex& index, uint8_t table, const PackageQue
     return std::min(row, findName(index, gState, table, query.base, owner, key, text));
 }
 
-// A lookup key: a name (text) or two identifier bytes, and for a name the
-// index that serves the lookup (null when the tables are scanned) with the
-// name's index key.
-struct LookupKey {
-    const char* key;
-    bool text;
+// A name to look up: its text, the index that serves the lookup (null when
+// the tables are scanned) and the name's index key.
+struct NameLookup {
+    const char* text;
     const NameIndex* index;
-    NameKey name;
+    NameKey key;
 };
-
-LookupKey makeLookupKey(const char* key, bool text) {
-    const NameIndex* index = text ? nameIndex() : nullptr;
-    return {key, text, index, index != nullptr ? textKey(key) : NameKey{0, 0}};
-}
 
 // The length characters at name (a run of letters, digits and "_"), NUL-
 // terminated, for the scans; at most kTooLong of them, which no row's name
@@ -426,40 +429,52 @@ struct NameCopy {
     }
 };
 
-// Runs find with the lookup key of the length characters at name: indexed,
-// or else a NUL-terminated copy to scan with.
+// Runs find with a NUL-terminated copy of the length characters at name, to
+// scan with; out of line, as the lookups before the indexes are built are few.
+template <typename Find>
+[[gnu::noinline]] auto findCopy(const char* name, int length, Find find) {
+    const NameCopy copy(name, length);
+    return find(NameLookup{copy.text, nullptr, NameKey{0, 0}});
+}
+
+// Runs find with the name lookup of the length characters at name: indexed,
+// or else a copy to scan with.
 template <typename Find>
 auto findRun(const char* name, int length, Find find) {
     if (const NameIndex* index = nameIndex())
-        return find(LookupKey{name, true, index, runKey(name, length)});
-    const NameCopy copy(name, length);
-    return find(LookupKey{copy.text, true, nullptr, NameKey{0, 0}});
+        return find(NameLookup{name, index, runKey(name, length)});
+    return findCopy(name, length, find);
 }
 
-// The scans for keys the index does not serve, out of line so that the
+// The scans for names the index does not serve, out of line so that the
 // indexed lookups stay small.
-[[gnu::noinline]] const mcTdictItem* scanItemsByKey(const PackageQuery& query, int32_t kind,
-                                                    const LookupKey& key) {
-    const uint16_t id = key.text ? 0 : binaryKey(key.key);
-    return firstRow(mcDictItems[kind], mcDictItemCounts[kind], indexes().items[kind], query,
+[[gnu::noinline]] const mcTdictItem* scanItemsByName(const PackageQuery& query, int32_t kind,
+                                                     const char* text) {
+    return firstRow(mcDictItems[kind], mcDictItemCounts[kind], gRows.items[kind], query,
                     itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
-                        if (!query.matches(itemPackage(gState, kind, row))) return false;
-                        return key.text ? sameName(itemName(gState, kind, row), key.key)
-                                        : row.binaryId == id;
+                        return query.matches(itemPackage(gState, kind, row)) &&
+                               sameName(itemName(gState, kind, row), text);
                     });
 }
 
-const mcTdictItem* findItemByKey(const PackageQuery& query, int32_t kind, const LookupKey& key) {
-    if (key.index == nullptr) return scanItemsByKey(query, kind, key);
+const mcTdictItem* findItemByName(const PackageQuery& query, int32_t kind, const NameLookup& name) {
+    if (name.index == nullptr) return scanItemsByName(query, kind, name.text);
     const uint16_t row =
-        findNameInQuery(*key.index, static_cast<uint8_t>(kind), query, 0, key.name, key.key);
+        findNameInQuery(*name.index, static_cast<uint8_t>(kind), query, 0, name.key, name.text);
     return row != kNoRow ? &mcDictItems[kind][row] : nullptr;
+}
+
+const mcTdictItem* findItemByBinaryId(const PackageQuery& query, int32_t kind, uint16_t binaryId) {
+    return firstRow(mcDictItems[kind], mcDictItemCounts[kind], gRows.items[kind], query,
+                    itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
+                        return row.binaryId == binaryId && query.matches(itemPackage(gState, kind, row));
+                    });
 }
 
 const mcTdictItem* findItem(uint16_t package, uint16_t item, int32_t kind) {
     if (kind < 0 || kind > mcItemProperty) return nullptr;
     PackageQuery query = makeQuery(package);
-    return firstRow(mcDictItems[kind], mcDictItemCounts[kind], indexes().items[kind], query,
+    return firstRow(mcDictItems[kind], mcDictItemCounts[kind], gRows.items[kind], query,
                     itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
                         return row.item == item && query.matches(itemPackage(gState, kind, row));
                     });
@@ -471,29 +486,35 @@ const mcTdictParm* firstParm(int32_t kind, const PackageQuery& owner, Matches ma
     const bool events = kind == mcItemEvent;
     return firstRow(events ? mcDictEventParms : mcDictSignalParms,
                     events ? mcDictEventParmCount : mcDictSignalParmCount,
-                    events ? indexes().eventParms : indexes().signalParms, owner,
+                    events ? gRows.eventParms : gRows.signalParms, owner,
                     gState.merged && kind == mcItemSignal, matches);
 }
 
-// The scan for parameter keys the index does not serve, out of line as above.
-[[gnu::noinline]] const mcTdictParm* scanParmsByKey(const PackageQuery& owner, uint16_t ownerItem,
-                                                    int32_t kind, const LookupKey& key) {
-    const uint16_t id = key.text ? 0 : binaryKey(key.key);
+// The scan for parameter names the index does not serve, out of line as above.
+[[gnu::noinline]] const mcTdictParm* scanParmsByName(const PackageQuery& owner, uint16_t ownerItem,
+                                                     int32_t kind, const char* text) {
     return firstParm(kind, owner, [&](const mcTdictParm& row) {
-        if (row.ownerItem != ownerItem || !owner.matches(parmPackage(gState, kind, row)))
-            return false;
-        return key.text ? sameName(parmName(gState, kind, row), key.key) : row.binaryId == id;
+        return row.ownerItem == ownerItem && owner.matches(parmPackage(gState, kind, row)) &&
+               sameName(parmName(gState, kind, row), text);
     });
 }
 
-const mcTdictParm* findParmByKey(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
-                                 const LookupKey& key) {
-    if (key.index == nullptr) return scanParmsByKey(owner, ownerItem, kind, key);
+const mcTdictParm* findParmByName(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
+                                  const NameLookup& name) {
+    if (name.index == nullptr) return scanParmsByName(owner, ownerItem, kind, name.text);
     const bool events = kind == mcItemEvent;
     const uint8_t table = events ? kEventParmNames : kSignalParmNames;
-    const uint16_t row = findNameInQuery(*key.index, table, owner, ownerItem, key.name, key.key);
+    const uint16_t row = findNameInQuery(*name.index, table, owner, ownerItem, name.key, name.text);
     if (row == kNoRow) return nullptr;
     return events ? &mcDictEventParms[row] : &mcDictSignalParms[row];
+}
+
+const mcTdictParm* findParmByBinaryId(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
+                                      uint16_t binaryId) {
+    return firstParm(kind, owner, [&](const mcTdictParm& row) {
+        return row.binaryId == binaryId && row.ownerItem == ownerItem &&
+               owner.matches(parmPackage(gState, kind, row));
+    });
 }
 
 const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t number,
@@ -506,26 +527,21 @@ const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t 
     });
 }
 
-const mcTdictPackage* findPackageByName(const LookupKey& key) {
-    if (key.index != nullptr) {
-        const uint16_t row = findName(*key.index, gState, kPackageNames, 0, 0, key.name, key.key);
+const mcTdictPackage* findPackageByName(const NameLookup& name) {
+    if (name.index != nullptr) {
+        const uint16_t row = findName(*name.index, gState, kPackageNames, 0, 0, name.key, name.text);
         return row != kNoRow ? &mcDictPackages[row] : nullptr;
     }
     for (size_t i = 0; i < mcDictPackageCount; ++i)
-        if (sameName(packageName(gState, mcDictPackages[i]), key.key)) return &mcDictPackages[i];
+        if (sameName(packageName(gState, mcDictPackages[i]), name.text)) return &mcDictPackages[i];
     return nullptr;
 }
 
-int packageByName(const LookupKey& key, uint16_t* packageId) {
-    const mcTdictPackage* row = findPackageByName(key);
-    *packageId = row != nullptr ? row->index : mcDictUnknown;
-    return row != nullptr ? 1 : 0;
-}
-
-// Item of a kind (0 to 3, or 5 for all four in order) by key, as mcGetItemInd
-// finds it once the key is taken apart.
-int32_t itemByKey(uint16_t package, const LookupKey& key, int32_t kind, uint16_t* itemId,
-                  int32_t* valueType) {
+// Item of a kind (0 to 3, or 5 for all four in order): the first row that
+// findRow(query, kind) gives.
+template <typename FindRow>
+int32_t firstItem(uint16_t package, int32_t kind, uint16_t* itemId, int32_t* valueType,
+                  FindRow findRow) {
     int32_t first = kind, last = kind;
     if (kind == mcItemAnyKind) {
         first = mcItemEvent;
@@ -535,7 +551,7 @@ int32_t itemByKey(uint16_t package, const LookupKey& key, int32_t kind, uint16_t
     }
     const PackageQuery query = makeQuery(package);
     for (int32_t k = first; k <= last; ++k) {
-        const mcTdictItem* row = findItemByKey(query, k, key);
+        const mcTdictItem* row = findRow(query, k);
         if (row == nullptr) continue;
         *itemId = row->item;
         if (valueType != nullptr && (k == mcItemStatistic || k == mcItemProperty))
@@ -545,10 +561,11 @@ int32_t itemByKey(uint16_t package, const LookupKey& key, int32_t kind, uint16_t
     return 0;
 }
 
-// Parameter of an event or signal (kind 0, 2, or 5 for both in order) by key,
-// as mcGetParmInd finds it once the key is taken apart.
-int parmByKey(uint16_t ownerPackage, uint16_t ownerItem, const LookupKey& key, int32_t kind,
-              uint16_t* parmId, int32_t* valueType) {
+// Parameter of an event or signal (kind 0, 2, or 5 for both in order): the
+// first row that findRow(owner, kind) gives.
+template <typename FindRow>
+int firstParmOf(uint16_t ownerPackage, int32_t kind, uint16_t* parmId, int32_t* valueType,
+                FindRow findRow) {
     int32_t kinds[2] = {kind, -1};
     if (kind == mcItemAnyKind) {
         kinds[0] = mcItemEvent;
@@ -559,7 +576,7 @@ int parmByKey(uint16_t ownerPackage, uint16_t ownerItem, const LookupKey& key, i
     const PackageQuery owner = makeQuery(ownerPackage);
     for (int32_t k : kinds) {
         if (k < 0) break;
-        const mcTdictParm* row = findParmByKey(owner, ownerItem, k, key);
+        const mcTdictParm* row = findRow(owner, k);
         if (row == nullptr) continue;
         *parmId = row->number;
         if (valueType != nullptr) *valueType = static_cast<int32_t>(row->valueType);
@@ -572,35 +589,20 @@ int parmByKey(uint16_t ownerPackage, uint16_t ownerItem, const LookupKey& key, i
 
 // --- packages -------------------------------------------------------------
 
-int mcGetPackageInd(const char* key, uint16_t* packageId, int32_t mode) {
-    if (isTextMode(mode)) {
-        while (*key != '\0' && (static_cast<unsigned char>(*key) < 0x20 ||
-                                static_cast<unsigned char>(*key) > 0x7E))
-            ++key;
-        if (isStar(key)) {
-            *packageId = mcDictAll;
-            return 1;
-        }
-        return packageByName(makeLookupKey(key, true), packageId);
-    }
-    uint16_t id = binaryKey(key);
-    if (id == mcDictAll) {
+int mcFindPackageByName(const char* name, int length, uint16_t* packageId) {
+    const mcTdictPackage* row = findRun(name, length, findPackageByName);
+    *packageId = row != nullptr ? row->index : mcDictUnknown;
+    return row != nullptr ? 1 : 0;
+}
+
+int mcFindPackageByBinaryId(uint16_t binaryId, uint16_t* packageId) {
+    if (binaryId == mcDictAll) {
         *packageId = mcDictAll;
         return 1;
     }
-    for (size_t i = 0; i < mcDictPackageCount; ++i) {
-        if (mcDictPackages[i].binaryId == id) {
-            *packageId = mcDictPackages[i].index;
-            return 1;
-        }
-    }
-    *packageId = mcDictUnknown;
-    return 0;
-}
-
-int mcFindPackageByName(const char* name, int length, uint16_t* packageId) {
-    return findRun(name, length,
-                   [&](const LookupKey& key) { return packageByName(key, packageId); });
+    const mcTdictPackage* row = findPackageByBinaryId(binaryId);
+    *packageId = row != nullptr ? row->index : mcDictUnknown;
+    return row != nullptr ? 1 : 0;
 }
 
 const char* mcPackageName(uint16_t packageId) {
@@ -613,16 +615,6 @@ uint16_t mcPackageBinaryId(uint16_t packageId) {
     return row != nullptr ? row->binaryId : mcDictNoBinaryId;
 }
 
-int mcGetPackageName(uint16_t packageId, char* out, int32_t* length) {
-    const mcTdictPackage* row = findPackage(packageId);
-    if (row == nullptr) {
-        writeName("UNDEF", 0xFFFF, out, length);
-        return 0;
-    }
-    writeName(packageName(gState, *row), row->binaryId, out, length);
-    return 1;
-}
-
 int mcPackageExtends(uint16_t a, uint16_t b) {
     if (a == b) return 1;
     const mcTdictPackage* row = findPackage(a);
@@ -631,39 +623,58 @@ int mcPackageExtends(uint16_t a, uint16_t b) {
 
 // --- items ----------------------------------------------------------------
 
+int32_t mcFindItemByName(uint16_t packageId, const char* name, int length, int32_t kind,
+                         uint16_t* itemId, int32_t* valueType) {
+    if (valueType != nullptr) *valueType = 0;
+    if (packageId == mcDictAll) {
+        *itemId = mcDictAll;
+        return 1;
+    }
+    return findRun(name, length, [&](const NameLookup& lookup) {
+        return firstItem(packageId, kind, itemId, valueType,
+                         [&](const PackageQuery& query, int32_t k) {
+                             return findItemByName(query, k, lookup);
+                         });
+    });
+}
+
+int32_t mcFindItemByBinaryId(uint16_t packageId, uint16_t binaryId, int32_t kind,
+                             uint16_t* itemId, int32_t* valueType) {
+    if (valueType != nullptr) *valueType = 0;
+    if (packageId == mcDictAll || binaryId == mcDictAll) {
+        *itemId = mcDictAll;
+        return 1;
+    }
+    return firstItem(packageId, kind, itemId, valueType, [&](const PackageQuery& query, int32_t k) {
+        return findItemByBinaryId(query, k, binaryId);
+    });
+}
+
+// The package is the low 16 bits of packageId. A text key may start with one
+// line feed, which is skipped; a binary key is two bytes, most significant
+// first.
 int32_t mcGetItemInd(int32_t packageId, const char* key, int32_t kind, uint16_t* itemId,
                      int32_t* valueType, int32_t mode) {
     if (valueType != nullptr) *valueType = 0;
     if (itemId == nullptr) return 0;
-    uint16_t package = static_cast<uint16_t>(packageId & 0xFFFF);
+    const uint16_t package = static_cast<uint16_t>(packageId & 0xFFFF);
     if (package == mcDictAll) {
         *itemId = mcDictAll;
         return 1;
     }
     if (key == nullptr) return 0;
-    bool text = isTextMode(mode);
-    if (text) {
-        if (*key == '\n') ++key;
-        if (isStar(key)) {
-            *itemId = mcDictAll;
-            return 1;
-        }
-    } else if (binaryKey(key) == mcDictAll) {
+    if (mode > mcDictModeText) {
+        const uint16_t binaryId =
+            static_cast<uint16_t>(static_cast<uint8_t>(key[0]) << 8 | static_cast<uint8_t>(key[1]));
+        return mcFindItemByBinaryId(package, binaryId, kind, itemId, valueType);
+    }
+    if (*key == '\n') ++key;
+    if (key[0] == '*' && key[1] == '\0') {
         *itemId = mcDictAll;
         return 1;
     }
-    return itemByKey(package, makeLookupKey(key, text), kind, itemId, valueType);
-}
-
-int32_t mcFindItemByName(uint16_t packageId, const char* name, int length, int32_t kind,
-                         uint16_t* itemId) {
-    if (packageId == mcDictAll) {
-        *itemId = mcDictAll;
-        return 1;
-    }
-    return findRun(name, length, [&](const LookupKey& key) {
-        return itemByKey(packageId, key, kind, itemId, nullptr);
-    });
+    const int length = static_cast<int>(boundedLength(key));
+    return mcFindItemByName(package, key, length, kind, itemId, valueType);
 }
 
 const char* mcItemName(uint16_t packageId, uint16_t itemId, int32_t kind) {
@@ -678,17 +689,6 @@ int mcItemBinaryId(uint16_t packageId, uint16_t itemId, int32_t kind, uint16_t* 
     return 1;
 }
 
-int mcGetItemName(uint16_t packageId, uint16_t itemId, int32_t kind, char* out, int32_t* length) {
-    if (kind < mcItemEvent || kind > mcItemProperty) return 0;
-    const mcTdictItem* row = findItem(packageId, itemId, kind);
-    if (row == nullptr) {
-        writeName("UNDEF", 0xFFFF, out, length);
-        return 0;
-    }
-    writeName(itemName(gState, kind, *row), row->binaryId, out, length);
-    return 1;
-}
-
 int mcGetSignalDefaults(uint16_t packageId, uint16_t signalId, uint16_t* signalType,
                         uint16_t* duration) {
     const mcTdictItem* row = findItem(packageId, signalId, mcItemSignal);
@@ -700,17 +700,6 @@ int mcGetSignalDefaults(uint16_t packageId, uint16_t signalId, uint16_t* signalT
 
 // --- parameters -------------------------------------------------------------
 
-int mcGetParmInd(uint16_t ownerPackage, uint16_t ownerItem, const char* key, int32_t kind,
-                 uint16_t* parmId, int32_t* valueType, int32_t mode) {
-    if (valueType != nullptr) *valueType = 0;
-    bool text = isTextMode(mode);
-    if (ownerPackage == mcDictAll || (text ? isStar(key) : binaryKey(key) == mcDictAll)) {
-        *parmId = mcDictAll;
-        return 1;
-    }
-    return parmByKey(ownerPackage, ownerItem, makeLookupKey(key, text), kind, parmId, valueType);
-}
-
 int mcFindParmByName(uint16_t ownerPackage, uint16_t ownerItem, const char* name, int length,
                      int32_t kind, uint16_t* parmId, int32_t* valueType) {
     if (valueType != nullptr) *valueType = 0;
@@ -718,8 +707,23 @@ int mcFindParmByName(uint16_t ownerPackage, uint16_t ownerItem, const char* name
         *parmId = mcDictAll;
         return 1;
     }
-    return findRun(name, length, [&](const LookupKey& key) {
-        return parmByKey(ownerPackage, ownerItem, key, kind, parmId, valueType);
+    return findRun(name, length, [&](const NameLookup& lookup) {
+        return firstParmOf(ownerPackage, kind, parmId, valueType,
+                           [&](const PackageQuery& owner, int32_t k) {
+                               return findParmByName(owner, ownerItem, k, lookup);
+                           });
+    });
+}
+
+int mcFindParmByBinaryId(uint16_t ownerPackage, uint16_t ownerItem, uint16_t binaryId,
+                         int32_t kind, uint16_t* parmId, int32_t* valueType) {
+    if (valueType != nullptr) *valueType = 0;
+    if (ownerPackage == mcDictAll || binaryId == mcDictAll) {
+        *parmId = mcDictAll;
+        return 1;
+    }
+    return firstParmOf(ownerPackage, kind, parmId, valueType, [&](const PackageQuery& owner, int32_t k) {
+        return findParmByBinaryId(owner, ownerItem, k, binaryId);
     });
 }
 
@@ -742,17 +746,10 @@ uint32_t mcParmValueType(uint16_t ownerPackage, uint16_t ownerItem, uint16_t par
     return row != nullptr ? row->valueType : 0;
 }
 
-int mcGetParmName(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind,
-                  char* out, int32_t* length) {
-    const mcTdictParm* row = findParm(ownerPackage, ownerItem, parmId, kind);
-    if (row == nullptr) return 0;
-    writeName(parmName(gState, kind, *row), row->binaryId, out, length);
-    return 1;
-}
-
 // --- start-up edits ---------------------------------------------------------
 
 void mcDictBuildNameIndexes() {
+    buildRowIndexes();
     for (int s = 0; s < 4; ++s) buildNameIndex(gNameIndexes[s], {(s & 2) != 0, (s & 1) != 0});
     setState(gState);
 }

@@ -44,15 +44,21 @@ struct PoolSet {
 
 PoolSet gProcessSet;
 
-// The calling thread's own set, or null when it uses the process-wide one.
-// A plain pointer (no constructor or destructor) in the initial-exec model,
-// so reading it is one load from the thread's block.
-[[gnu::tls_model("initial-exec")]] thread_local PoolSet* tThreadSet = nullptr;
+// The set the calling thread uses: the process-wide one until the thread
+// takes a set of its own. A plain pointer with a constant initial value (no
+// constructor or destructor) in the initial-exec model, so finding the set
+// is one load from the thread's block.
+[[gnu::tls_model("initial-exec")]] thread_local PoolSet* tActiveSet = &gProcessSet;
 
-inline PoolSet& activeSet() {
-    PoolSet* set = tThreadSet;
-    return set != nullptr ? *set : gProcessSet;
-}
+inline PoolSet& activeSet() { return *tActiveSet; }
+inline bool threadHasOwnSet() { return tActiveSet != &gProcessSet; }
+
+// Releases of one element and everything below it, on the given set.
+void releaseSignalsItems(PoolWork* w, const mcTsignalsItem* items, uint32_t count);
+void releaseRequestedEvent(PoolWork* w, mcTrequestedEvent* ev);
+void releaseAmmParameter(PoolWork* w, mcTammParameter* p);
+void releaseContextProperties(PoolWork* w, mcTcontextProperties* props);
+void releaseAuditReturnParameter(PoolWork* w, mcTauditReturnParameter* p);
 
 int minOf(int a, int b) { return a < b ? a : b; }
 
@@ -147,7 +153,7 @@ void takeBack(PoolWork& w, const void* record, int list) {
     quLinkAtTail(w.lists, w.elementHeads, static_cast<int>(index), list);
 }
 
-void release(int pool, const void* record) { takeBack(activeSet().work[pool], record, mcPoolListFree); }
+void release(PoolWork* w, int pool, const void* record) { takeBack(w[pool], record, mcPoolListFree); }
 
 template <typename T>
 uint32_t clampCount(uint32_t count, const T& array) {
@@ -156,85 +162,85 @@ uint32_t clampCount(uint32_t count, const T& array) {
 }
 
 template <int N>
-void walkEvents(mcTrequestedEvent* const (&events)[N], uint32_t count) {
-    for (uint32_t i = 0; i < clampCount(count, events); ++i) mcReleaseRequestedEvent(events[i]);
+void walkEvents(PoolWork* w, mcTrequestedEvent* const (&events)[N], uint32_t count) {
+    for (uint32_t i = 0; i < clampCount(count, events); ++i) releaseRequestedEvent(w, events[i]);
 }
 
-void walkSignalRequest(mcTsignalRequest* sig) {
+void walkSignalRequest(PoolWork* w, mcTsignalRequest* sig) {
     if (!sig) return;
     for (uint32_t i = 0; i < clampCount(sig->parameterCount, sig->parameters); ++i) {
         mcTsigParameter* p = sig->parameters[i];
         if (!p) continue;
         if (p->sigParmKind == mcSigParmOther && p->other.value.valueType == mcValueLongString)
-            release(mcPoolLongString, p->other.value.longString);
-        release(mcPoolSigParameter, p);
+            release(w, mcPoolLongString, p->other.value.longString);
+        release(w, mcPoolSigParameter, p);
     }
 }
 
 template <int N>
-void walkSignals(const mcTsignalsDescriptorOf<N>& desc) {
-    mcReleaseSignalsItems(desc.items, clampCount(desc.count, desc.items));
+void walkSignals(PoolWork* w, const mcTsignalsDescriptorOf<N>& desc) {
+    releaseSignalsItems(w, desc.items, clampCount(desc.count, desc.items));
 }
 
-void walkMedia(const mcTmediaDescriptor& media) {
+void walkMedia(PoolWork* w, const mcTmediaDescriptor& media) {
     for (uint32_t i = 0; i < clampCount(media.count, media.items); ++i) {
         const mcTmediaParm& mp = media.items[i];
         switch (mp.mediaParmKind) {
-        case mcMediaStreamParm: release(mcPoolStreamParm, mp.streamParm); break;
+        case mcMediaStreamParm: release(w, mcPoolStreamParm, mp.streamParm); break;
         case mcMediaStream:
             for (uint32_t k = 0; k < clampCount(mp.stream.streamParmCount, mp.stream.streamParms); ++k)
-                release(mcPoolStreamParm, mp.stream.streamParms[k]);
+                release(w, mcPoolStreamParm, mp.stream.streamParms[k]);
             break;
-        case mcMediaTerminationState: release(mcPoolTerminationState, mp.terminationState); break;
+        case mcMediaTerminationState: release(w, mcPoolTerminationState, mp.terminationState); break;
         default: break;
         }
     }
 }
 
-void walkAuditReturns(const mcTauditReturnList& list) {
-    for (uint32_t i = 0; i < clampCount(list.count, list.items); ++i) mcReleaseAuditReturnParameter(list.items[i]);
+void walkAuditReturns(PoolWork* w, const mcTauditReturnList& list) {
+    for (uint32_t i = 0; i < clampCount(list.count, list.items); ++i) releaseAuditReturnParameter(w, list.items[i]);
 }
 
 
-void walkCommand(mcTcommandRequest* cmd) {
+void walkCommand(PoolWork* w, mcTcommandRequest* cmd) {
     if (!cmd) return;
     if (cmd->commandKind == mcCommandAmm) {
         for (uint32_t i = 0; i < clampCount(cmd->amm.parameterCount, cmd->amm.parameters); ++i)
-            mcReleaseAmmParameter(cmd->amm.parameters[i]);
+            releaseAmmParameter(w, cmd->amm.parameters[i]);
     } else if (cmd->commandKind == mcCommandNotify) {
         const mcTobservedEventsDescriptor& oe = cmd->notify.observedEvents;
-        for (uint32_t i = 0; i < clampCount(oe.count, oe.items); ++i) mcReleaseRequestedEvent(oe.items[i].event);
+        for (uint32_t i = 0; i < clampCount(oe.count, oe.items); ++i) releaseRequestedEvent(w, oe.items[i].event);
     }
-    release(mcPoolCommandRequest, cmd);
+    release(w, mcPoolCommandRequest, cmd);
 }
 
-void walkAction(mcTactionRequest* action) {
+void walkAction(PoolWork* w, mcTactionRequest* action) {
     if (!action) return;
-    if (action->hasContextRequest) mcReleaseContextProperties(action->contextRequest.properties);
+    if (action->hasContextRequest) releaseContextProperties(w, action->contextRequest.properties);
     if (action->hasCommands)
         for (uint32_t i = 0; i < clampCount(action->commandCount, action->commands); ++i)
-            walkCommand(action->commands[i]);
-    release(mcPoolActionRequest, action);
+            walkCommand(w, action->commands[i]);
+    release(w, mcPoolActionRequest, action);
 }
 
-void walkCommandReply(mcTcommandReplys* reply) {
+void walkCommandReply(PoolWork* w, mcTcommandReplys* reply) {
     if (!reply) return;
     if (reply->replyKind == mcCmdReplyAudit && reply->audit.resultKind == mcAuditResultTermination)
-        walkAuditReturns(reply->audit.terminationResult.auditReturn);
+        walkAuditReturns(w, reply->audit.terminationResult.auditReturn);
     else if (reply->replyKind == mcCmdReplyAmm && reply->amm.auditReturn.count > 0)
-        walkAuditReturns(reply->amm.auditReturn);
-    release(mcPoolCommandReply, reply);
+        walkAuditReturns(w, reply->amm.auditReturn);
+    release(w, mcPoolCommandReply, reply);
 }
 
-void walkActionReply(mcTactionReply* reply) {
+void walkActionReply(PoolWork* w, mcTactionReply* reply) {
     if (!reply) return;
     if (reply->replyKind != mcReplyError) {
-        mcReleaseContextProperties(reply->normal.properties);
+        releaseContextProperties(w, reply->normal.properties);
         if (reply->normal.hasCommandReplies)
             for (uint32_t i = 0; i < clampCount(reply->normal.commandReplyCount, reply->normal.commandReplies); ++i)
-                walkCommandReply(reply->normal.commandReplies[i]);
+                walkCommandReply(w, reply->normal.commandReplies[i]);
     }
-    release(mcPoolActionReply, reply);
+    release(w, mcPoolActionReply, reply);
 }
 
 // Moves every released record of every pool back to the free list.
@@ -282,82 +288,96 @@ thread_local ThreadSetOwner tOwner;
 
 }  // namespace
 
-void mcReleaseSignalsItems(const mcTsignalsItem* items, uint32_t count) {
+namespace {
+
+void releaseSignalsItems(PoolWork* w, const mcTsignalsItem* items, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         const mcTsignalsItem& item = items[i];
         if (item.signalsItemKind == mcSignalsItemSignal) {
-            walkSignalRequest(item.signal);
-            release(mcPoolSignalRequest, item.signal);
+            walkSignalRequest(w, item.signal);
+            release(w, mcPoolSignalRequest, item.signal);
         } else if (item.signalsItemKind == mcSignalsItemList && item.signalList) {
             mcTsignalList* list = item.signalList;
             for (uint32_t k = 0; k < clampCount(list->count, list->signals); ++k) {
-                walkSignalRequest(list->signals[k]);
-                release(mcPoolSignalRequest, list->signals[k]);
+                walkSignalRequest(w, list->signals[k]);
+                release(w, mcPoolSignalRequest, list->signals[k]);
             }
-            release(mcPoolSignalList, list);
+            release(w, mcPoolSignalList, list);
         }
     }
 }
 
-void mcReleaseRequestedEvent(mcTrequestedEvent* ev) {
+void releaseRequestedEvent(PoolWork* w, mcTrequestedEvent* ev) {
     if (!ev) return;
     for (uint32_t i = 0; i < clampCount(ev->parameterCount, ev->parameters); ++i) {
         mcTeventParameter* p = ev->parameters[i];
         if (!p) continue;
         switch (p->eventParmKind) {
         case mcEvParmEmbedSignals:
-            walkSignals(p->embedSignals.signals);
-            if (p->embedSignals.hasEvents) walkEvents(p->embedSignals.events.events, p->embedSignals.events.count);
+            walkSignals(w, p->embedSignals.signals);
+            if (p->embedSignals.hasEvents) walkEvents(w, p->embedSignals.events.events, p->embedSignals.events.count);
             break;
-        case mcEvParmEmbedEvents: walkEvents(p->embedEvents.events, p->embedEvents.count); break;
-        case mcEvParmEmbedSignalsOnly: walkSignals(p->embedSignalsOnly); break;
-        case mcEvParmDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+        case mcEvParmEmbedEvents: walkEvents(w, p->embedEvents.events, p->embedEvents.count); break;
+        case mcEvParmEmbedSignalsOnly: walkSignals(w, p->embedSignalsOnly); break;
+        case mcEvParmDigitMap: release(w, mcPoolDigitMap, p->digitMap); break;
         default: break;
         }
-        release(mcPoolEventParameter, p);
+        release(w, mcPoolEventParameter, p);
     }
-    release(mcPoolRequestedEvent, ev);
+    release(w, mcPoolRequestedEvent, ev);
 }
 
-void mcReleaseAmmParameter(mcTammParameter* p) {
+void releaseAmmParameter(PoolWork* w, mcTammParameter* p) {
     if (!p) return;
     switch (p->parameterKind) {
-    case mcAmmMedia: walkMedia(p->media); break;
-    case mcAmmEvents: walkEvents(p->events.events, p->events.count); break;
-    case mcAmmEventBuffer: walkEvents(p->eventBuffer.events, p->eventBuffer.count); break;
-    case mcAmmSignals: walkSignals(p->signals); break;
-    case mcAmmDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+    case mcAmmMedia: walkMedia(w, p->media); break;
+    case mcAmmEvents: walkEvents(w, p->events.events, p->events.count); break;
+    case mcAmmEventBuffer: walkEvents(w, p->eventBuffer.events, p->eventBuffer.count); break;
+    case mcAmmSignals: walkSignals(w, p->signals); break;
+    case mcAmmDigitMap: release(w, mcPoolDigitMap, p->digitMap); break;
     default: break;
     }
-    release(mcPoolAmmParameter, p);
+    release(w, mcPoolAmmParameter, p);
 }
 
-void mcReleaseContextProperties(mcTcontextProperties* props) {
+void releaseContextProperties(PoolWork* w, mcTcontextProperties* props) {
     if (!props) return;
     for (uint32_t i = 0; i < clampCount(props->propertyCount, props->properties); ++i) {
         const mcTcontextProperty& cp = props->properties[i];
         if (cp.propertyKind != mcCtxPropTopology) continue;
         for (uint32_t k = 0; k < clampCount(cp.topology.tripletCount, cp.topology.triplets); ++k)
-            release(mcPoolTopologyTriplet, cp.topology.triplets[k]);
+            release(w, mcPoolTopologyTriplet, cp.topology.triplets[k]);
     }
-    release(mcPoolContextProperties, props);
+    release(w, mcPoolContextProperties, props);
 }
 
-void mcReleaseAuditReturnParameter(mcTauditReturnParameter* p) {
+void releaseAuditReturnParameter(PoolWork* w, mcTauditReturnParameter* p) {
     if (!p) return;
     switch (p->parameterKind) {
-    case mcArMedia: walkMedia(p->media); break;
-    case mcArEvents: walkEvents(p->events.events, p->events.count); break;
-    case mcArEventBuffer: walkEvents(p->eventBuffer.events, p->eventBuffer.count); break;
+    case mcArMedia: walkMedia(w, p->media); break;
+    case mcArEvents: walkEvents(w, p->events.events, p->events.count); break;
+    case mcArEventBuffer: walkEvents(w, p->eventBuffer.events, p->eventBuffer.count); break;
     case mcArObservedEvents:
         for (uint32_t k = 0; k < clampCount(p->observedEvents.count, p->observedEvents.items); ++k)
-            mcReleaseRequestedEvent(p->observedEvents.items[k].event);
+            releaseRequestedEvent(w, p->observedEvents.items[k].event);
         break;
-    case mcArSignals: walkSignals(p->signals); break;
-    case mcArDigitMap: release(mcPoolDigitMap, p->digitMap); break;
+    case mcArSignals: walkSignals(w, p->signals); break;
+    case mcArDigitMap: release(w, mcPoolDigitMap, p->digitMap); break;
     default: break;
     }
-    release(mcPoolAuditReturnParameter, p);
+    release(w, mcPoolAuditReturnParameter, p);
+}
+
+}  // namespace
+
+void mcReleaseSignalsItems(const mcTsignalsItem* items, uint32_t count) {
+    releaseSignalsItems(activeSet().work, items, count);
+}
+void mcReleaseRequestedEvent(mcTrequestedEvent* ev) { releaseRequestedEvent(activeSet().work, ev); }
+void mcReleaseAmmParameter(mcTammParameter* p) { releaseAmmParameter(activeSet().work, p); }
+void mcReleaseContextProperties(mcTcontextProperties* props) { releaseContextProperties(activeSet().work, props); }
+void mcReleaseAuditReturnParameter(mcTauditReturnParameter* p) {
+    releaseAuditReturnParameter(activeSet().work, p);
 }
 
 void mcCPools::Init(int n, int L) { buildPools(gProcessSet, n, L); }
@@ -372,14 +392,14 @@ int mcCPools::InitThread(int n, int L) {
         return 0;
     }
     (void)&tOwner;  // registers the release of the set at the thread's end
-    tThreadSet = set;
+    tActiveSet = set;
     return 1;
 }
 
 void mcCPools::FreeThread() {
-    PoolSet* set = tThreadSet;
-    if (set == nullptr) return;
-    tThreadSet = nullptr;
+    if (!threadHasOwnSet()) return;
+    PoolSet* set = tActiveSet;
+    tActiveSet = &gProcessSet;
     destroyPools(*set);
     std::free(set);
 }
@@ -409,23 +429,32 @@ void mcCPools::Release(int pool, void* record, int direct) {
 
 void mcCPools::FreeMessage(mcTMegacoMessage* message) {
     if (!message || message->bodyKind == mcBodyErrorDescriptor) return;
+    PoolSet& set = activeSet();
+    PoolWork* w = set.work;
     for (uint32_t t = 0; t < clampCount(message->transactionCount, message->transactions); ++t) {
         mcTtransaction& tr = message->transactions[t];
+        // Each action's pointer is cleared once it is walked, so a second
+        // FreeMessage of the same message finds nothing to give back, not the
+        // records another message has taken since.
         if (tr.transactionType == mcTransactionRequest) {
-            for (uint32_t i = 0; i < clampCount(tr.request.actionCount, tr.request.actions); ++i)
-                walkAction(tr.request.actions[i]);
+            for (uint32_t i = 0; i < clampCount(tr.request.actionCount, tr.request.actions); ++i) {
+                walkAction(w, tr.request.actions[i]);
+                tr.request.actions[i] = nullptr;
+            }
         } else if (tr.transactionType == mcTransactionReply && tr.reply.replyKind == mcReplyNormal) {
-            const mcTtransactionReplyActions& r = tr.reply.replies;
-            for (uint32_t i = 0; i < clampCount(r.actionReplyCount, r.actionReplies); ++i)
-                walkActionReply(r.actionReplies[i]);
+            mcTtransactionReplyActions& r = tr.reply.replies;
+            for (uint32_t i = 0; i < clampCount(r.actionReplyCount, r.actionReplies); ++i) {
+                walkActionReply(w, r.actionReplies[i]);
+                r.actionReplies[i] = nullptr;
+            }
         }
     }
-    sweepReleased(activeSet());
+    sweepReleased(set);
 }
 
 int mcPoolsInitialised() { return activeSet().initialised; }
 
-int mcPoolsThreadOwn() { return tThreadSet != nullptr; }
+int mcPoolsThreadOwn() { return threadHasOwnSet(); }
 
 const mcTpoolDescriptor* mcPoolDescriptor(int pool) {
     return pool >= 0 && pool < mcPoolCount ? &activeSet().pools[pool] : nullptr;

@@ -59,12 +59,16 @@ enum : int { mcPoolListFree = 0, mcPoolListInUse = 1, mcPoolListReleased = 2 };
 class mcCPools {
 public:
     // Creates all pools sized from n and L. An n outside 0..mcPoolsMaxN, or a
-    // failed allocation, leaves the library without records.
+    // failed allocation, leaves the library without records. Called again it
+    // replaces the process-wide set: every record of the old set, held by a
+    // message or not, is gone, so every message is released first.
     MC_EXPORT static void Init(int n, int L);
     // A record of the pool, cleared when zeroFill is nonzero; null when the
     // pools are not initialised or the pool is exhausted.
     MC_EXPORT static void* Alloc(int pool, int zeroFill);
-    // Returns every pooled record reachable from the message.
+    // Returns every pooled record reachable from the message and clears the
+    // message's pointers to its actions and action replies, so that a second
+    // call on the same message does nothing.
     MC_EXPORT static void FreeMessage(mcTMegacoMessage* message);
     // Gives the calling thread a set of pools of its own, sized from n and L
     // as Init sizes the process-wide set. From then on Alloc, FreeMessage and

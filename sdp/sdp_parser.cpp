@@ -10,10 +10,8 @@
 
 namespace {
 
-// The readers take the position p, keep it in a local while they read and
-// return the position after what they read, or null after their report
-// (mcFailAt leaves ctx->pos where it reported). Only the entry points move
-// ctx->pos, once, to the result.
+// The readers pass the position as the text readers do (text/parser/readers.h);
+// only the entry points move ctx->pos, once, to the result.
 
 // Variant value of the compact binary dialect, in which the SDP version is
 // carried as one raw byte.
@@ -612,8 +610,7 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
 
 // ---- line dispatch -------------------------------------------------------
 
-// The line readers take the position after the line's "<letter>=" and
-// return the position after what they read, or null after their report.
+// The line readers take the position after the line's "<letter>=".
 
 char* readVersionLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
     return readVersion(ctx, p, s, 1);

@@ -24,7 +24,7 @@
 // further sessions are read and dropped. Each session starts with its "v="
 // line and takes its connection network type from ctx->networkType.
 int mcSdpReadDescriptorContent(mcTParseContext* ctx, mcTsdpContent* content);
-// Its position-passing form: the position after the content, or null after the report.
+// Its position-passing form (text/parser/readers.h).
 char* mcSdpReadDescriptorContentFrom(mcTParseContext* ctx, char* p, mcTsdpContent* content);
 
 // "v=" value: up to four decimal digits into session->sdpVersion. In the
@@ -52,9 +52,8 @@ int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixR
 int mcSdpReadAttributeList(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead,
                            int32_t byteCount = -1);
 
-// The position-passing form of mcSdpReadAttributeList, for the line readers:
-// reads from p and returns the position after the list (p itself when a
-// list that needs its prefix is not there), or null after the report.
+// The position-passing form of mcSdpReadAttributeList (text/parser/readers.h);
+// p itself when a list that needs its prefix is not there.
 char* mcSdpReadAttributeListFrom(mcTParseContext* ctx, char* p, mcTsdpSession* session,
                                  int prefixRead, int32_t byteCount = -1);
 

@@ -5,10 +5,8 @@
 // NUL or the "}" that closes the descriptor content), except
 // mcSdpNextLineFrom, which steps over line breaks to the next line.
 //
-// The steps take the position p and return the one after what they read, so
-// that a line reader keeps its position in a register: each store to
-// ctx->pos and the load of it by the next step cost a store-forwarding
-// delay, and an SDP line is read by a chain of steps.
+// The steps take the position p and return the one after what they read
+// (see docs/architecture.md, Reading).
 
 #include <cstdint>
 

@@ -457,3 +457,50 @@ TEST(BerMessageWriter, LimitOfSixThousandOctets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BerMessageWriter, CommandsAndCommandRepliesInTheirActions) {
+    Message message;
+    mcTactionRequest& a = message.action(message.transaction(mcTransactionRequest, 1), 5);
+    mcTcommandRequest command = blank<mcTcommandRequest>();
+    command.commandKind = mcCommandSubtract;
+    command.subtract.terminationId = termA();
+    command.optional = 1;
+    command.wildcardReturn = 1;
+    a.hasCommands = 1;
+    a.commandCount = 2;
+    a.commands[0] = &command;
+    a.commands[1] = &command;
+    const Node subtract = seq(ctx(3), {seq(ctx(0), {termContent({0, 5, 0, 42})})});
+    const Node request = seq(universal(16), {seq(ctx(0), {subtract}), prim(ctx(1), {}), prim(ctx(2), {})});
+    const Node action = seq(universal(16), {integer(ctx(0), 5), seq(ctx(3), {request, request})});
+    expectMessage(message, messageTree(requestTree(1, {action})), "commands");
+
+    // hasCommands 0: the commandRequests element stays empty whatever the count.
+    a.hasCommands = 0;
+    expectMessage(message, messageTree(requestTree(1, {emptyActionTree(5)})), "no commands");
+
+    Message replyMessage;
+    mcTactionReply& r = replyMessage.reply(replyMessage.transaction(mcTransactionReply, 2), 5, mcReplyNormal);
+    mcTcommandReplys reply = blank<mcTcommandReplys>();
+    reply.replyKind = mcCmdReplyAmm;
+    reply.amm.ammKind = mcAmmSubtract;
+    reply.amm.terminationId = termA();
+    r.normal.commandReplyCount = 2;
+    r.normal.commandReplies[0] = &reply;
+    r.normal.commandReplies[1] = &reply;
+    const Node subtractReply = seq(ctx(3), {seq(ctx(0), {termContent({0, 5, 0, 42})})});
+    const Node replyAction = seq(universal(16), {integer(ctx(0), 5), seq(ctx(3), {subtractReply, subtractReply})});
+    expectMessage(replyMessage,
+                  messageTree(seq(ctx(1), {seq(ctx(2), {integer(ctx(0), 2), seq(ctx(2), {seq(ctx(1), {replyAction})})})})),
+                  "command replies");
+
+    reply.replyKind = 4;
+    EXPECT_EQ(bertest::reportMessage(encode(replyMessage.m).error), "Illegal commandReply kind");
+    r.normal.commandReplies[1] = nullptr;
+    reply.replyKind = mcCmdReplyAmm;
+    EXPECT_EQ(bertest::reportMessage(encode(replyMessage.m).error), "Missing record");
+}
+
+}  // namespace

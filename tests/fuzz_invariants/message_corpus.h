@@ -37,8 +37,8 @@ inline std::vector<Message> load() {
         data << in.rdbuf();
         std::string text = data.str();
         text.resize(std::strlen(text.c_str()));
-        Message m{entry.path().filename().string(), std::vector<char>(text.begin(), text.end())};
-        m.text.push_back('\0');
+        Message m{entry.path().filename().string(), std::vector<char>(text.size() + 1, '\0')};
+        std::copy(text.begin(), text.end(), m.text.begin());
         messages.push_back(std::move(m));
     }
     EXPECT_FALSE(error) << folder << ": " << error.message();

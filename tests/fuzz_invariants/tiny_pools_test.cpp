@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fuzz_invariants/message_corpus.h"
-#include "text/parser/parser.h"
+#include "text/parser/parser_test_support.h"
 #include "codec/scanner.h"
 #include "text/synth/synth.h"
 
@@ -63,11 +63,13 @@ protected:
         auto out = std::make_unique<char[]>(mcSynthLimit + 1);
         for (corpus::Message& m : corpus_) {
             std::memset(message.get(), 0, sizeof *message);
-            char errorText[mcParseErrorTextSize] = {};
             int seen = 0;
             Outcome o;
-            o.result = mcParser(message.get(), m.text.data(), errorText, &config_, &seen, ksSDPNetIN);
-            o.report = errorText;
+            const mcreadertest::ReaderRun run =
+                mcreadertest::readMessageInto(message.get(), std::string_view(m.text.data(), m.text.size() - 1),
+                                              mcreadertest::InputForm::text, mcParserEntry(&config_, &seen));
+            o.result = run.result;
+            o.report = run.report;
             if (o.result == 1) {
                 // Records come from the pools uncleared, so fields that the
                 // message does not use hold what earlier messages left; the

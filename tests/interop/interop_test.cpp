@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "api/megaco_codec.h"
+#include "support/reader_fixture.h"
 #include "tools/record_json.h"
 
 namespace fs = std::filesystem;
@@ -408,12 +409,13 @@ OurRead readAndWrite(const std::string& text) {
     OurRead r;
     auto msg = std::make_unique<mcTMegacoMessage>();
     std::memset(msg.get(), 0, sizeof *msg);
-    std::vector<char> buf(text.begin(), text.end());
-    buf.push_back('\0');
-    char err[256] = {};  // the parser needs at least 128 bytes
     int seen = 0;
-    r.ok = mcParser(msg.get(), buf.data(), err, &config(), &seen, ksSDPNetIN) == 1;
-    r.error = err;
+    const mcreadertest::ReaderRun run = mcreadertest::readMessageInto(
+        msg.get(), text, mcreadertest::InputForm::text, [&](mcTMegacoMessage* m, char* input, int32_t, char* err) {
+            return mcParser(m, input, err, &config(), &seen, ksSDPNetIN);
+        });
+    r.ok = run.result == 1;
+    r.error = run.report;
     if (r.ok) {
         r.json = mcjson::toJson(*msg);
         std::vector<char> out(mcSynthLimit + 1);

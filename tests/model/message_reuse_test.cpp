@@ -8,7 +8,7 @@
 
 #include "fuzz_invariants/message_corpus.h"
 #include "model/message_reuse.h"
-#include "text/parser/parser.h"
+#include "text/parser/parser_test_support.h"
 
 namespace {
 
@@ -31,15 +31,17 @@ TEST(MessageReuse, ClearAfterAnyParseLeavesTheRecordAsAFullClearWould) {
     std::memset(message.get(), 0, sizeof *message);
     int reads = 0, successes = 0;
     const auto readAndClear = [&](const corpus::Message& m, size_t length) {
-        std::vector<char> text(m.text.begin(), m.text.begin() + static_cast<long>(length));
-        text.push_back('\0');
-        char errorText[256] = {};
         int seen = 0;
-        successes += mcParser(message.get(), text.data(), errorText, &config, &seen, ksSDPNetIN);
+        const mcreadertest::PoolBalance before;
+        const mcreadertest::ReaderRun run = mcreadertest::readMessageInto(
+            message.get(), std::string_view(m.text.data(), length), mcreadertest::InputForm::text,
+            mcParserEntry(&config, &seen));
+        successes += run.result;
         ++reads;
         mcCPools::FreeMessage(message.get());
+        before.expectRestored(m.name);
         mcClearMessage(message.get());
-        EXPECT_EQ(firstNonzeroByte(*message), -1) << m.name << " cut at " << length << ": " << errorText;
+        EXPECT_EQ(firstNonzeroByte(*message), -1) << m.name << " cut at " << length << ": " << run.report;
     };
     for (const corpus::Message& m : corpus::load()) {
         const size_t length = m.text.size() - 1;

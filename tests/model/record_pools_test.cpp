@@ -126,10 +126,26 @@ TEST_F(RecordPools, FreeMessageReturnsEveryRecordOfEveryWalk) {
     EXPECT_TRUE(mcPoolsAllFree());
 }
 
+// Freeing a message twice gives nothing back the second time, not the
+// records another message has taken from the pools since.
+TEST_F(RecordPools, SecondFreeMessageOfTheSameMessageDoesNothing) {
+    mcCPools::Init(60, 1);
+    const auto before = freeCounts();
+    static mcTMegacoMessage first, second;
+    sample::fillMessage(first);
+    mcCPools::FreeMessage(&first);
+    sample::fillMessage(second);  // takes the records the first one held
+    const auto held = freeCounts();
+    mcCPools::FreeMessage(&first);
+    EXPECT_EQ(freeCounts(), held);
+    mcCPools::FreeMessage(&second);
+    EXPECT_EQ(freeCounts(), before);
+}
+
 TEST_F(RecordPools, ErrorBodiesHoldNoPooledRecords) {
     static mcTMegacoMessage msg;
     std::memset(&msg, 0, sizeof msg);
-    auto* stray = take<mcTactionRequest>(mcPoolActionRequest);
+    auto* stray = take<mcTactionRequest>();
     const auto before = freeCounts();
 
     // A message whose body is an error descriptor is left alone, whatever

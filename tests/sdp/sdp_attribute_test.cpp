@@ -154,16 +154,19 @@ TEST_F(SdpAttributeTest, RecognisesCodecNames) {
         {"", mcCodecNotRecognised, 0},
     };
     for (const Case& c : cases) {
-        std::string text = std::string(c.name) + "\r\n";
-        std::vector<char> buf(text.begin(), text.end());
-        buf.push_back('\0');
+        // The recogniser never reports, so its 0 is no failure: the input
+        // is checked here rather than by a reader run.
+        const mcreadertest::ExactInput input(std::string(c.name) + "\r\n", mcreadertest::InputForm::text);
+        char errorText[mcParseErrorTextSize] = {};
         mcTParseContext ctx;
-        mcInitParseContext(&ctx, buf.data(), nullptr, nullptr, ksSDPNetIN, nullptr, 0);
+        mcreadertest::initContext(&ctx, input, errorText, {});
         uint32_t codec = 0;
         EXPECT_EQ(mcSdpReadCodecName(&ctx, &codec), c.known) << c.name;
         EXPECT_EQ(codec, c.codec) << c.name;
         EXPECT_EQ(*ctx.pos, '\r') << c.name;  // the rest of the line is skipped
         EXPECT_EQ(ctx.errorFlag, 0);
+        EXPECT_STREQ(errorText, "") << c.name;
+        mcreadertest::expectUnchanged(input, c.name);
     }
 }
 
@@ -265,12 +268,16 @@ TEST_F(SdpAttributeTest, ReportsEachFailureWhereItHappens) {
 
 TEST_F(SdpAttributeTest, ReadsOneValueOfKnownLengthForTheBinaryParser) {
     // The binary parser hands a value without "a=", followed by a line end.
-    char value[] = "ptime:20\r\na=maxptime:40\r\n";
+    const std::string value = "ptime:20\r\na=maxptime:40\r\n";
     auto s = std::make_unique<mcTsdpSession>();
-    mcTParseContext ctx;
-    mcInitParseContext(&ctx, value, nullptr, nullptr, ksSDPNetIN, nullptr, 0);
-    ASSERT_EQ(mcSdpReadAttributeList(&ctx, s.get(), 1, 8), 1);
-    EXPECT_EQ(ctx.pos, value + 8);
+    auto readList = [&](int prefixRead, int32_t byteCount) {
+        return mcreadertest::readOnContext(value, mcreadertest::InputForm::text, [&](mcTParseContext* ctx) {
+            return mcSdpReadAttributeList(ctx, s.get(), prefixRead, byteCount);
+        });
+    };
+    mcreadertest::ReaderRun run = readList(1, 8);
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(run.consumed, 8);
     ASSERT_EQ(s->attributeCount, 1u);
     EXPECT_EQ(s->attributes[0].attrValue, 20u);
     EXPECT_EQ(s->presence, mcSdpHasAttributes);
@@ -278,15 +285,15 @@ TEST_F(SdpAttributeTest, ReadsOneValueOfKnownLengthForTheBinaryParser) {
     // Without a count the run of "a=" lines is read; without the flag a line
     // that is not an attribute is left alone.
     s->attributeCount = 0;
-    mcInitParseContext(&ctx, value, nullptr, nullptr, ksSDPNetIN, nullptr, 0);
-    ASSERT_EQ(mcSdpReadAttributeList(&ctx, s.get(), 1), 1);
+    run = readList(1, -1);
+    ASSERT_EQ(run.result, 1);
     EXPECT_EQ(s->attributeCount, 2u);
-    EXPECT_EQ(ctx.line, 3);
+    EXPECT_EQ(run.line, 3);
 
     s->presence = 0;
-    mcInitParseContext(&ctx, value, nullptr, nullptr, ksSDPNetIN, nullptr, 0);
-    ASSERT_EQ(mcSdpReadAttributeList(&ctx, s.get(), 0), 1);
-    EXPECT_EQ(ctx.pos, value);
+    run = readList(0, -1);
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(run.consumed, 0);
     EXPECT_EQ(s->presence, 0);
 }
 

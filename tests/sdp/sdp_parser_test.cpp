@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "codec/variant.h"
 #include "tests/sdp/sdp_read_support.h"
 
 namespace {
@@ -434,37 +435,40 @@ TEST_F(SdpParserTest, RefusesMoreThanFiftyPayloads) {
 }
 
 TEST_F(SdpParserTest, ReadersTakeBareValuesForTheBinaryParser) {
-    char errorText[mcParseErrorTextSize] = {};
+    using mcreadertest::InputForm;
+    using mcreadertest::readOnContext;
     auto session = std::make_unique<mcTsdpSession>();
     session->connection.networkType = mcSdpNetIN;
-    char media[] = "audio 4000 RTP/AVP 0 18\r\n";
-    mcTParseContext ctx;
-    mcInitParseContext(&ctx, media, nullptr, errorText, ksSDPNetIN, nullptr, 0);
-    ASSERT_EQ(mcSdpReadMediaLine(&ctx, session.get(), 1), 1) << errorText;
+    const std::string media = "audio 4000 RTP/AVP 0 18\r\n";
+    mcreadertest::ReaderRun run = readOnContext(
+        media, InputForm::text, [&](mcTParseContext* ctx) { return mcSdpReadMediaLine(ctx, session.get(), 1); });
+    ASSERT_EQ(run.result, 1) << run.report;
     EXPECT_EQ(session->media.payloadCount, 2u);
-    EXPECT_EQ(*ctx.pos, '\r');
+    EXPECT_EQ(run.stopChar, '\r');
     EXPECT_EQ(session->presence & mcSdpHasMedia, 0);  // the caller sets it
 
     // Without the prefix flag the prefix is demanded.
-    mcInitParseContext(&ctx, media, nullptr, errorText, ksSDPNetIN, nullptr, 0);
-    EXPECT_EQ(mcSdpReadMediaLine(&ctx, session.get(), 0), 0);
-    EXPECT_EQ(std::string(errorText).substr(0, report(1, 1, "Illegal SDP structure").size()),
+    run = readOnContext(media, InputForm::text,
+                        [&](mcTParseContext* ctx) { return mcSdpReadMediaLine(ctx, session.get(), 0); });
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.report.substr(0, report(1, 1, "Illegal SDP structure").size()),
               report(1, 1, "Illegal SDP structure"));
 
-    char connection[] = "c=IN IP4 1.2.3.4\r\n";
     mcTsdpConnection conn{};
-    mcInitParseContext(&ctx, connection, nullptr, errorText, ksSDPNetIN, nullptr, 0);
-    ASSERT_EQ(mcSdpReadConnection(&ctx, &conn, 0), 1);
+    run = readOnContext("c=IN IP4 1.2.3.4\r\n", InputForm::text,
+                        [&](mcTParseContext* ctx) { return mcSdpReadConnection(ctx, &conn, 0); });
+    ASSERT_EQ(run.result, 1);
     EXPECT_EQ(conn.address, 0x01020304u);
 
     // The compact binary variant carries the version as one raw byte.
-    char version[] = "\xFE\r\n";
-    mcInitParseContext(&ctx, version, nullptr, errorText, ksSDPNetIN, nullptr, 0x5A3C91D7);
-    ASSERT_EQ(mcSdpReadVersion(&ctx, session.get(), 1), 1);
+    run = readOnContext("\xFE\r\n", InputForm::text,
+                        [&](mcTParseContext* ctx) { return mcSdpReadVersion(ctx, session.get(), 1); },
+                        {ksSDPNetIN, nullptr, mcVariantCompact});
+    ASSERT_EQ(run.result, 1);
     EXPECT_EQ(session->sdpVersion, -2);
-    char text[] = "42\r\n";
-    mcInitParseContext(&ctx, text, nullptr, errorText, ksSDPNetIN, nullptr, 0);
-    ASSERT_EQ(mcSdpReadVersion(&ctx, session.get(), 1), 1);
+    run = readOnContext("42\r\n", InputForm::text,
+                        [&](mcTParseContext* ctx) { return mcSdpReadVersion(ctx, session.get(), 1); });
+    ASSERT_EQ(run.result, 1);
     EXPECT_EQ(session->sdpVersion, 42);
 }
 

@@ -1,22 +1,21 @@
 #pragma once
 
-// Shared fixture of the SDP reader tests: runs the descriptor content reader
-// on a text held in a buffer of exactly its size (so a sanitizer build sees
-// any read past the NUL) and checks that the input is left unchanged. The
-// content starts filled with a pattern, as a reused pool record would be, so
-// a field the reader leaves unset does not pass as zero.
+// Shared fixture of the SDP reader tests: the descriptor content reader on
+// the reader fixture (tests/support/reader_fixture.h), which holds the text
+// in an allocation of exactly its size and checks the input unchanged, one
+// report after a failure or none after a success, and every pool as full as
+// before. The content starts filled with a pattern, as a reused pool record
+// would be, so a field the reader leaves unset does not pass as zero.
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "config/parse_utils.h"
 #include "sdp/sdp_parser.h"
-#include "codec/scanner.h"
+#include "support/reader_fixture.h"
 
 struct SdpRead {
     int result = 0;
@@ -36,36 +35,29 @@ protected:
     // descriptor; line and column start as they stand at offset.
     static SdpRead read(const std::string& text, ksSDPNetworkType net = ksSDPNetIN,
                         size_t offset = 0) {
-        std::vector<char> buf(text.begin(), text.end());
-        buf.push_back('\0');
-        const std::vector<char> original = buf;
-        char errorText[mcParseErrorTextSize] = {};
-        mcTParseContext ctx;
-        mcInitParseContext(&ctx, buf.data(), nullptr, errorText, net, nullptr, 0);
-        for (size_t i = 0; i < offset; ++i) {
-            if (buf[i] == '\n') {
-                ++ctx.line;
-                ctx.lineStart = buf.data() + i + 1;
-            }
-        }
-        ctx.pos += offset;
         SdpRead r;
         std::memset(r.content.get(), 0xA5, sizeof *r.content);
-        r.result = mcSdpReadDescriptorContent(&ctx, r.content.get());
-        r.errorFlag = ctx.errorFlag;
-        r.error = errorText;
-        r.stopChar = *ctx.pos;
-        EXPECT_EQ(buf, original) << "input changed";
-        EXPECT_EQ(r.errorFlag, r.result ? 0 : 1) << text;
+        const mcreadertest::ReaderRun run = mcreadertest::readOnContext(
+            text, mcreadertest::InputForm::text,
+            [&](mcTParseContext* ctx) {
+                for (size_t i = 0; i < offset; ++i) {
+                    if (ctx->pos[i] == '\n') mcCountLineBreak(ctx, ctx->pos + i + 1);
+                }
+                ctx->pos += offset;
+                return mcSdpReadDescriptorContent(ctx, r.content.get());
+            },
+            {net, nullptr, 0});
+        r.result = run.result;
+        r.errorFlag = run.errorFlag;
+        r.error = run.report;
+        r.stopChar = run.stopChar;
         return r;
     }
 
-    // The report that the reader must give for a failure at line:column.
+    // The report that the reader must give for a failure at line:column, up
+    // to the reported character.
     static std::string report(int line, int column, const char* message) {
-        char buf[mcParseErrorTextSize];
-        std::snprintf(buf, sizeof buf, "\"ParseErr at L:%d C:%d %s Char is: ", line, column,
-                      message);
-        return buf;
+        return mcreadertest::parseReportStart(line, column, message);
     }
 
     static void expectFailure(const std::string& text, int line, int column, const char* message,

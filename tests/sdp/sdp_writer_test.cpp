@@ -10,6 +10,7 @@
 #include "config/parse_utils.h"
 #include "sdp/sdp_parser.h"
 #include "codec/scanner.h"
+#include "support/reader_fixture.h"
 #include "text/synth/synth.h"
 
 namespace {
@@ -587,12 +588,11 @@ TEST_F(SdpWriterTest, ReadTextIsWrittenBackUnchanged) {
     };
     mcParseUtilsInit(0, 0);
     for (const Case& c : cases) {
-        std::vector<char> input(c.text, c.text + std::strlen(c.text) + 1);
-        char parseError[mcParseErrorTextSize] = {};
-        mcTParseContext parse;
-        mcInitParseContext(&parse, input.data(), nullptr, parseError, c.net, nullptr, 0);
         auto content = std::make_unique<mcTsdpContent>();
-        ASSERT_EQ(1, mcSdpReadDescriptorContent(&parse, content.get())) << c.name << parseError;
+        const mcreadertest::ReaderRun parse = mcreadertest::readOnContext(
+            c.text, mcreadertest::InputForm::text,
+            [&](mcTParseContext* ctx) { return mcSdpReadDescriptorContent(ctx, content.get()); }, {c.net, nullptr, 0});
+        ASSERT_EQ(1, parse.result) << c.name << parse.report;
 
         start(0, 0);
         ASSERT_EQ(1, mcWriteSdpContent(&ctx, content.get())) << c.name << errorText;

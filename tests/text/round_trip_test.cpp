@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "api/megaco_codec.h"
 #include "model/pool_stats.h"
+#include "support/reader_fixture.h"
 #include "tools/record_json.h"
 
 namespace {
@@ -38,11 +40,14 @@ struct Parsed {
 
 void parseInto(Parsed& p, const std::string& text, ksTParseUtilData& config) {
     std::memset(&p.message, 0, sizeof p.message);
-    std::vector<char> buf(text.begin(), text.end());
-    buf.push_back('\0');
     int seen = 0;
-    p.error[0] = 0;
-    p.ok = mcParser(&p.message, buf.data(), p.error, &config, &seen, ksSDPNetIN);
+    const mcreadertest::ReaderRun run = mcreadertest::readMessageInto(
+        &p.message, text, mcreadertest::InputForm::text,
+        [&](mcTMegacoMessage* m, char* input, int32_t, char* errorText) {
+            return mcParser(m, input, errorText, &config, &seen, ksSDPNetIN);
+        });
+    std::snprintf(p.error, sizeof p.error, "%s", run.report.c_str());
+    p.ok = run.result;
 }
 
 std::string synth(const mcTMegacoMessage& message, ksTParseUtilData& config) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "api/megaco_codec.h"
+#include "ber/ber_call_flow.h"
+#include "support/reader_fixture.h"
 #include "tools/record_json.h"
 
 namespace {
@@ -95,12 +97,13 @@ std::string librarySynth(const std::string& message) {
     mcCPools::Init(100, 1);
     static mcTMegacoMessage msg;
     std::memset(&msg, 0, sizeof msg);
-    std::vector<char> text(message.begin(), message.end());
-    text.push_back('\0');
-    char error[256] = "";
     int seen = 0;
     std::string result = "(parse failed)";
-    if (mcParser(&msg, text.data(), error, &config, &seen, ksSDPNetIN)) {
+    const mcreadertest::ReaderRun run = mcreadertest::readMessageInto(
+        &msg, message, mcreadertest::InputForm::text, [&](mcTMegacoMessage* m, char* input, int32_t, char* error) {
+            return mcParser(m, input, error, &config, &seen, ksSDPNetIN);
+        });
+    if (run.result) {
         static char out[mcSynthLimit + 1];
         char synthError[128] = "";
         const int n = MegacoSynth(&msg, out, &config, synthError, 0);
@@ -161,9 +164,14 @@ TEST(MegacodecTool, RefusedMessageReportsTheLibrarysText) {
 TEST(MegacodecTool, UsageAndInputErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--from", "xml"},
-        {"--to", "binary"},
-        {"--from", "binary"},
-        {"--variant", "2"},
+        {"--to", "bin"},
+        {"--from", "octets"},
+        {"--variant", "3"},
+        {"--variant", "compactly"},
+        {"--id-bits", "0"},
+        {"--id-bits", "24,8"},
+        {"--id-bits", "16,"},
+        {"--id-bits", "x"},
         {"--network", "XX"},
         {"--template", "7=x*"},
         {"--template", "1=a*b*c"},
@@ -211,6 +219,103 @@ TEST(MegacodecTool, MalformedJsonNamesThePath) {
     missing.erase("version");
     EXPECT_EQ(runTool({"--from", "json"}, missing.dump()).err, "$.version: missing key\n");
     EXPECT_EQ(runTool({"--from", "json"}, "[1,").status, 1);
+}
+
+// ---- the binary encoding ----------------------------------------------------
+
+std::string octets(const bertree::Octets& o) { return std::string(o.begin(), o.end()); }
+
+std::string hexOf(const std::string& octets, const char* separator) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < octets.size(); ++i) {
+        if (i > 0) out += separator;
+        out.push_back(kDigits[static_cast<unsigned char>(octets[i]) >> 4]);
+        out.push_back(kDigits[static_cast<unsigned char>(octets[i]) & 15]);
+    }
+    return out;
+}
+
+// Messages the text reader and the binary writer both take.
+const char* const kBinaryWritable[] = {
+    "MEGACO/1 [1.2.3.4] ER=400{\"Bad\"}",
+    "MEGACO/1 [1.2.3.4] T=3{C=-{}}",
+    "MEGACO/1 [1.2.3.4]:2944 K{1,3-8}",
+};
+
+TEST(MegacodecTool, TextToBinaryAndBack) {
+    for (const char* text : kBinaryWritable) {
+        const Result binary = runTool({"--to", "binary"}, text);
+        ASSERT_EQ(binary.status, 0) << text << binary.err;
+        EXPECT_EQ(binary.err, "");
+        const Result hex = runTool({"--to", "hex"}, text);
+        ASSERT_EQ(hex.status, 0) << text << hex.err;
+        // Lower-case pairs separated by single blanks, then one line feed.
+        EXPECT_EQ(hex.out, hexOf(binary.out, " ") + "\n") << text;
+        const Result fromBinary = runTool({"--from", "binary"}, binary.out);
+        ASSERT_EQ(fromBinary.status, 0) << text << fromBinary.err;
+        EXPECT_EQ(fromBinary.out, librarySynth(text)) << text;
+        // Hex in upper case, with line breaks or with no white space at all.
+        std::string upper = hexOf(binary.out, "\r\n\t ");
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& form : {hex.out, upper, hexOf(binary.out, "")}) {
+            const Result fromHex = runTool({"--from", "hex"}, form);
+            ASSERT_EQ(fromHex.status, 0) << form << fromHex.err;
+            EXPECT_EQ(fromHex.out, fromBinary.out) << form;
+        }
+        // Binary to binary gives the writer's octets again.
+        EXPECT_EQ(runTool({"--from", "binary", "--to", "binary"}, binary.out).out, binary.out) << text;
+    }
+}
+
+TEST(MegacodecTool, BinaryReadsFeedJsonAndText) {
+    mcParseUtilsInit(0, 0);
+    const std::string notify = octets(bertree::encode(bertest::notify10000()));
+    const Result json = runTool({"--from", "binary", "--to", "json"}, notify);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const mcjson::Json doc = mcjson::Json::parse(json.out);
+    EXPECT_EQ(doc["transactions"][0]["transactionId"], 10000);
+    const Result text = runTool({"--from", "binary"}, notify);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("A4444"), std::string::npos) << text.out;
+    // The identifier bits as one 24-bit field: field 1, value 4444 read as one number.
+    const Result wide = runTool({"--from", "binary", "--id-bits", "24,0"}, notify);
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_NE(wide.out.find("A69980"), std::string::npos) << wide.out;
+}
+
+TEST(MegacodecTool, VariantReachesTheBinaryReader) {
+    using namespace bertree;
+    // A service change profile as one text, the form of variant 2.
+    const std::string sc = octets(encode(bertest::callFlowMessage(
+        bertest::kMg1, -1,
+        bertest::request(1, 0, {bertest::commandRequest(7, {bertest::rootList(),
+                                                            seq(ctx(1), {seq(ctx(3), {text(ctx(0), "ResGW/1")})})})}))));
+    const Result two = runTool({"--from", "binary", "--variant", "2"}, sc);
+    ASSERT_EQ(two.status, 0) << two.err;
+    EXPECT_NE(two.out.find("ResGW/1"), std::string::npos) << two.out;
+    const Result zero = runTool({"--from", "binary"}, sc);
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_NE(zero.err.find("Illegal profile name"), std::string::npos) << zero.err;
+}
+
+TEST(MegacodecTool, RefusedBinaryReportsTheLibrarysText) {
+    const Result r = runTool({"--from", "hex", "--to", "none"}, "31 00");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "\"ParseErr at L:1 C:3 Illegal MEGACO command  Char is: \n");
+    const Result empty = runTool({"--from", "binary", "--to", "none"}, "");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("Wrong message format: Exceeded defined length"), std::string::npos);
+}
+
+TEST(MegacodecTool, InvalidHexExitsWithTwo) {
+    for (const char* input : {"3", "30 0", "3 0", "zz", "30:00", "0x30"}) {
+        const Result r = runTool({"--from", "hex"}, input);
+        EXPECT_EQ(r.status, 2) << input;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("megacodec: the input is not hex", 0), 0u) << r.err;
+    }
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(RecordJson, UnionsContributeTheirSelectedVariantFlattened) {
     a_.transactions[0].transactionType = mcTransactionRequest;
     a_.transactions[0].request.transactionId = 9998;
     a_.transactions[0].request.actionCount = 1;
-    a_.transactions[0].request.actions[0] = sample::take<mcTactionRequest>(mcPoolActionRequest);
+    a_.transactions[0].request.actions[0] = sample::take<mcTactionRequest>();
     a_.transactions[0].request.actions[0]->contextId = mcContextChoose;
 
     const Json j = mcjson::toJson(a_);

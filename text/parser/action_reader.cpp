@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "codec/records.h"
 #include "config/termination_id.h"
 #include "model/record_pools.h"
 #include "text/parser/descriptor_readers.h"
@@ -21,10 +22,6 @@ constexpr std::array<bool, 256> kEndsTerminationName = [] {
     for (const unsigned char c : {'\0', ',', '{', '}', ' ', '\t', '\r', '\n', ';'}) ends[c] = true;
     return ends;
 }();
-
-// The readers below take the position and return the one after what they
-// read, or null after their report (see readers.h); they store pos only
-// around the readers of other files, which work on it.
 
 // "CONTEXT" or "C", "=", the context id and "{".
 char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
@@ -63,8 +60,8 @@ char* readContextProperty(mcTParseContext* ctx, char* p, mcTcontextProperties* p
 // taken from the pool. A failing element returns the record (and its
 // triplets) at once and leaves *slot null.
 char* readContextProperties(mcTParseContext* ctx, char* p, mcTcontextProperties** slot) {
-    auto* props = static_cast<mcTcontextProperties*>(mcCPools::Alloc(mcPoolContextProperties, 0));
-    if (!props) return mcFailAt(ctx, p, "No more contextProperties buffers");
+    auto* props = mcTakeRecordAt<mcTcontextProperties>(ctx, p, "No more contextProperties buffers");
+    if (!props) return nullptr;
     props->propertyCount = 0;
     while (atContextProperty(p)) {
         if (!(p = readContextProperty(ctx, p, props))) {
@@ -235,11 +232,11 @@ char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, in
 char* readAmmParameters(mcTParseContext* ctx, char* p, mcTammRequest* amm) {
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     int mediaHint = mcMediaHintNone;
-    p = mcRdCommaList(ctx, p, amm->parameterCount, mcMaxAmmParameters, "To Many AMM parameters", [&](char* q) {
-        auto* param = static_cast<mcTammParameter*>(mcCPools::Alloc(mcPoolAmmParameter, 0));
-        if (!param) return mcFailAt(ctx, q, "No more AMMParameters");
+    p = mcRdItemsFrom(ctx, p, [&](char* q) -> char* {
+        mcTammParameter* param = mcTakeLinkedRecord(ctx, q, amm->parameters, amm->parameterCount, mcMaxAmmParameters,
+                                                    "To Many AMM parameters", "No more AMMParameters");
+        if (!param) return nullptr;
         param->parameterKind = mcAmmAudit;  // holds nothing pooled until its kind is known
-        amm->parameters[amm->parameterCount++] = param;
         if (!(q = readAmmParameter(ctx, q, param, &mediaHint))) return q;
         if (param->parameterKind == mcAmmMedia) applyMediaHint(&amm->terminationId, mediaHint);
         return q;
@@ -293,8 +290,6 @@ char* readAuditRequest(mcTParseContext* ctx, char* p, mcTauditRequest* audit) {
     return readOptionalAudit(ctx, p, &audit->audit, nullptr);
 }
 
-// The observed events and the error descriptor are read by readers of other
-// files, which work on pos.
 char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify) {
     notify->observedEvents.count = 0;
     notify->hasError = 0;
@@ -366,10 +361,10 @@ char* readCommandRequest(mcTParseContext* ctx, char* p, mcTcommandRequest* cmd) 
 // One command of an action request, optionally marked "O-" and "W-", into a
 // record taken from the pool.
 char* readCommand(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
-    auto* cmd = static_cast<mcTcommandRequest*>(mcCPools::Alloc(mcPoolCommandRequest, 0));
-    if (!cmd) return mcFailAt(ctx, p, "No more command requests");
+    mcTcommandRequest* cmd = mcTakeLinkedRecord(ctx, p, action->commands, action->commandCount, mcMaxCommands,
+                                                "To Many commands", "No more command requests");
+    if (!cmd) return nullptr;
     cmd->commandKind = mcCommandSubtract;  // nothing pooled until the body says otherwise
-    action->commands[action->commandCount++] = cmd;
     action->hasCommands = 1;
     cmd->optional = 0;
     cmd->wildcardReturn = 0;
@@ -385,8 +380,7 @@ char* readCommand(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
 }
 
 char* readCommandList(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
-    return mcRdCommaList(ctx, p, action->commandCount, mcMaxCommands, "To Many commands",
-                         [&](char* q) { return readCommand(ctx, q, action); });
+    return mcRdItemsFrom(ctx, p, [&](char* q) { return readCommand(ctx, q, action); });
 }
 
 // Command replies of an action reply start with one of these letters.
@@ -517,27 +511,11 @@ char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* t
 }
 
 char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescriptor** slot, int keywordRead) {
-    auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
+    auto* map = mcTakeRecordAt<mcTdigitMapDescriptor>(ctx, p, "No available DigitMaps");
     *slot = map;
-    if (!map) return mcFailAt(ctx, p, "No available DigitMaps");
+    if (!map) return nullptr;
     if (char* after = mcReadDigitMapDescriptorFrom(ctx, p, map, keywordRead, 1)) return after;
     mcCPools::Release(mcPoolDigitMap, map, 1);
     *slot = nullptr;
     return nullptr;
-}
-
-int mcReadTerminationId(mcTParseContext* ctx, mcTterminationId* tid) {
-    return mcMoveToResult(ctx, mcReadTerminationIdFrom(ctx, ctx->pos, tid));
-}
-
-int mcReadContextProperty(mcTParseContext* ctx, mcTcontextProperties* props) {
-    return mcMoveToResult(ctx, readContextProperty(ctx, ctx->pos, props));
-}
-
-int mcReadActionRequest(mcTParseContext* ctx, mcTactionRequest* action) {
-    return mcMoveToResult(ctx, mcReadActionRequestFrom(ctx, ctx->pos, action));
-}
-
-int mcReadActionReply(mcTParseContext* ctx, mcTactionReply* reply) {
-    return mcMoveToResult(ctx, mcReadActionReplyFrom(ctx, ctx->pos, reply));
 }

@@ -2,6 +2,7 @@
 // encoding, and the readers every descriptor shares: package/item names,
 // property parameters, parameter values and extension names.
 
+#include "codec/records.h"
 #include "config/dictionary.h"
 #include "model/record_pools.h"
 #include "sdp/sdp_parser.h"
@@ -105,8 +106,8 @@ char* readOctetString(char* p, mcTparmValue* value) {
 char* readLongString(mcTParseContext* ctx, char* p, mcTparmValue* value) {
     value->valueType = mcValueText;
     value->text[0] = '\0';
-    auto* buffer = static_cast<mcTparmValueLongString*>(mcCPools::Alloc(mcPoolLongString, 0));
-    if (!buffer) return mcFailAt(ctx, p, "No more LongString buffers");
+    auto* buffer = mcTakeRecordAt<mcTparmValueLongString>(ctx, p, "No more LongString buffers");
+    if (!buffer) return nullptr;
     const char* message = nullptr;
     int n = 0;
     if (*p != '"') {
@@ -272,7 +273,7 @@ char* readLocalControl(mcTParseContext* ctx, char* p, mcTlocalControlDescriptor*
     });
 }
 
-// "LOCAL"/"L" or "REMOTE"/"R" { SDP }. The SDP reader works on pos.
+// "LOCAL"/"L" or "REMOTE"/"R" { SDP }.
 char* readLocalRemote(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* mediaHint) {
     const bool remote = parm->streamParmKind == mcStreamRemote;
     const mcTKeyword longForm = remote ? mcTKeyword("REMOTE") : mcTKeyword("LOCAL");
@@ -306,8 +307,8 @@ char* readStreamParmBody(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int
 // A stream parm in a record taken from the pool; *slot receives it only when
 // it was read, otherwise it goes back at once.
 char* readStreamParm(mcTParseContext* ctx, char* p, mcTstreamParm** slot, int* mediaHint) {
-    auto* parm = static_cast<mcTstreamParm*>(mcCPools::Alloc(mcPoolStreamParm, 0));
-    if (!parm) return mcFailAt(ctx, p, "No more streamParm buffers");
+    auto* parm = mcTakeRecordAt<mcTstreamParm>(ctx, p, "No more streamParm buffers");
+    if (!parm) return nullptr;
     if (!(p = readStreamParmBody(ctx, p, parm, mediaHint))) {
         mcCPools::Release(mcPoolStreamParm, parm, 1);
         return nullptr;
@@ -403,9 +404,8 @@ char* readMediaParm(mcTParseContext* ctx, char* p, mcTmediaDescriptor* media, in
         ++media->count;
         return readStreamDescriptor(ctx, p, &mp->stream, mediaHint);
     case 'T': {
-        auto* ts =
-            static_cast<mcTterminationStateDescriptor*>(mcCPools::Alloc(mcPoolTerminationState, 0));
-        if (!ts) return mcFailAt(ctx, p, "No more TerminationState buffers");
+        auto* ts = mcTakeRecordAt<mcTterminationStateDescriptor>(ctx, p, "No more TerminationState buffers");
+        if (!ts) return nullptr;
         ts->count = 0;
         mp->mediaParmKind = mcMediaTerminationState;
         mp->terminationState = ts;
@@ -543,7 +543,6 @@ constexpr mcTRdKeyword kMuxTypes[] = {
 
 }  // namespace
 
-// The termination-id reader works on pos.
 char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux,
                               int keywordRead) {
     mux->terminationIdCount = 0;
@@ -617,10 +616,6 @@ char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* pro
         }
     }
     return mcReadParmValueFrom(ctx, p, &prop->value, 0);
-}
-
-int mcReadPropertyParm(mcTParseContext* ctx, mcTpropertyParm* prop, int* mediaHint) {
-    return mcMoveToResult(ctx, mcReadPropertyParmFrom(ctx, ctx->pos, prop, mediaHint));
 }
 
 char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode) {

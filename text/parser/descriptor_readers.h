@@ -6,11 +6,10 @@
 // shared readers of package/item names, property parameters, parameter
 // values and extension names.
 //
-// Every reader takes the parse context and the record to fill and returns 1
-// on success, or 0 after exactly one report through mcReportError. Records
-// taken from the pools are attached (and counted) before they are read, so
-// mcCPools::FreeMessage finds them also after a failure; records that are
-// released at once on failure are no longer attached when the reader returns.
+// The readers pass the position as readers.h describes. Records taken from
+// the pools are attached (and counted) before they are read, so
+// mcCPools::FreeMessage finds them also after a failure; a record that is
+// given back at once on failure is left unattached.
 //
 // keywordRead is 1 when the caller has already stepped over the descriptor's
 // keyword (audit results do), 0 when the reader steps over it itself.
@@ -38,10 +37,6 @@ enum : int {
 // the name.
 int mcReadPkgdName(mcTParseContext* ctx, int itemKind, uint16_t* packageId, uint16_t* itemId);
 
-// Property parameter: a property name and its value. *mediaHint (may be
-// null) is updated from the package.
-int mcReadPropertyParm(mcTParseContext* ctx, mcTpropertyParm* prop, int* mediaHint);
-
 // Parameter value beginning with "=", ">", "<" or "#". valueMode is 0 for
 // properties and service-change extensions, otherwise the value type the
 // dictionary gives the event or signal parameter (3 octet string, 4 long
@@ -54,15 +49,11 @@ int mcReadParmValue(mcTParseContext* ctx, mcTparmValue* value, int valueMode);
 int mcReadExtensionName(mcTParseContext* ctx, char* name);
 
 // ---- position-passing forms ----------------------------------------------
-//
-// Position-passing forms of the readers of this header, for readers that keep
-// the position in a register: each takes the position and returns the one
-// after what it read, or null after its report with pos set where it
-// reported, so the position goes from step to step without a store to
-// ctx->pos and a reload of it at each step.
 
 char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* packageId,
                          uint16_t* itemId);
+// Property parameter: a property name and its value. *mediaHint (may be
+// null) is updated from the package.
 char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* prop, int* mediaHint);
 char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode);
 char* mcReadExtensionNameFrom(mcTParseContext* ctx, char* p, char* name);
@@ -114,9 +105,6 @@ enum : int {
     mcEventLevelEmbedded = 1,  // events embedded in an event parameter
     mcEventLevelBuffer = 2,  // events of an event buffer
 };
-
-// Requested event: name and optional { event parameters }.
-int mcReadRequestedEvent(mcTParseContext* ctx, mcTrequestedEvent* event, int level);
 
 // Events descriptor into a requestId, a count and an events array of the
 // given capacity (16 in commands, 50 in audit results).
@@ -174,21 +162,7 @@ inline char* mcReadSignalsDescriptorFrom(mcTParseContext* ctx, char* p, mcTsigna
     return mcReadSignalsDescriptorItemsFrom(ctx, p, &desc->count, desc->items, N, keywordRead);
 }
 
-// Signal list "= id { signals }", its keyword "SIGNALLIST"/"SL" already read.
-int mcReadSignalList(mcTParseContext* ctx, mcTsignalList* list);
-
-// One signal: name, dictionary defaults, optional { signal parameters }.
-int mcReadSignalRequest(mcTParseContext* ctx, mcTsignalRequest* signal);
-
 // Digit-map descriptor "DIGITMAP"/"DM" = name and/or { value }. With
 // allowBoth 0 (inside an event parameter) a name ends the descriptor.
 int mcReadDigitMapDescriptor(mcTParseContext* ctx, mcTdigitMapDescriptor* map, int keywordRead,
                              int allowBoth);
-
-// Digit-map value inside the braces: optional T, S and L timers, then the
-// digit string.
-int mcReadDigitMapValue(mcTParseContext* ctx, mcTdigitMapValue* value);
-
-// Digit string: one element or "(" up to 32 elements separated by "|" ")";
-// its text, as written, is copied into digitString (mcDigitStringSize bytes).
-int mcReadDigitString(mcTParseContext* ctx, char* digitString);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "codec/records.h"
 #include "config/dictionary.h"
 #include "model/record_pools.h"
 #include "text/parser/descriptor_readers.h"
@@ -49,8 +50,7 @@ int lookUpParameter(const char* name, uint16_t ownerPackage, uint16_t ownerItem,
     return mcFindParmByName(ownerPackage, ownerItem, name, length, kind, parmId, valueMode);
 }
 
-// The readers below take the position and return the one after what they
-// read, or null after their report. An event's parameters may embed events.
+// Declared ahead: an event's parameters may embed events.
 char* readRequestedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event, int level);
 
 // ---- event parameters ----------------------------------------------------------
@@ -129,8 +129,8 @@ char* readEmbed(mcTParseContext* ctx, char* p, mcTeventParameter* parm, int leve
 // An embedded digit map in a record taken from the pool, which goes back at
 // once when the digit map fails.
 char* readEventDigitMap(mcTParseContext* ctx, char* p, mcTeventParameter* parm) {
-    auto* map = static_cast<mcTdigitMapDescriptor*>(mcCPools::Alloc(mcPoolDigitMap, 0));
-    if (!map) return mcFailAt(ctx, p, "No more digitMap buffers");
+    auto* map = mcTakeRecordAt<mcTdigitMapDescriptor>(ctx, p, "No more digitMap buffers");
+    if (!map) return nullptr;
     if (!(p = mcReadDigitMapDescriptorFrom(ctx, p, map, 1, 0))) {
         mcCPools::Release(mcPoolDigitMap, map, 1);
         return nullptr;
@@ -188,12 +188,11 @@ char* readEventParameters(mcTParseContext* ctx, char* p, mcTrequestedEvent* even
                           ReadParm readParm) {
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
-        if (event->parameterCount == mcMaxEventParameters)
-            return mcFailAt(ctx, q, "Too many event parameters");
-        auto* parm = static_cast<mcTeventParameter*>(mcCPools::Alloc(mcPoolEventParameter, 0));
-        if (!parm) return mcFailAt(ctx, q, "No more EventParameter buffers");
+        mcTeventParameter* parm =
+            mcTakeLinkedRecord(ctx, q, event->parameters, event->parameterCount, mcMaxEventParameters,
+                               "Too many event parameters", "No more EventParameter buffers");
+        if (!parm) return nullptr;
         parm->eventParmKind = mcEvParmKeepActive;
-        event->parameters[event->parameterCount++] = parm;
         if (!(q = readParm(q, parm))) return nullptr;
         return mcSkipSeparatorsFrom(ctx, q, 0);
     });
@@ -205,8 +204,8 @@ char* readEventList(mcTParseContext* ctx, char* p, uint32_t* count, mcTrequested
                     int capacity, int level, const char* tooMany, const char* noBuffer) {
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (*count == static_cast<uint32_t>(capacity)) return mcFailAt(ctx, q, tooMany);
-        auto* event = static_cast<mcTrequestedEvent*>(mcCPools::Alloc(mcPoolRequestedEvent, 0));
-        if (!event) return mcFailAt(ctx, q, noBuffer);
+        auto* event = mcTakeRecordAt<mcTrequestedEvent>(ctx, q, noBuffer);
+        if (!event) return nullptr;
         if (!(q = readRequestedEvent(ctx, q, event, level))) {
             mcReleaseRequestedEvent(event);
             return nullptr;
@@ -319,8 +318,8 @@ char* mcReadObservedEventsDescriptorFrom(mcTParseContext* ctx, char* p,
         mcTobservedEvent* item = &desc->items[desc->count];
         item->timestampDate = item->timestampTime = 0;
         if (isDigit(*q) && !(q = readTimestamp(ctx, q, item))) return nullptr;
-        auto* event = static_cast<mcTrequestedEvent*>(mcCPools::Alloc(mcPoolRequestedEvent, 0));
-        if (!event) return mcFailAt(ctx, q, "No more requested event buffers");
+        auto* event = mcTakeRecordAt<mcTrequestedEvent>(ctx, q, "No more requested event buffers");
+        if (!event) return nullptr;
         if (!(q = readObservedEvent(ctx, q, event))) {
             mcReleaseRequestedEvent(event);
             return nullptr;
@@ -418,16 +417,14 @@ char* readSigParameter(mcTParseContext* ctx, char* p, mcTsignalRequest* signal,
                          "Unknown signal parameter");
 }
 
-// A signal parameter record from the pool, appended to the signal; null
-// after the report (at p) when the pool is empty.
+// A signal parameter record from the pool, appended to the signal and
+// counted; null after the report (at p) when the signal is full or the pool
+// is empty.
 mcTsigParameter* appendSigParameter(mcTParseContext* ctx, char* p, mcTsignalRequest* signal) {
-    auto* parm = static_cast<mcTsigParameter*>(mcCPools::Alloc(mcPoolSigParameter, 0));
-    if (!parm) {
-        mcFailAt(ctx, p, "No more sigParameter buffers");
-        return nullptr;
-    }
-    parm->sigParmKind = mcSigParmKeepActive;
-    signal->parameters[signal->parameterCount++] = parm;
+    mcTsigParameter* parm =
+        mcTakeLinkedRecord(ctx, p, signal->parameters, signal->parameterCount, mcMaxSignalParameters,
+                           "To Many signal parameters", "No more sigParameter buffers");
+    if (parm) parm->sigParmKind = mcSigParmKeepActive;
     return parm;
 }
 
@@ -452,8 +449,6 @@ char* readSignalRequest(mcTParseContext* ctx, char* p, mcTsignalRequest* signal)
     if (*p != '{') return p;
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
-        if (signal->parameterCount == mcMaxSignalParameters)
-            return mcFailAt(ctx, q, "To Many signal parameters");
         mcTsigParameter* parm = appendSigParameter(ctx, q, signal);
         if (!parm || !(q = readSigParameter(ctx, q, signal, parm, hasDefaults))) return nullptr;
         return mcSkipSeparatorsFrom(ctx, q, 0);
@@ -468,12 +463,11 @@ char* readSignalList(mcTParseContext* ctx, char* p, mcTsignalList* list) {
         !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
-        if (list->count == mcMaxSignalListSignals)
-            return mcFailAt(ctx, q, "Number of signals in list exceeded limit");
-        auto* signal = static_cast<mcTsignalRequest*>(mcCPools::Alloc(mcPoolSignalRequest, 0));
-        if (!signal) return mcFailAt(ctx, q, "No more signalRequest buffers");
+        mcTsignalRequest* signal =
+            mcTakeLinkedRecord(ctx, q, list->signals, list->count, mcMaxSignalListSignals,
+                               "Number of signals in list exceeded limit", "No more signalRequest buffers");
+        if (!signal) return nullptr;
         signal->parameterCount = 0;
-        list->signals[list->count++] = signal;
         if (!(q = readSignalRequest(ctx, q, signal))) return nullptr;
         return mcSkipSeparatorsFrom(ctx, q, 0);
     });
@@ -491,16 +485,16 @@ char* readSignalsItem(mcTParseContext* ctx, char* p, mcTsignalsItem* item, uint3
         isList = true;
     }
     if (isList) {
-        auto* list = static_cast<mcTsignalList*>(mcCPools::Alloc(mcPoolSignalList, 0));
-        if (!list) return mcFailAt(ctx, p, "No more SignalList buffers");
+        auto* list = mcTakeRecordAt<mcTsignalList>(ctx, p, "No more SignalList buffers");
+        if (!list) return nullptr;
         list->count = 0;
         item->signalsItemKind = mcSignalsItemList;
         item->signalList = list;
         ++*count;
         return readSignalList(ctx, p, list);
     }
-    auto* signal = static_cast<mcTsignalRequest*>(mcCPools::Alloc(mcPoolSignalRequest, 0));
-    if (!signal) return mcFailAt(ctx, p, "No more SignalRequest buffers");
+    auto* signal = mcTakeRecordAt<mcTsignalRequest>(ctx, p, "No more SignalRequest buffers");
+    if (!signal) return nullptr;
     signal->parameterCount = 0;
     item->signalsItemKind = mcSignalsItemSignal;
     item->signal = signal;
@@ -687,10 +681,6 @@ char* mcReadDigitMapDescriptorFrom(mcTParseContext* ctx, char* p, mcTdigitMapDes
 
 // ---- events ---------------------------------------------------------------------------
 
-int mcReadRequestedEvent(mcTParseContext* ctx, mcTrequestedEvent* event, int level) {
-    return mcMoveToResult(ctx, readRequestedEvent(ctx, ctx->pos, event, level));
-}
-
 int mcReadEventsDescriptorItems(mcTParseContext* ctx, uint32_t* requestId, uint32_t* count,
                                 mcTrequestedEvent** events, int capacity, int keywordRead,
                                 int level) {
@@ -713,14 +703,6 @@ int mcReadObservedEventsDescriptor(mcTParseContext* ctx, mcTobservedEventsDescri
 
 // ---- signals -----------------------------------------------------------------------------
 
-int mcReadSignalRequest(mcTParseContext* ctx, mcTsignalRequest* signal) {
-    return mcMoveToResult(ctx, readSignalRequest(ctx, ctx->pos, signal));
-}
-
-int mcReadSignalList(mcTParseContext* ctx, mcTsignalList* list) {
-    return mcMoveToResult(ctx, readSignalList(ctx, ctx->pos, list));
-}
-
 int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsignalsItem* items,
                                  int capacity, int keywordRead) {
     return mcMoveToResult(
@@ -728,14 +710,6 @@ int mcReadSignalsDescriptorItems(mcTParseContext* ctx, uint32_t* count, mcTsigna
 }
 
 // ---- digit maps ------------------------------------------------------------------------------
-
-int mcReadDigitString(mcTParseContext* ctx, char* digitString) {
-    return mcMoveToResult(ctx, readDigitString(ctx, ctx->pos, digitString));
-}
-
-int mcReadDigitMapValue(mcTParseContext* ctx, mcTdigitMapValue* value) {
-    return mcMoveToResult(ctx, readDigitMapValue(ctx, ctx->pos, value));
-}
 
 int mcReadDigitMapDescriptor(mcTParseContext* ctx, mcTdigitMapDescriptor* map, int keywordRead,
                              int allowBoth) {

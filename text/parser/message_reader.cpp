@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "codec/records.h"
 #include "model/record_pools.h"
 #include "text/parser/parser.h"
 #include "text/parser/reader_support.h"
@@ -24,53 +25,45 @@ bool isAlpha(char c) { return mcRdIs(c, MC_CC_ALPHA); }
 bool isAlnum(char c) { return mcRdIs(c, MC_CC_ALPHA | MC_CC_DIGIT); }
 
 // "0x" or "0X" in front of a hexadecimal authentication value.
-int readHexPrefix(mcTParseContext* ctx, const char* message) {
-    if (ctx->pos[0] != '0' || (ctx->pos[1] != 'x' && ctx->pos[1] != 'X')) return mcRdFail(ctx, message);
-    mcRdStep(ctx, 2);
-    return 1;
+char* readHexPrefix(mcTParseContext* ctx, char* p, const char* message) {
+    if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return mcFailAt(ctx, p, message);
+    return p + 2;
 }
 
-// Copies up to max hexadecimal digits into dest (no terminator); returns the count.
-int copyHex(mcTParseContext* ctx, char* dest, int max) {
+// Copies up to max hexadecimal digits at p into dest (no terminator), their
+// count into *count; the position after them.
+char* copyHex(char* p, char* dest, int max, int* count) {
     int n = 0;
-    while (n < max && isHex(*ctx->pos)) {
-        dest[n++] = *ctx->pos;
-        mcRdStep(ctx, 1);
-    }
-    return n;
+    while (n < max && isHex(*p)) dest[n++] = *p++;
+    *count = n;
+    return p;
 }
 
-int readAuthColon(mcTParseContext* ctx) {
-    if (*ctx->pos != ':') return mcRdFail(ctx, "Missing COLON in authentication");
-    mcRdStep(ctx, 1);
-    return 1;
+char* readAuthColon(mcTParseContext* ctx, char* p) {
+    if (*p != ':') return mcFailAt(ctx, p, "Missing COLON in authentication");
+    return p + 1;
 }
 
-int readAuthenticationHeader(mcTParseContext* ctx, mcTauthHeader* auth) {
-    if (mcMatchKeyword(ctx->pos, "AUTHENTICATION") == 0) {
-        mcRdStep(ctx, 14);
+// The authentication header at p, whose first letter is an A.
+char* readAuthenticationHeader(mcTParseContext* ctx, char* p, mcTauthHeader* auth) {
+    if (mcMatchKeyword(p, "AUTHENTICATION") == 0) {
+        p += 14;
     } else {
-        if (mcFold(ctx->pos[1]) != 'U') return mcRdFail(ctx, "Unexpected input: ");
-        mcRdStep(ctx, 2);
+        if (mcFold(p[1]) != 'U') return mcFailAt(ctx, p, "Unexpected input: ");
+        p += 2;
     }
-    if (!mcExpectChar(ctx, '=', 0)) return 0;
-    if (!readHexPrefix(ctx, "Unexpected input")) return 0;
-    copyHex(ctx, auth->spi, sizeof auth->spi);
-    if (!readAuthColon(ctx)) return 0;
-    if (!readHexPrefix(ctx, "Unexpected character")) return 0;
-    copyHex(ctx, auth->sequenceNumber, sizeof auth->sequenceNumber);
-    if (!readAuthColon(ctx)) return 0;
-    if (!readHexPrefix(ctx, "Unexpected character")) return 0;
-    const int n = copyHex(ctx, auth->authData, sizeof auth->authData);
-    if (n < kMinAuthDataDigits) return mcRdFail(ctx, "AuthData smaller than 24");
+    int n;
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = readHexPrefix(ctx, p, "Unexpected input"))) return nullptr;
+    p = copyHex(p, auth->spi, sizeof auth->spi, &n);
+    if (!(p = readAuthColon(ctx, p)) || !(p = readHexPrefix(ctx, p, "Unexpected character"))) return nullptr;
+    p = copyHex(p, auth->sequenceNumber, sizeof auth->sequenceNumber, &n);
+    if (!(p = readAuthColon(ctx, p)) || !(p = readHexPrefix(ctx, p, "Unexpected character"))) return nullptr;
+    p = copyHex(p, auth->authData, sizeof auth->authData, &n);
+    if (n < kMinAuthDataDigits) return mcFailAt(ctx, p, "AuthData smaller than 24");
     if (n < static_cast<int>(sizeof auth->authData)) auth->authData[n] = '\0';
     auth->authDataLength = n;
-    return mcSkipSeparators(ctx, 0);
+    return mcSkipSeparatorsFrom(ctx, p, 0);
 }
-
-// The sender identity's readers keep the position in a register: each
-// takes it and returns the position after what it read, or null after its
-// report (with pos set where it failed).
 
 // "<" name ">", stored with its brackets.
 char* readDomainName(mcTParseContext* ctx, char* p, mcTmId* mid) {
@@ -180,8 +173,7 @@ char* readBracketedAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
 char* readPort(mcTParseContext* ctx, char* p, mcTmId* mid) {
     if (p == nullptr || *p != ':') return p;
     mid->portPresent = 1;
-    // Summed in a register: the record may alias the text, so a sum kept
-    // in the record would be stored and loaded again at every digit.
+    // Summed in a local and stored once (see docs/architecture.md, Reading).
     uint16_t port = 0;
     ++p;
     for (int digits = 0; digitValue(*p) <= 9; ++digits, ++p) {
@@ -263,9 +255,6 @@ char* readMId(mcTParseContext* ctx, char* p, mcTmId* mid) {
 
 // ---- transactions ----------------------------------------------------------
 
-// The transaction readers keep the position in a register as the sender
-// identity's readers do, and hand it to the action readers the same way.
-
 // "=" transaction id "{".
 char* readTransactionHeader(mcTParseContext* ctx, char* p, uint32_t* transactionId) {
     p = mcSkipSeparatorsFrom(ctx, p, 0);
@@ -290,11 +279,10 @@ char* readTransactionRequest(mcTParseContext* ctx, char* p, mcTtransactionReques
     p = readTransactionHeader(ctx, p, &req->transactionId);
     if (p == nullptr) return nullptr;
     for (bool closed = false; !closed;) {
-        if (req->actionCount == mcMaxActions) return mcFailAt(ctx, p, "To Many actions");
-        auto* action = static_cast<mcTactionRequest*>(mcCPools::Alloc(mcPoolActionRequest, 0));
-        if (!action) return mcFailAt(ctx, p, "Failed allocating ActionRequest");
         // Counted before it is read, so that a failed action is returned too.
-        req->actions[req->actionCount++] = action;
+        mcTactionRequest* action = mcTakeLinkedRecord(ctx, p, req->actions, req->actionCount, mcMaxActions,
+                                                      "To Many actions", "Failed allocating ActionRequest");
+        if (!action) return nullptr;
         p = mcReadActionRequestFrom(ctx, p, action);
         if (p) p = readListContinuation(ctx, p, &closed);
         if (p == nullptr) return nullptr;
@@ -304,10 +292,10 @@ char* readTransactionRequest(mcTParseContext* ctx, char* p, mcTtransactionReques
 
 char* readActionReplies(mcTParseContext* ctx, char* p, mcTtransactionReplyActions* replies) {
     for (;;) {
-        if (replies->actionReplyCount == mcMaxActionReplies) return mcFailAt(ctx, p, "To Many action replys");
-        auto* reply = static_cast<mcTactionReply*>(mcCPools::Alloc(mcPoolActionReply, 0));
-        if (!reply) return mcFailAt(ctx, p, "No available action replies");
-        replies->actionReplies[replies->actionReplyCount++] = reply;
+        mcTactionReply* reply =
+            mcTakeLinkedRecord(ctx, p, replies->actionReplies, replies->actionReplyCount, mcMaxActionReplies,
+                               "To Many action replys", "No available action replies");
+        if (!reply) return nullptr;
         p = mcReadActionReplyFrom(ctx, p, reply);
         if (p) p = mcSkipSeparatorsFrom(ctx, p, 0);
         if (p == nullptr || *p != ',') return p;
@@ -504,15 +492,9 @@ char* readHeader(mcTParseContext* ctx, char* p, mcTMegacoMessage* message) {
 
 }  // namespace
 
-int mcReadVersion(mcTParseContext* ctx, int8_t* version) {
-    return mcMoveToResult(ctx, readVersion(ctx, ctx->pos, version));
-}
-
 char* mcReadVersionFrom(mcTParseContext* ctx, char* p, int8_t* version) { return readVersion(ctx, p, version); }
 
 char* mcReadMIdFrom(mcTParseContext* ctx, char* p, mcTmId* mid) { return readMId(ctx, p, mid); }
-
-int mcReadMId(mcTParseContext* ctx, mcTmId* mid) { return mcMoveToResult(ctx, readMId(ctx, ctx->pos, mid)); }
 
 char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc, int allowEofAfter) {
     desc->errorCode = 0;
@@ -524,7 +506,7 @@ char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescripto
     else
         return mcFailAt(ctx, p, "Unknown token");
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
-    uint32_t code = 0;  // summed in a register: the record may alias the text
+    uint32_t code = 0;  // summed in a local, stored once
     for (int digits = 0; isDigit(*p); ++digits, ++p) {
         if (digits == kMaxErrorCodeDigits) {
             desc->errorCode = code;
@@ -559,14 +541,10 @@ char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescripto
     return mcExpectCharFrom(ctx, p, '}', allowEofAfter);
 }
 
-int mcReadErrorDescriptor(mcTParseContext* ctx, mcTerrorDescriptor* desc, int allowEofAfter) {
-    return mcMoveToResult(ctx, mcReadErrorDescriptorFrom(ctx, ctx->pos, desc, allowEofAfter));
-}
-
 int mcReadMessage(mcTParseContext* ctx, mcTMegacoMessage* message) {
-    if (!mcSkipSeparators(ctx, 0)) return 0;
-    if (mcFold(*ctx->pos) == 'A' && !readAuthenticationHeader(ctx, &message->auth)) return 0;
-    char* p = readHeader(ctx, ctx->pos, message);
+    char* p = mcSkipSeparatorsFrom(ctx, ctx->pos, 0);
+    if (p && mcFold(*p) == 'A') p = readAuthenticationHeader(ctx, p, &message->auth);
+    if (p) p = readHeader(ctx, p, message);
     if (p) p = readMId(ctx, p, &message->mId);
     if (p) p = mcRequireSeparatorFrom(ctx, p);
     if (p == nullptr) return 0;

@@ -7,15 +7,6 @@
 
 #include "codec/scanner.h"
 
-// Steps over n characters that contain no line break.
-inline void mcRdStep(mcTParseContext* ctx, int n) { ctx->pos += n; }
-
-// Reports message and returns 0, so a reader can write `return mcRdFail(...)`.
-inline int mcRdFail(mcTParseContext* ctx, const char* message) {
-    mcReportError(ctx, message);
-    return 0;
-}
-
 inline bool mcRdIs(char c, uint8_t classBits) { return (mcClassOf(c) & classBits) != 0; }
 
 // Length of a NUL-terminated text, usable at compile time.

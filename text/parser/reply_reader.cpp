@@ -1,6 +1,7 @@
 // Command replies, audit descriptors and audit returns, statistics and
 // packages, service-change parameters and topology of the text encoding.
 
+#include "codec/records.h"
 #include "config/dictionary.h"
 #include "config/termination_id.h"
 #include "model/record_pools.h"
@@ -19,10 +20,6 @@ bool isDigit(char c) { return mcRdIs(c, MC_CC_DIGIT); }
 bool isAlpha(char c) { return mcRdIs(c, MC_CC_ALPHA); }
 bool isNameChar(char c) { return mcRdIs(c, MC_CC_ALPHA | MC_CC_DIGIT) || c == '_'; }
 bool isSeparator(char c) { return mcRdIs(c, MC_CC_SEPARATOR); }
-
-// The readers below take the position and return the one after what they
-// read, or null after their report (see readers.h); they store pos only
-// around the readers of other files, which work on it.
 
 // ---- audit items and audit returns -------------------------------------------
 
@@ -135,11 +132,12 @@ char* readAuditReturnParameter(mcTParseContext* ctx, char* p, mcTauditReturnPara
 // the list has been released and the count is 0.
 char* readAuditReturnList(mcTParseContext* ctx, char* p, mcTauditReturnList* list) {
     list->count = 0;
-    p = mcRdCommaList(ctx, p, list->count, mcMaxAuditReturns, "To Many audit return parameters", [&](char* q) {
-        auto* param = static_cast<mcTauditReturnParameter*>(mcCPools::Alloc(mcPoolAuditReturnParameter, 0));
-        if (!param) return mcFailAt(ctx, q, "No more auditReturnParameter bufs");
+    p = mcRdItemsFrom(ctx, p, [&](char* q) -> char* {
+        mcTauditReturnParameter* param =
+            mcTakeLinkedRecord(ctx, q, list->items, list->count, mcMaxAuditReturns, "To Many audit return parameters",
+                               "No more auditReturnParameter bufs");
+        if (!param) return nullptr;
         param->parameterKind = mcArAuditItem;  // holds nothing pooled until its kind is known
-        list->items[list->count++] = param;
         return readAuditReturnParameter(ctx, q, param);
     });
     if (p) return p;
@@ -319,10 +317,7 @@ char* readPackagesItem(mcTParseContext* ctx, char* p, mcTpackagesItem* item) {
     int len = 0;
     while (isNameChar(p[len])) ++len;
     char* end = p + len;
-    const char saved = *end;
-    *end = '\0';
-    mcGetPackageInd(p, &item->packageId, mcDictModeText);
-    *end = saved;
+    mcFindPackageByName(p, len, &item->packageId);
     if (!(p = mcExpectCharFrom(ctx, end, '-', 0)) || !(p = mcRdDecimalFrom(ctx, p, &item->version)))
         return nullptr;
     return mcSkipSeparatorsFrom(ctx, p, 0);
@@ -366,7 +361,6 @@ char* readTimestamp(mcTParseContext* ctx, char* p, mcTserviceChangeTimestamp* ts
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-// The identity is read by mcReadMId, which works on pos.
 char* readServiceChangeAddress(mcTParseContext* ctx, char* p, mcTserviceChangeAddress* addr) {
     if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICECHANGEADDRESS", "AD", "Illegal token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
@@ -450,7 +444,6 @@ char* readDelay(mcTParseContext* ctx, char* p, uint32_t* delay) {
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
-// The version is read by mcReadVersion, which works on pos.
 char* readProfile(mcTParseContext* ctx, char* p, mcTserviceChangeProfile* profile) {
     if (!(p = mcRdEitherKeywordFrom(ctx, p, "PROFILE", "PF", "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
@@ -569,20 +562,16 @@ char* mcReadCommandReplyListFrom(mcTParseContext* ctx, char* p, mcTactionReply* 
     mcTactionReplyBody* body = &reply->normal;
     body->commandReplyCount = 0;
     return mcRdCommaList(ctx, p, body->commandReplyCount, mcMaxCommandReplies, "To Many command replys",
-                         [&](char* q) {
+                         [&](char* q) -> char* {
                              const int kind = commandReplyKind(q);
                              if (kind < 0) return mcFailAt(ctx, q, "Unexpected input");
-                             auto* cr = static_cast<mcTcommandReplys*>(mcCPools::Alloc(mcPoolCommandReply, 0));
-                             if (!cr) return mcFailAt(ctx, q, "No more CommandReply buffers");
+                             auto* cr = mcTakeRecordAt<mcTcommandReplys>(ctx, q, "No more CommandReply buffers");
+                             if (!cr) return nullptr;
                              // Each body reader first marks its reply as holding nothing pooled.
                              cr->replyKind = static_cast<uint32_t>(kind);
                              body->commandReplies[body->commandReplyCount++] = cr;
                              return readCommandReply(ctx, q, cr);
                          });
-}
-
-int mcReadCommandReplyList(mcTParseContext* ctx, mcTactionReply* reply) {
-    return mcMoveToResult(ctx, mcReadCommandReplyListFrom(ctx, ctx->pos, reply));
 }
 
 char* mcReadAuditDescriptorFrom(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit) {
@@ -601,48 +590,20 @@ char* mcReadAuditDescriptorFrom(mcTParseContext* ctx, char* p, mcTauditDescripto
     return mcExpectCharFrom(ctx, p, '}', 0);
 }
 
-int mcReadAuditDescriptor(mcTParseContext* ctx, mcTauditDescriptor* audit) {
-    return mcMoveToResult(ctx, mcReadAuditDescriptorFrom(ctx, ctx->pos, audit));
-}
-
-int mcReadAuditItem(mcTParseContext* ctx, uint32_t* code) {
-    return mcMoveToResult(ctx, readAuditItem(ctx, ctx->pos, code));
-}
-
-int mcReadAuditReturnList(mcTParseContext* ctx, mcTauditReturnList* list) {
-    return mcMoveToResult(ctx, readAuditReturnList(ctx, ctx->pos, list));
-}
-
-int mcReadStatisticsDescriptor(mcTParseContext* ctx, mcTstatisticsDescriptor* stats, int keywordRead) {
-    return mcMoveToResult(ctx, readStatisticsDescriptor(ctx, ctx->pos, stats, keywordRead));
-}
-
-int mcReadPackagesDescriptor(mcTParseContext* ctx, mcTpackagesDescriptor* pkgs, int keywordRead) {
-    return mcMoveToResult(ctx, readPackagesDescriptor(ctx, ctx->pos, pkgs, keywordRead));
-}
-
 char* mcReadServiceChangeParmsFrom(mcTParseContext* ctx, char* p, mcTserviceChangeParms* parms) {
     return readServices<readServiceChangeParm>(ctx, p, parms, mcMaxServiceChangeParms, "Missing SERVICES token",
                                                "To Many serviceChange parms");
-}
-
-int mcReadServiceChangeParms(mcTParseContext* ctx, mcTserviceChangeParms* parms) {
-    return mcMoveToResult(ctx, mcReadServiceChangeParmsFrom(ctx, ctx->pos, parms));
 }
 
 char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProperty* prop) {
     mcTtopologyProperty* topo = &prop->topology;
     topo->tripletCount = 0;
     if (!(p = mcRdOpenKeywordFrom(ctx, p, "TOPOLOGY", 'P'))) return nullptr;
-    return mcRdBracedCommaList(ctx, p, topo->tripletCount, mcMaxTopologyTriplets, "Too many topology triplets",
-                               [&](char* q) {
-                                   auto* t = static_cast<mcTtopologyTriplet*>(mcCPools::Alloc(mcPoolTopologyTriplet, 0));
-                                   if (!t) return mcFailAt(ctx, q, "No more topology triplets buffers");
-                                   topo->triplets[topo->tripletCount++] = t;
-                                   return readTopologyTriplet(ctx, q, t);
-                               });
-}
-
-int mcReadTopologyDescriptor(mcTParseContext* ctx, mcTcontextProperty* prop) {
-    return mcMoveToResult(ctx, mcReadTopologyDescriptorFrom(ctx, ctx->pos, prop));
+    return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
+        mcTtopologyTriplet* t =
+            mcTakeLinkedRecord(ctx, q, topo->triplets, topo->tripletCount, mcMaxTopologyTriplets,
+                               "Too many topology triplets", "No more topology triplets buffers");
+        if (!t) return nullptr;
+        return readTopologyTriplet(ctx, q, t);
+    });
 }

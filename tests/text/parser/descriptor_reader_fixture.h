@@ -1,69 +1,41 @@
 #pragma once
 
-// Fixture of the descriptor and event reader tests. Each run reads a text
-// held in a buffer of exactly its size with one reader, into records of a
-// small holder message (an AMM parameter, a notify command and an audit
-// return parameter), then checks that the text is unchanged and, when the
-// next run starts or the test ends, that mcCPools::FreeMessage on the holder
-// returned every record the reader took, whether it succeeded or not.
+// Fixture of the descriptor and event reader tests: one reader on the reader
+// fixture (tests/support/reader_fixture.h), which holds the text in an
+// allocation of exactly its size and checks the text unchanged and one
+// report after a failure or none after a success. The reader reads into
+// records of a small holder message (an AMM parameter, a notify command and
+// an audit return parameter); when the next run starts or the test ends,
+// mcCPools::FreeMessage on the holder must return every record the reader
+// took, whether it succeeded or not.
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "config/dictionary.h"
-#include "config/parse_utils.h"
-#include "model/pool_stats.h"
-#include "model/record_pools.h"
+#include "support/reader_fixture.h"
 #include "text/parser/descriptor_readers.h"
-#include "codec/scanner.h"
 
-class DescriptorReaderFixture : public ::testing::Test {
+using mcreadertest::withPoolExhausted;
+
+class DescriptorReaderFixture : public mcreadertest::ReaderFixture {
 protected:
-    static void SetUpTestSuite() {
-        mcParseUtilsInit(0, 0);
-        mcCPools::Init(200, 1);
-        ASSERT_EQ(mcParseUtilsInitData(&config_, 0, "A", "B", "C", 0, 0, 0, 0, nullptr, nullptr), 0);
-    }
-
-    void TearDown() override { release(); }
-
     // Reads text with reader; returns its result. The holder of the previous
     // run is released (and checked) first.
     int run(const std::string& text, const std::function<int(mcTParseContext*)>& reader) {
-        release();
-        build();
-        std::vector<char> buf(text.begin(), text.end());
-        buf.push_back('\0');
-        const std::vector<char> original = buf;
-        char errorText[mcParseErrorTextSize] = {};
-        mcInitParseContext(&ctx_, buf.data(), nullptr, errorText, ksSDPNetIN, &config_, 0);
-        const int result = reader(&ctx_);
-        EXPECT_EQ(buf, original) << "input text changed: " << text;
-        EXPECT_EQ(ctx_.errorFlag, result ? 0 : 1) << text;
-        if (result) {
-            EXPECT_EQ(errorText[0], '\0') << "report on success: " << text;
-        } else {
-            EXPECT_NE(errorText[0], '\0') << "no report: " << text;
-        }
-        error_ = errorText;
-        consumed_ = static_cast<int>(ctx_.pos - buf.data());
-        ctx_.pos = nullptr;
+        const int result = runReader(
+            text, mcreadertest::InputForm::text, reader, {ksSDPNetIN, &config_, 0}, [this] { build(); },
+            [this] { mcCPools::FreeMessage(holder_); });
+        error_ = lastRun().report;
+        consumed_ = lastRun().consumed;
         return result;
     }
 
     // The message of the last report.
-    std::string message() const {
-        const size_t at = error_.find(' ', error_.find("C:"));
-        const size_t end = error_.rfind(" Char is: ");
-        if (at == std::string::npos || end == std::string::npos || end < at) return error_;
-        return error_.substr(at + 1, end - at - 1);
-    }
+    std::string message() const { return mcreadertest::reportMessage(error_); }
 
     // The AMM parameter of the holder, cleared and given the kind.
     mcTammParameter* amm(uint32_t kind) {
@@ -98,27 +70,12 @@ protected:
         return p->digitMap;
     }
 
-    // reader, run with every free record of pool taken, so that the reader's
-    // next allocation from it fails; the records go back afterwards.
-    static std::function<int(mcTParseContext*)> withPoolExhausted(
-        int pool, std::function<int(mcTParseContext*)> reader) {
-        return [pool, reader](mcTParseContext* c) {
-            std::vector<void*> taken;
-            while (void* r = mcCPools::Alloc(pool, 0)) taken.push_back(r);
-            const int ok = reader(c);
-            for (void* r : taken) mcCPools::Release(pool, r, 1);
-            return ok;
-        };
-    }
-
     static void* take(int pool) {
         void* r = mcCPools::Alloc(pool, 1);
         EXPECT_NE(r, nullptr) << "pool " << pool;
         return r;
     }
 
-    static inline ksTParseUtilData config_{};
-    mcTParseContext ctx_{};
     std::string error_;
     int consumed_ = 0;  // characters the last run stepped over
 
@@ -126,8 +83,8 @@ private:
     mcTcommandRequest& command() { return *holder_->transactions[0].request.actions[0]->commands[0]; }
 
     void build() {
-        for (int p = 0; p < mcPoolCount; ++p) freeBefore_[p] = mcPoolFreeCount(p);
-        std::memset(holder_.get(), 0, sizeof(mcTMegacoMessage));
+        holder_ = &record();
+        std::memset(holder_, 0, sizeof(mcTMegacoMessage));
         mcTMegacoMessage& m = *holder_;
         m.bodyKind = mcBodyTransactions;
         m.transactionCount = 2;
@@ -164,20 +121,9 @@ private:
         cr->amm.auditReturn.count = 1;
         cr->amm.auditReturn.items[0] = static_cast<mcTauditReturnParameter*>(take(mcPoolAuditReturnParameter));
         cr->amm.auditReturn.items[0]->parameterKind = mcArAuditItem;
-        built_ = true;
     }
 
-    void release() {
-        if (!built_) return;
-        built_ = false;
-        mcCPools::FreeMessage(holder_.get());
-        for (int p = 0; p < mcPoolCount; ++p)
-            EXPECT_EQ(mcPoolFreeCount(p), freeBefore_[p]) << "records of pool " << p << " not returned";
-    }
-
-    std::unique_ptr<mcTMegacoMessage> holder_ = std::make_unique<mcTMegacoMessage>();
-    std::array<int, mcPoolCount> freeBefore_{};
-    bool built_ = false;
+    mcTMegacoMessage* holder_ = nullptr;
 };
 
 // The characters of a text, repeated.

@@ -10,6 +10,7 @@
 
 #include "config/parse_utils.h"
 #include "sdp/sdp_writer.h"
+#include "support/reader_fixture.h"
 #include "text/parser/descriptor_readers.h"
 #include "codec/scanner.h"
 #include "text/synth/descriptor_writers.h"
@@ -274,12 +275,12 @@ protected:
 
     template <typename Record, typename Read>
     static Record read(const std::string& text, Read reader) {
-        std::string buffer = text + " }";  // the readers look past the descriptor
-        char error[mcParseErrorTextSize] = {};
-        mcTParseContext ctx;
-        mcInitParseContext(&ctx, buffer.data(), nullptr, error, ksSDPNetIN, synthtest::textConfig(), 0);
         auto record = blank<Record>();
-        EXPECT_EQ(reader(&ctx, &record), 1) << text << ": " << error;
+        const mcreadertest::ReaderRun run = mcreadertest::readOnContext(
+            text + " }",  // the readers look past the descriptor
+            mcreadertest::InputForm::text, [&](mcTParseContext* ctx) { return reader(ctx, &record); },
+            {ksSDPNetIN, synthtest::textConfig(), 0});
+        EXPECT_EQ(run.result, 1) << text << ": " << run.report;
         return record;
     }
 

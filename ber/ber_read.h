@@ -1,0 +1,198 @@
+#pragma once
+
+// Reading steps of the binary encoding (BER) shared by every binary reader:
+// identifier and length octets, integer and boolean contents, skipping an
+// element, the end-of-contents octets, and the walk over the components of
+// a constructed element (SEQUENCE and SEQUENCE OF) in both length forms.
+//
+// Every step reads at ctx->pos and moves it past what it read; it returns 1,
+// or 0 after exactly one report through mcReportError.
+//
+// Bounds: ctx->end is the first octet a read may not reach. It starts as the
+// end of the input; while the content of a definite-length element is read
+// (mcBerOpen to mcBerClose) it is that content's end. A header whose length
+// octets or content would reach past ctx->end is refused when it is read, so
+// every content step after it reads inside the input and inside every
+// enclosing element.
+
+#include <cstdint>
+
+#include "codec/scanner.h"
+
+// Classes of an identifier octet.
+enum : int { mcBerUniversal = 0, mcBerApplication = 1, mcBerContext = 2, mcBerPrivate = 3 };
+
+// Universal tag numbers the readers look for.
+enum : int {
+    mcBerTagInteger = 2,
+    mcBerTagBitString = 3,
+    mcBerTagOctetString = 4,
+    mcBerTagSequence = 16,
+    mcBerTagIa5String = 22,
+};
+
+// The length of an element read in the indefinite form.
+constexpr int32_t mcBerIndefinite = -1;
+
+// Reports of the primitives.
+inline constexpr const char* mcBerMsgExceeded = "Wrong message format: Exceeded defined length";
+inline constexpr const char* mcBerMsgHighTag = "High tag number form not supported";
+inline constexpr const char* mcBerMsgIndefinitePrimitive = "Primitive of indefinite length";
+inline constexpr const char* mcBerMsgRange = "Integer not in range";
+inline constexpr const char* mcBerMsgBoolean = "Boolean length should be 1";
+inline constexpr const char* mcBerMsgEndOfContents = "Missing UNIVERSAL 0 TLV";
+
+// Identifier and length of one element.
+struct mcTBerHeader {
+    int cls;  // mcBerUniversal .. mcBerPrivate
+    int constructed;  // 1 constructed, 0 primitive
+    int tag;  // 0 to 30
+    int32_t length;  // content length, or mcBerIndefinite
+};
+
+// Reports message at the current position; returns 0.
+inline int mcBerFail(mcTParseContext* ctx, const char* message) {
+    mcReportError(ctx, message);
+    return 0;
+}
+
+// Reads identifier and length octets. Refused: no octet left, tag number 31,
+// more than four length octets or a length above 2^31 - 1, and length octets
+// or a definite content that reach past ctx->end (all mcBerMsgExceeded but
+// the tag, mcBerMsgHighTag).
+int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
+inline int mcBerGetHeader(mcTParseContext* ctx, mcTBerHeader* h) {
+    const char* p = ctx->pos;
+    // The common case, a low tag number and a short definite length inside
+    // the bound, takes two octets and two tests.
+    if (ctx->end - p >= 2) {
+        const uint8_t id = static_cast<uint8_t>(p[0]);
+        const uint8_t len = static_cast<uint8_t>(p[1]);
+        if ((id & 0x1F) != 0x1F && len < 0x80 && len <= ctx->end - p - 2) {
+            h->cls = id >> 6;
+            h->constructed = (id >> 5) & 1;
+            h->tag = id & 0x1F;
+            h->length = len;
+            ctx->pos += 2;
+            return 1;
+        }
+    }
+    return mcBerGetHeaderLong(ctx, h);
+}
+
+// The end-of-contents octets 00 00 read as a header.
+inline bool mcBerIsEndOfContents(const mcTBerHeader& h) {
+    return h.cls == mcBerUniversal && h.constructed == 0 && h.tag == 0 && h.length == 0;
+}
+// [n] primitive: class context-specific, primitive, definite length.
+inline bool mcBerIsContextPrimitive(const mcTBerHeader& h) {
+    return h.cls == mcBerContext && h.constructed == 0 && h.length >= 0;
+}
+// [n] constructed: class context-specific, constructed.
+inline bool mcBerIsContextConstructed(const mcTBerHeader& h) {
+    return h.cls == mcBerContext && h.constructed == 1;
+}
+// A primitive of definite length, of any class.
+inline bool mcBerIsPrimitive(const mcTBerHeader& h) { return h.constructed == 0 && h.length >= 0; }
+// Class universal with tag number 16 (its form not examined).
+inline bool mcBerIsSequenceTag(const mcTBerHeader& h) {
+    return h.cls == mcBerUniversal && h.tag == mcBerTagSequence;
+}
+
+// Integer content of length octets (0 to 5; 0 reads as 0), sign-extended from
+// the first octet, five octets only with a leading 00. Refused: a value
+// outside min..max (mcBerMsgRange, nothing consumed), more than five octets
+// (mcBerMsgExceeded), the indefinite form.
+int mcBerGetInteger(mcTParseContext* ctx, int32_t length, int32_t* value, int32_t min, int32_t max);
+
+// Integer content for a 32-bit unsigned field without a range: one to three
+// octets must be non-negative, four octets are the field's 32 bits as sent
+// (FF FF FF FF is 0xFFFFFFFF), five need a leading 00. A negative value of
+// fewer octets is refused (mcBerMsgRange): it has no place in the field.
+int mcBerGetUnsigned(mcTParseContext* ctx, int32_t length, uint32_t* value);
+
+// Boolean content: exactly one octet, nonzero is 1 (else mcBerMsgBoolean).
+int mcBerGetBoolean(mcTParseContext* ctx, int32_t length, uint32_t* value);
+
+// Primitive content of a definite length passed over (refuses the indefinite form).
+inline int mcBerPassPrimitive(mcTParseContext* ctx, int32_t length) {
+    if (length < 0) return mcBerFail(ctx, mcBerMsgIndefinitePrimitive);
+    ctx->pos += length;
+    return 1;
+}
+
+// Consumes an element's content without storing it: a definite length at
+// once, the indefinite form element by element (nested indefinite elements
+// counted, not recursed into) through its end-of-contents.
+int mcBerSkip(mcTParseContext* ctx, int32_t length);
+
+// Consumes 00 00, else reports mcBerMsgEndOfContents.
+inline int mcBerEndOfContents(mcTParseContext* ctx) {
+    if (ctx->end - ctx->pos >= 2 && ctx->pos[0] == 0 && ctx->pos[1] == 0) {
+        ctx->pos += 2;
+        return 1;
+    }
+    return mcBerFail(ctx, mcBerMsgEndOfContents);
+}
+
+// The content of one constructed element while its components are read:
+//
+//   mcTBerContent c;
+//   mcBerOpen(ctx, length, &c);
+//   if (!mcBerNext(ctx, &c, &h)) return 0;      // first component, or the end
+//   if (c.ended) return mcBerClose(ctx, &c);    // where the SEQUENCE may end
+//   ...
+//   return mcBerClose(ctx, &c);
+//
+// mcBerNext finds the end where the content may end: with a definite length
+// the position at the content end (no header is read), with the indefinite
+// form an end-of-contents header (consumed). mcBerClose then restores the
+// enclosing bound; when the end was not found by mcBerNext it checks the
+// end-of-contents (indefinite) or moves to the content end (definite), so
+// the enclosing reader goes on after the element whatever components it
+// held after the last one its reader knows.
+struct mcTBerContent {
+    char* end;  // content end (definite), or null (indefinite)
+    char* outerEnd;  // ctx->end before mcBerOpen
+    int ended;  // 1 once mcBerNext found the end
+};
+
+inline void mcBerOpen(mcTParseContext* ctx, int32_t length, mcTBerContent* c) {
+    c->outerEnd = ctx->end;
+    c->ended = 0;
+    if (length >= 0) {
+        c->end = ctx->pos + length;
+        ctx->end = c->end;
+    } else {
+        c->end = nullptr;
+    }
+}
+
+// True at the content end of a definite length (nothing read).
+inline bool mcBerAtContentEnd(const mcTParseContext* ctx, const mcTBerContent* c) {
+    return c->end != nullptr && ctx->pos >= c->end;
+}
+
+// The next component's header into *h, or c->ended = 1 at the end (see
+// above). 1, or 0 after a report.
+inline int mcBerNext(mcTParseContext* ctx, mcTBerContent* c, mcTBerHeader* h) {
+    if (mcBerAtContentEnd(ctx, c)) {
+        c->ended = 1;
+        return 1;
+    }
+    if (!mcBerGetHeader(ctx, h)) return 0;
+    if (c->end == nullptr && mcBerIsEndOfContents(*h)) c->ended = 1;
+    return 1;
+}
+
+inline int mcBerClose(mcTParseContext* ctx, mcTBerContent* c) {
+    if (!c->ended) {
+        if (c->end == nullptr) {
+            if (!mcBerEndOfContents(ctx)) return 0;
+        } else {
+            ctx->pos = c->end;
+        }
+    }
+    ctx->end = c->outerEnd;
+    return 1;
+}
