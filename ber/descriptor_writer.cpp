@@ -43,10 +43,8 @@ int translateName(uint16_t packageId, uint16_t itemId, int32_t kind, uint8_t* oc
     putId(octets + 2, item);
     uint16_t packageBack = 0;
     uint16_t itemBack = 0;
-    const char* key = reinterpret_cast<const char*>(octets);
-    return mcGetPackageInd(key, &packageBack, mcDictModeBinary) && packageBack == packageId &&
-           mcGetItemInd(packageId, key + 2, kind, &itemBack, valueType, mcDictModeBinary) &&
-           itemBack == itemId;
+    return mcFindPackageByBinaryId(package, &packageBack) && packageBack == packageId &&
+           mcFindItemByBinaryId(packageId, item, kind, &itemBack, valueType) && itemBack == itemId;
 }
 
 // Whether the reader, which reads a property's value by the type the
