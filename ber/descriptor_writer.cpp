@@ -187,8 +187,11 @@ int mcBerWriteModemDescriptor(const mcTmodemDescriptor* modem, mcTSynthContext* 
         if (modem->modemTypes[i] > kHighestModemType)
             return mcBerEncodeFail(ctx, "Illegal modem type");
     }
+    // mpl holds property parameters, none here: a reader that takes its
+    // elements as modem types too would otherwise list every type twice.
     const auto types = [&](mcTSynthContext* c, int32_t* s) { return writeModemTypes(modem, c, s); };
-    return mcBerPutContext(ctx, 0, size, types) && mcBerPutContext(ctx, 1, size, types);
+    const auto none = [](mcTSynthContext*, int32_t*) { return 1; };
+    return mcBerPutContext(ctx, 0, size, types) && mcBerPutContext(ctx, 1, size, none);
 }
 
 int mcBerWriteMuxDescriptor(const mcTmuxDescriptor* mux, mcTSynthContext* ctx, int32_t* size) {

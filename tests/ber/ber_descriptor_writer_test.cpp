@@ -256,7 +256,7 @@ TEST(BerPropertyParmWriter, OutputLimit) {
     }
 }
 
-TEST(BerModemDescriptorWriter, TypesInBothLists) {
+TEST(BerModemDescriptorWriter, TypesAndAnEmptyParameterList) {
     mcTmodemDescriptor modem{};
     modem.modemTypeCount = 2;
     modem.modemTypes[0] = 1;
@@ -266,7 +266,7 @@ TEST(BerModemDescriptorWriter, TypesInBothLists) {
     });
     ASSERT_EQ(1, w.result) << w.error;
     const std::vector<Node> types = {integer(universal(16), 1), integer(universal(16), 2)};
-    EXPECT_EQ(hex(encodeAll({seq(ctx(0), types), seq(ctx(1), types)}, Rule::writer)), hex(w.octets));
+    EXPECT_EQ(hex(encodeAll({seq(ctx(0), types), seq(ctx(1), {})}, Rule::writer)), hex(w.octets));
 }
 
 TEST(BerModemDescriptorWriter, RefusesWhatTheReaderCannotTakeBack) {
