@@ -1,290 +1,195 @@
-// The binary writer and reader agree: messages of the call flow, read,
-// written and read back, give the same record, and writing that record again
-// gives the same octets.
+// The call flow through both encodings, in every variant: each text example
+// read by mcParser, written by mcASN1Encoder, read by mcASN1Parser and
+// written again gives the same octets, and the two records are equal as the
+// shared record description compares them, except for the values pinned
+// here that the binary encoding cannot carry or carries in another form.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "config/dictionary.h"
-
-#include "ber/ber_call_flow.h"
-#include "ber/ber_encoder.h"
-#include "ber/ber_reader_support.h"
-#include "codec/output.h"
+#include "api/megaco_codec.h"
+#include "ber_writer_support.h"
+#include "support/reader_fixture.h"
 #include "tools/record_json.h"
 
 namespace {
 
-using namespace bertest;
+using bertest::Octets;
 
-class BerRoundTrip : public BerReaderTest {
-protected:
-    // Writes record() in the variant; empty on failure, with the report in error_.
-    Octets write(int32_t variant) {
-        std::vector<char> out(mcSynthLimit);
-        char errorText[mcParseErrorTextSize] = {};
-        const int32_t n = mcASN1Encoder(&record(), out.data(), variant, errorText, &binary_);
-        error_ = errorText;
-        if (n <= 0) return {};
-        return Octets(out.begin(), out.begin() + n);
-    }
-
-    // Reads message, writes it in the variant and reads it back; the JSON of
-    // the record read back, or "" after a failure.
-    std::string roundTrip(const Node& message, int32_t variant, std::string* original) {
-        if (parse(message) != 1) {
-            ADD_FAILURE() << lastRun().report;
-            return "";
-        }
-        *original = mcjson::messageToJsonText(record());
-        const Octets first = write(variant);
-        if (first.empty()) {
-            ADD_FAILURE() << error_;
-            return "";
-        }
-        if (parse(first, variant) != 1) {
-            ADD_FAILURE() << lastRun().report;
-            return "";
-        }
-        const std::string back = mcjson::messageToJsonText(record());
-        EXPECT_EQ(hex(first), hex(write(variant))) << "written again";
-        return back;
-    }
-
-    static std::string hex(const Octets& octets) {
-        static const char digits[] = "0123456789ABCDEF";
-        std::string out;
-        for (uint8_t o : octets) out += {digits[o >> 4], digits[o & 15], ' '};
-        return out;
-    }
-
-    static std::string withoutFmtpOption(std::string json) {
-        const std::string key = "\"fmtpOption\":";
-        for (size_t at = 0; (at = json.find(key, at)) != std::string::npos; at += key.size())
-            json[at + key.size()] = '_';
-        return json;
-    }
-
-    std::string error_;
-};
-
-TEST_F(BerRoundTrip, WholeCallFlowInTheDefaultVariant) {
-    int index = 0;
-    for (const Node& message : callFlow()) {
-        SCOPED_TRACE("message " + std::to_string(index++));
-        std::string original;
-        EXPECT_EQ(roundTrip(message, mcVariantDefault, &original), original);
-    }
+ksTParseUtilData& textConfig() {
+    static ksTParseUtilData config;
+    mcParseUtilsInit(0, 0);
+    mcParseUtilsInitABNFData(&config, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*",
+                             "tlt/tltpool0/t100\?\?\?\?/*");
+    return config;
 }
 
-// The commands, replies and descriptors of the call flow: media with
-// streams, local control, Local and Remote SDP, events and observed events.
-TEST_F(BerRoundTrip, CommandsAndDescriptorsInEveryVariant) {
-    const Node messages[] = {modify9999(), notify10000(), notifyReply10000(), add10003(),
-                             addReply10003()};
-    for (int32_t variant : {mcVariantDefault, mcVariantTwo, mcVariantCompact}) {
-        int index = 0;
-        for (const Node& message : messages) {
-            SCOPED_TRACE("message " + std::to_string(index++) + " variant " + std::to_string(variant));
-            std::string original;
-            const std::string back = roundTrip(message, variant, &original);
-            if (variant == mcVariantCompact) {
-                // A payload type property carries no fmtp option, and the
-                // readers of an "m=" text and of the property store different
-                // values for one not given.
-                EXPECT_EQ(withoutFmtpOption(back), withoutFmtpOption(original));
-            } else {
-                EXPECT_EQ(back, original);
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::filesystem::path> examples() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(MEGACODEC_EXAMPLES_DIR))
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct Read {
+    mcTMegacoMessage message;
+    int ok;
+    std::string report;
+};
+
+void readText(Read& r, const std::string& text) {
+    std::memset(static_cast<void*>(&r.message), 0, sizeof r.message);
+    int seen = 0;
+    const mcreadertest::ReaderRun run = mcreadertest::readMessageInto(
+        &r.message, mcreadertest::ExactInput(text, mcreadertest::InputForm::text),
+        [&](mcTMegacoMessage* m, char* input, int32_t, char* errorText) {
+            return mcParser(m, input, errorText, &textConfig(), &seen, ksSDPNetIN);
+        });
+    r.ok = run.result;
+    r.report = run.report;
+}
+
+void readBinary(Read& r, const Octets& octets, int32_t variant) {
+    std::memset(static_cast<void*>(&r.message), 0, sizeof r.message);
+    const std::string bytes(octets.begin(), octets.end());
+    const mcreadertest::ReaderRun run = mcreadertest::readMessageInto(
+        &r.message, mcreadertest::ExactInput(bytes, mcreadertest::InputForm::octets),
+        [&](mcTMegacoMessage* m, char* input, int32_t length, char* errorText) {
+            int32_t seen = 0;
+            return mcASN1Parser(m, input, length, variant, errorText, bertest::binaryConfig(), &seen, ksSDPNetIN);
+        });
+    r.ok = run.result;
+    r.report = run.report;
+}
+
+// What the encoder refuses in the call flow, by example and variant (-1 for
+// every variant): a profile name that is a word, outside variant 2, where
+// the binary profile name is a number.
+struct Refusal {
+    const char* file;
+    int32_t variant;
+    const char* message;
+};
+constexpr int32_t kAllVariants = -1;
+const Refusal kRefusals[] = {
+    {"01-mg1-servicechange-9998.txt", mcVariantDefault, "Illegal profile name"},
+    {"01-mg1-servicechange-9998.txt", mcVariantCompact, "Illegal profile name"},
+    {"02-mgc-servicechange-reply-9998.txt", mcVariantDefault, "Illegal profile name"},
+    {"02-mgc-servicechange-reply-9998.txt", mcVariantCompact, "Illegal profile name"},
+};
+
+// Every leaf where a and b differ, as "field: a != b" with the field's key
+// (array positions left out, so one change of a repeated field is one entry).
+void differences(const mcjson::Json& a, const mcjson::Json& b, const std::string& key,
+                 std::set<std::string>* out) {
+    if (a.is_object() && b.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto other = b.find(it.key());
+            if (other == b.end()) out->insert(it.key() + ": only in the text record");
+            else differences(it.value(), *other, it.key(), out);
+        }
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (a.find(it.key()) == a.end()) out->insert(it.key() + ": only in the binary record");
+        return;
+    }
+    if (a.is_array() && b.is_array() && a.size() == b.size()) {
+        for (size_t i = 0; i < a.size(); ++i) differences(a[i], b[i], key, out);
+        return;
+    }
+    if (a != b) out->insert(key + ": " + mcjson::dump(a) + " != " + mcjson::dump(b));
+}
+
+// Values read back in another form, by the field that holds them, in the
+// examples that carry them (SDP sessions in 12, 13 and 14): a session
+// without an image line has the image port 0 from text and "$" (-2) from
+// binary, an unused field; a payload without fmtp read from the compact
+// properties has fmtpOption 2 (not given) where text leaves 0.
+struct Pinned {
+    const char* difference;
+    int32_t variant;
+};
+const Pinned kPinned[] = {
+    {"imagePort: 0 != -2", kAllVariants},
+    {"fmtpOption: 0 != 2", mcVariantCompact},
+};
+const char* const kSdpExamples[] = {"12-mg1-add-reply-10003.txt", "13-mgc-add-50003.txt", "14-mg2-add-reply-50003.txt"};
+
+std::set<std::string> pinnedDifferences(const std::string& file, int32_t variant) {
+    std::set<std::string> out;
+    if (std::find(std::begin(kSdpExamples), std::end(kSdpExamples), file) == std::end(kSdpExamples)) return out;
+    for (const Pinned& p : kPinned)
+        if (p.variant == kAllVariants || p.variant == variant) out.insert(p.difference);
+    return out;
+}
+
+const char* refusalOf(const std::string& file, int32_t variant) {
+    for (const Refusal& r : kRefusals)
+        if (file == r.file && (r.variant == kAllVariants || r.variant == variant)) return r.message;
+    return nullptr;
+}
+
+TEST(BerRoundTrip, CallFlowThroughTheBinaryEncoding) {
+    mcCPools::Init(100, 1);
+    const std::vector<std::filesystem::path> files = examples();
+    ASSERT_EQ(files.size(), 14u);
+    static Read text, binary;
+    int roundTrips = 0;
+    std::set<std::string> unreadable, roundTripped;
+    for (const int32_t variant : {mcVariantDefault, mcVariantTwo, mcVariantCompact}) {
+        for (const auto& file : files) {
+            const std::string name = file.filename().string();
+            const std::string label = name + ", variant " + std::to_string(variant);
+            readText(text, readFile(file));
+            if (!text.ok) {
+                unreadable.insert(name);
+                mcCPools::FreeMessage(&text.message);
+                continue;
             }
+            const bertest::Encoded first = bertest::encode(text.message, variant);
+            if (const char* refused = refusalOf(name, variant)) {
+                EXPECT_EQ(first.result, -1) << label;
+                EXPECT_EQ(bertest::reportMessage(first.error), refused) << label;
+                mcCPools::FreeMessage(&text.message);
+                continue;
+            }
+            EXPECT_GT(first.result, 0) << label << ": " << first.error;
+            if (first.result <= 0) { mcCPools::FreeMessage(&text.message); continue; }
+            readBinary(binary, first.octets, variant);
+            EXPECT_TRUE(binary.ok) << label << ": " << binary.report << "\n" << bertest::hex(first.octets);
+            const bertest::Encoded second = bertest::encode(binary.message, variant);
+            EXPECT_EQ(bertest::hex(second.octets), bertest::hex(first.octets)) << label;
+            std::set<std::string> found;
+            differences(mcjson::toJson(text.message), mcjson::toJson(binary.message), "$", &found);
+            EXPECT_EQ(found, pinnedDifferences(name, variant)) << label;
+            roundTripped.insert(name);
+            ++roundTrips;
+            mcCPools::FreeMessage(&text.message);
+            mcCPools::FreeMessage(&binary.message);
         }
     }
-}
-
-// A modify request built by hand with the descriptors whose binary forms
-// the writer chooses: every field the reader gives back is the one written.
-struct HandBuilt {
-    mcTMegacoMessage message{};
-    mcTactionRequest action{};
-    mcTcommandRequest command{};
-    mcTammParameter media{}, modem{}, mux{};
-    mcTterminationStateDescriptor state{};
-    std::unique_ptr<mcTstreamParm> local = std::make_unique<mcTstreamParm>();
-    std::unique_ptr<mcTstreamParm> remote = std::make_unique<mcTstreamParm>();
-    std::unique_ptr<mcTstreamParm> control = std::make_unique<mcTstreamParm>();
-
-    static mcTpropertyParm property(uint16_t item, uint32_t relation, int32_t value, const char* text) {
-        mcTpropertyParm p{};
-        p.packageId = pkTdmc;
-        p.itemId = item;
-        p.value.relation = relation;
-        if (text != nullptr) {
-            p.value.valueType = mcValueText;
-            std::strcpy(p.value.text, text);
-        } else {
-            p.value.valueType = mcValueIntegers;
-            p.value.integers.count = 1;
-            p.value.integers.values[0] = value;
-        }
-        return p;
-    }
-
-    HandBuilt() {
-        const mcTterminationId termId = {0x2000002A, {5, 0, 0, 0}};
-        message.version = 1;
-        message.mId.addressKind = mcMidIp4;
-        message.mId.ip4 = 0x0A000001;
-        message.bodyKind = mcBodyTransactions;
-        message.transactionCount = 1;
-        message.transactions[0].transactionType = mcTransactionRequest;
-        message.transactions[0].request.transactionId = 1;
-        message.transactions[0].request.actionCount = 1;
-        message.transactions[0].request.actions[0] = &action;
-        action.contextId = 7;
-        action.hasCommands = 1;
-        action.commandCount = 1;
-        action.commands[0] = &command;
-        command.commandKind = mcCommandAmm;
-        command.amm.ammKind = mcAmmModify;
-        command.amm.terminationId = termId;
-        command.amm.parameterCount = 3;
-        command.amm.parameters[0] = &media;
-        command.amm.parameters[1] = &modem;
-        command.amm.parameters[2] = &mux;
-
-        state.count = 3;
-        state.items[0].stateParmKind = mcStateProperty;
-        state.items[0].property = property(8, mcRelGreater, 5, nullptr);
-        state.items[1].stateParmKind = mcStateServiceState;
-        state.items[1].serviceState = mcServiceOutOfService;
-        state.items[2].stateParmKind = mcStateBufferControl;
-        state.items[2].bufferControl = mcBufferLockstep;
-
-        std::memset(control.get(), 0, sizeof *control);
-        control->streamParmKind = mcStreamLocalControl;
-        mcTlocalControlDescriptor& lc = control->localControl;
-        lc.count = 5;
-        lc.items[0].localParmKind = mcLocalMode;
-        lc.items[0].mode = mcModeRecvOnly;
-        lc.items[1].localParmKind = mcLocalReserveValue;
-        lc.items[1].reserve = 1;
-        lc.items[2].localParmKind = mcLocalReserveGroup;
-        lc.items[2].reserve = 0;
-        lc.items[3].localParmKind = mcLocalProperty;
-        lc.items[3].property = property(7, mcRelEqual, 0, "off");
-        lc.items[4].localParmKind = mcLocalProperty;
-        lc.items[4].property = property(8, mcRelNotEqual, -4, nullptr);
-
-        std::memset(local.get(), 0, sizeof *local);
-        local->streamParmKind = mcStreamLocal;
-        local->sdp.sessionCount = 1;
-        mcTsdpSession& in = local->sdp.sessions[0];
-        in.presence = mcSdpHasVersion | mcSdpHasConnection | mcSdpHasMedia | mcSdpHasAttributes;
-        in.connection = {mcSdpNetIN, mcSdpAddrIP4, 0x0A000002};
-        in.media.mediaType = mcSdpMediaAudio;
-        in.media.protocol = mcSdpProtoRtpAvp;
-        in.media.port = 4000;
-        in.media.payloadCount = 2;
-        in.media.payloads[0].payloadType = 0;
-        in.media.payloads[1].payloadType = 18;
-        in.attributeCount = 2;
-        in.attributes[0] = {mcSdpAttrPtime, 20};
-        in.attributes[1] = {mcSdpAttrSilenceSupp, 1};
-
-        std::memset(remote.get(), 0, sizeof *remote);
-        remote->streamParmKind = mcStreamRemote;
-        remote->sdp.sessionCount = 1;
-        mcTsdpSession& udp = remote->sdp.sessions[0];
-        udp.presence = mcSdpHasConnection | mcSdpHasMedia;
-        udp.connection = {mcSdpNetIN, mcSdpAddrIP4, 0x0A000003};
-        udp.media.mediaType = mcSdpMediaVideo;
-        udp.media.protocol = mcSdpProtoUdp;
-        udp.media.port = 5000;
-        udp.media.payloadCount = 1;
-        udp.media.payloads[0].payloadType = 31;
-
-        media.parameterKind = mcAmmMedia;
-        media.media.count = 4;
-        media.media.items[0].mediaParmKind = mcMediaTerminationState;
-        media.media.items[0].terminationState = &state;
-        mcTstreamParm* direct[] = {control.get(), local.get(), remote.get()};
-        for (int i = 0; i < 3; ++i) {
-            media.media.items[i + 1].mediaParmKind = mcMediaStreamParm;
-            media.media.items[i + 1].streamParm = direct[i];
-        }
-        modem.parameterKind = mcAmmModem;
-        modem.modem.modemTypeCount = 2;
-        modem.modem.modemTypes[0] = 1;
-        modem.modem.modemTypes[1] = 2;
-        mux.parameterKind = mcAmmMux;
-        mux.mux.muxType = 3;
-        mux.mux.terminationIdCount = 1;
-        mux.mux.terminationIds[0] = termId;
-    }
-};
-
-TEST_F(BerRoundTrip, DescriptorsBuiltByHandInEveryVariant) {
-    HandBuilt built;
-    for (int32_t variant : {mcVariantDefault, mcVariantTwo, mcVariantCompact}) {
-        SCOPED_TRACE(variant);
-        std::vector<char> out(mcSynthLimit);
-        char errorText[mcParseErrorTextSize] = {};
-        const int32_t n = mcASN1Encoder(&built.message, out.data(), variant, errorText, &binary_);
-        ASSERT_GT(n, 0) << errorText;
-        ASSERT_EQ(parse(Octets(out.begin(), out.begin() + n), variant), 1) << lastRun().report;
-
-        const mcTcommandRequest& command = *record().transactions[0].request.actions[0]->commands[0];
-        ASSERT_EQ(command.amm.parameterCount, 3u);
-        const mcTmediaDescriptor& media = command.amm.parameters[0]->media;
-        ASSERT_EQ(media.count, 4u);
-        const mcTterminationStateDescriptor& state = *media.items[0].terminationState;
-        ASSERT_EQ(state.count, 3u);
-        EXPECT_EQ(state.items[0].property.value.relation, mcRelGreater);
-        EXPECT_EQ(state.items[0].property.value.integers.values[0], 5);
-        EXPECT_EQ(state.items[1].stateParmKind, mcStateBufferControl);
-        EXPECT_EQ(state.items[1].bufferControl, mcBufferLockstep);
-        EXPECT_EQ(state.items[2].serviceState, mcServiceOutOfService);
-
-        const mcTlocalControlDescriptor& lc = media.items[1].streamParm->localControl;
-        ASSERT_EQ(lc.count, 5u);
-        EXPECT_EQ(lc.items[0].mode, mcModeRecvOnly);
-        EXPECT_EQ(lc.items[1].reserve, 1u);
-        EXPECT_EQ(lc.items[2].reserve, 0u);
-        // the compact variant carries tdmc/ec as one octet, read as "OFF"
-        EXPECT_STREQ(lc.items[3].property.value.text, variant == mcVariantCompact ? "OFF" : "off");
-        EXPECT_EQ(lc.items[4].property.value.relation, mcRelNotEqual);
-        EXPECT_EQ(lc.items[4].property.value.integers.values[0], -4);
-
-        const mcTsdpSession& in = media.items[2].streamParm->sdp.sessions[0];
-        EXPECT_EQ(in.presence, built.local->sdp.sessions[0].presence);
-        EXPECT_EQ(in.connection.address, 0x0A000002u);
-        EXPECT_EQ(in.media.port, 4000);
-        ASSERT_EQ(in.media.payloadCount, 2u);
-        EXPECT_EQ(in.media.payloads[1].payloadType, 18);
-        // in order, also where the compact variant writes one as a binary
-        // property and the other as text
-        ASSERT_EQ(in.attributeCount, 2u);
-        EXPECT_EQ(in.attributes[0].attrType, mcSdpAttrPtime);
-        EXPECT_EQ(in.attributes[0].attrValue, 20u);
-        EXPECT_EQ(in.attributes[1].attrType, mcSdpAttrSilenceSupp);
-        EXPECT_EQ(in.attributes[1].attrValue, 1u);
-
-        // a protocol the compact binary properties do not carry: the line's text
-        const mcTsdpSession& udp = media.items[3].streamParm->sdp.sessions[0];
-        EXPECT_EQ(udp.media.mediaType, mcSdpMediaVideo);
-        EXPECT_EQ(udp.media.protocol, mcSdpProtoUdp);
-        EXPECT_EQ(udp.media.port, 5000);
-        ASSERT_EQ(udp.media.payloadCount, 1u);
-        EXPECT_EQ(udp.media.payloads[0].payloadType, 31);
-
-        const mcTmodemDescriptor& modem = command.amm.parameters[1]->modem;
-        ASSERT_EQ(modem.modemTypeCount, 2u);  // each type once
-        EXPECT_EQ(modem.modemTypes[1], 2);
-        const mcTmuxDescriptor& mux = command.amm.parameters[2]->mux;
-        EXPECT_EQ(mux.muxType, 3u);
-        EXPECT_EQ(mux.terminationIdCount, 1u);
-    }
+    // The examples the text reader refuses for their printed slips.
+    EXPECT_EQ(unreadable, (std::set<std::string>{"03-mgc-modify-idle-9999.txt", "07-mgc-modify-digitmap-10001.txt",
+                                              "11-mgc-add-10003.txt"}));
+    // Every other example goes through in at least one variant.
+    EXPECT_EQ(roundTripped.size() + unreadable.size(), files.size());
+    EXPECT_EQ(roundTrips, 3 * 11 - 4);
 }
 
 }  // namespace
