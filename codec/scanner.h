@@ -55,53 +55,178 @@ inline int mcMatchToken(const char* text, const char* token, int n) {
     return 0;
 }
 
-// As mcMatchToken for a token without lower-case letters, as the keyword
-// tables hold them: only the text needs folding.
-inline int mcMatchFoldedToken(const char* text, const char* token, int n) {
-    for (int i = 0; i < n; ++i) {
-        const char t = token[i];
-        if (t == '\0' || mcFold(text[i]) != t) return 1;
-    }
-    return 0;
-}
+// ---- keywords ---------------------------------------------------------------
+//
+// A keyword of the text encoding or of SDP: its long form and, mostly, a
+// short form ("TRANSACTION" and "T"), and the code a table gives it. Both
+// forms are written in upper case, and their lengths and first characters
+// are worked out when the record is made: at compile time, where a form
+// with a lower-case letter stops the build. A table entry may hold only one
+// of the forms (the other is read elsewhere); an absent form has length 0
+// and first character NUL.
+//
+// Every matcher below compares the text folded through mcFold with the
+// upper-case form and returns the number of characters it matched, 0 when
+// the text does not continue with the form. The text's NUL never equals a
+// form character, so no comparison reads past the end of the text.
 
-// As mcMatchFoldedToken for a keyword of exactly n characters, none of them
-// NUL, as mcTKeyword and the reader keyword tables guarantee: the keyword
-// needs no test for its end, and the text's NUL never equals a keyword
-// character.
-inline int mcMatchFoldedKeyword(const char* text, const char* keyword, int n) {
-    for (int i = 0; i < n; ++i)
-        if (mcFold(text[i]) != keyword[i]) return 1;
-    return 0;
-}
-
-// True when token holds no lower-case letter (so mcMatchFoldedToken applies)
-// and n is its length; for checking keyword tables at compile time.
-constexpr bool mcIsFoldedToken(const char* token, int n) {
+// True when form holds no lower-case letter and no NUL among its first n
+// characters and ends there, for the checks of keyword records made at
+// compile time.
+constexpr bool mcIsUpperCaseForm(const char* form, int n) {
     int length = 0;
-    for (; token[length] != '\0'; ++length)
-        if (token[length] >= 'a' && token[length] <= 'z') return false;
-    return length == n;
+    for (; form[length] != '\0'; ++length)
+        if (form[length] >= 'a' && form[length] <= 'z') return false;
+    return length == n && n > 0;
 }
 
-// Reached only while a keyword is checked at compile time, and there it stops
-// the build: keywords are written in upper case.
+// Reached only while a keyword record is made at compile time, and there it
+// stops the build: keyword forms are written in upper case.
 inline void mcKeywordNotUpperCase() {}
 
-// A keyword literal in upper case with its length, checked when compiled.
 struct mcTKeyword {
-    const char* text;
-    int length;
+    const char* longForm;  // null when the entry holds the short form only
+    const char* shortForm;  // null when there is none
+    uint32_t code;
+    int longLength;
+    int shortLength;
+    char longFirst;  // first character, NUL for an absent form
+    char shortFirst;
 
-    template <int N>
-    consteval mcTKeyword(const char (&keyword)[N]) : text(keyword), length(N - 1) {
-        if (!mcIsFoldedToken(keyword, N - 1)) mcKeywordNotUpperCase();
+    template <int L, int S>
+    consteval mcTKeyword(const char (&longText)[L], const char (&shortText)[S], uint32_t keywordCode = 0)
+        : longForm(longText), shortForm(shortText), code(keywordCode), longLength(L - 1),
+          shortLength(S - 1), longFirst(longText[0]), shortFirst(shortText[0]) {
+        check();
+    }
+    // A keyword with one form, its long form.
+    template <int L>
+    consteval mcTKeyword(const char (&longText)[L], uint32_t keywordCode = 0)
+        : longForm(longText), shortForm(nullptr), code(keywordCode), longLength(L - 1),
+          shortLength(0), longFirst(longText[0]), shortFirst('\0') {
+        check();
+    }
+    // A table entry with the short form only.
+    template <int S>
+    consteval mcTKeyword(decltype(nullptr), const char (&shortText)[S], uint32_t keywordCode = 0)
+        : longForm(nullptr), shortForm(shortText), code(keywordCode), longLength(0),
+          shortLength(S - 1), longFirst('\0'), shortFirst(shortText[0]) {
+        check();
+    }
+    // The forms of keyword with the code of a table.
+    consteval mcTKeyword(const mcTKeyword& keyword, uint32_t keywordCode)
+        : longForm(keyword.longForm), shortForm(keyword.shortForm), code(keywordCode),
+          longLength(keyword.longLength), shortLength(keyword.shortLength),
+          longFirst(keyword.longFirst), shortFirst(keyword.shortFirst) {}
+
+private:
+    consteval void check() const {
+        if ((longForm != nullptr && !mcIsUpperCaseForm(longForm, longLength)) ||
+            (shortForm != nullptr && !mcIsUpperCaseForm(shortForm, shortLength)))
+            mcKeywordNotUpperCase();
     }
 };
 
-// mcMatchToken over the whole keyword.
-inline int mcMatchKeyword(const char* text, mcTKeyword keyword) {
-    return mcMatchFoldedKeyword(text, keyword.text, keyword.length);
+// The short form of keyword alone, with a table's code, for a table whose
+// reader takes the long form by other means.
+consteval mcTKeyword mcShortFormOnly(const mcTKeyword& keyword, uint32_t code) {
+    mcTKeyword shortOnly{keyword, code};
+    shortOnly.longForm = nullptr;
+    shortOnly.longLength = 0;
+    shortOnly.longFirst = '\0';
+    return shortOnly;
+}
+
+// True when the n characters at text, folded, are the n characters of form
+// (upper case, no NUL among them).
+[[gnu::always_inline]] inline bool mcFormAt(const char* text, const char* form, int n) {
+    for (int i = 0; i < n; ++i)
+        if (mcFold(text[i]) != form[i]) return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline int mcLongFormAt(const char* p, const mcTKeyword& keyword) {
+    return keyword.longLength > 0 && mcFormAt(p, keyword.longForm, keyword.longLength) ? keyword.longLength : 0;
+}
+[[gnu::always_inline]] inline int mcShortFormAt(const char* p, const mcTKeyword& keyword) {
+    return keyword.shortLength > 0 && mcFormAt(p, keyword.shortForm, keyword.shortLength) ? keyword.shortLength
+                                                                                          : 0;
+}
+// The long form, else the short form. The long form is tried first because
+// many short forms are prefixes of long ones ("PR" and "PRIORITY").
+[[gnu::always_inline]] inline int mcKeywordAt(const char* p, const mcTKeyword& keyword) {
+    if (const int n = mcLongFormAt(p, keyword)) return n;
+    return mcShortFormAt(p, keyword);
+}
+
+// The same for a caller that has seen that the text's first character is
+// the form's: only the characters after it are compared.
+[[gnu::always_inline]] inline int mcLongFormAfterFirstAt(const char* p, const mcTKeyword& keyword) {
+    return keyword.longLength > 0 && mcFormAt(p + 1, keyword.longForm + 1, keyword.longLength - 1)
+               ? keyword.longLength
+               : 0;
+}
+[[gnu::always_inline]] inline int mcShortFormAfterFirstAt(const char* p, const mcTKeyword& keyword) {
+    return keyword.shortLength > 0 && mcFormAt(p + 1, keyword.shortForm + 1, keyword.shortLength - 1)
+               ? keyword.shortLength
+               : 0;
+}
+// The long form in full, else the short form after its first character,
+// for a reader that chose this keyword by the first character: a one-letter
+// short form then always matches, and a two-letter one is known by its
+// second letter.
+[[gnu::always_inline]] inline int mcKeywordSeenAt(const char* p, const mcTKeyword& keyword) {
+    if (const int n = mcLongFormAt(p, keyword)) return n;
+    return mcShortFormAfterFirstAt(p, keyword);
+}
+
+// The first long form of table that the text at p continues with, or else
+// the first short form, storing the keyword's code; 0 when no form matches.
+// The first characters are compared by the records' fields, the rest of a
+// form only when that fits. A loop: the text readers' tables are many, and
+// unrolled they cost more in code than they save.
+template <int N>
+int mcKeywordInTable(const char* p, const mcTKeyword (&table)[N], uint32_t* code) {
+    const char first = mcFold(*p);
+    if (first == '\0') return 0;
+    for (const mcTKeyword& k : table) {
+        if (k.longFirst == first && mcFormAt(p + 1, k.longForm + 1, k.longLength - 1)) {
+            *code = k.code;
+            return k.longLength;
+        }
+    }
+    for (const mcTKeyword& k : table) {
+        if (k.shortFirst == first && mcFormAt(p + 1, k.shortForm + 1, k.shortLength - 1)) {
+            *code = k.code;
+            return k.shortLength;
+        }
+    }
+    return 0;
+}
+
+// mcKeywordInTable unrolled in full, for the few short tables of a hot line
+// reader (SDP): every comparison is then with known characters over a known
+// length.
+template <int N>
+[[gnu::always_inline]] inline int mcKeywordInTableUnrolled(const char* p, const mcTKeyword (&table)[N],
+                                                          uint32_t* code) {
+    static_assert(N <= 16, "unrolled in full");
+    const char first = mcFold(*p);
+#pragma GCC unroll 16
+    for (const mcTKeyword& k : table) {
+        if (k.longLength > 0 && k.longFirst == first && mcLongFormAfterFirstAt(p, k)) {
+            *code = k.code;
+            return k.longLength;
+        }
+    }
+#pragma GCC unroll 16
+    for (const mcTKeyword& k : table) {
+        if (k.shortLength > 0 && k.shortFirst == first && mcShortFormAfterFirstAt(p, k)) {
+            *code = k.code;
+            return k.shortLength;
+        }
+    }
+    return 0;
 }
 
 // 0 when text and token agree over at most n characters (a-z raised), stopping

@@ -124,6 +124,14 @@ inline T* mcTakeRecord(int zeroFill = 0) {
     return static_cast<T*>(mcCPools::Alloc(mcPoolOf<T>, zeroFill));
 }
 
+// Gives one record of type T back to its pool at once (a record the reader
+// took and has not linked into the message).
+template <typename T>
+inline void mcGiveBackRecord(T* record) {
+    static_assert(mcPoolOf<T> >= 0, "not a pooled record type");
+    mcCPools::Release(mcPoolOf<T>, record, 1);
+}
+
 // Internal releases of one pooled element and everything below it, in the
 // same depth-first order as FreeMessage. Readers call them when an element
 // they have already linked fails and the Part of the message holding it is

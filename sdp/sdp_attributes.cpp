@@ -15,69 +15,60 @@ enum : uint8_t {
 };
 
 struct CodecName {
-    const char* text;  // upper case; its first letter selects the entry
-    int length;
-    uint32_t codec;
+    mcTKeyword name;  // with the codec's number; its first letter selects the entry
     uint8_t flags;
 };
 
 // Tried in order within each first letter; a longer name comes before its
 // prefix where both are listed.
 constexpr CodecName kCodecNames[] = {
-    {"AMR", 3, mcCodecAMR0, 0},
-    {"CN", 2, mcCodecCN, 0},
-    {"CCD", 3, mcCodecXCCD, 0},
-    {"EVRC-TFO", 8, mcCodecEVRCTFO, 0},
-    {"EVRC", 4, mcCodecEVRC, 0},
-    {"GSM-EFR", 7, mcCodecGSMEFR, 0},
-    {"GSM", 3, mcCodecGSM, kNotBeforeDash},
-    {"G723", 4, mcCodecG723_63, kDotAfterG},
-    {"G726-16", 7, mcCodecG726_16, kDotAfterG},
-    {"G726-24", 7, mcCodecG726_24, kDotAfterG},
-    {"G726-32", 7, mcCodecG726_32, kDotAfterG},
-    {"G726-40", 7, mcCodecG726_40, kDotAfterG},
-    {"G727-16", 7, mcCodecG727_16, kDotAfterG | kNotBeforeDash},
-    {"G727-24-16", 10, mcCodecG727_24_16, kDotAfterG},
-    {"G727-24", 7, mcCodecG727_24, kDotAfterG | kNotBeforeDash},
-    {"G727-32-16", 10, mcCodecG727_32_16, kDotAfterG},
-    {"G727-32-24", 10, mcCodecG727_32_24, kDotAfterG},
-    {"G727-32", 7, mcCodecG727_32, kDotAfterG | kNotBeforeDash},
-    {"G727-40-16", 10, mcCodecG727_40_16, kDotAfterG},
-    {"G727-40-24", 10, mcCodecG727_40_24, kDotAfterG},
-    {"G727-40-32", 10, mcCodecG727_40_32, kDotAfterG},
-    {"G728", 4, mcCodecG728, kDotAfterG},
-    {"G729E", 5, mcCodecG729E, kDotAfterG},
-    {"G729", 4, mcCodecG729, kDotAfterG},
-    {"MODEM-RELAY", 11, mcCodecModemRelay, 0},
-    {"BRISKVOX", 8, mcCodecBriskvox0, 0},
-    {"PCMA", 4, mcCodecPCMA, 0},
-    {"PCMU", 4, mcCodecPCMU, 0},
-    {"QCELP-TFO", 9, mcCodecQCELPTFO, 0},
-    {"QCELP-8-TFO", 11, mcCodecQCELP8TFO, 0},
-    {"QCELP-8", 7, mcCodecQCELP8, 0},
-    {"QCELP", 5, mcCodecQCELP, kNotBeforeDash},
-    {"RED", 3, mcCodecRED, 0},
-    {"TRANSPARENT", 11, mcCodecXCCD, 0},
-    {"TELEPHONE-EVENT", 15, mcCodecTelephoneEvent, 0},
+    {{"AMR", mcCodecAMR0}, 0},
+    {{"CN", mcCodecCN}, 0},
+    {{"CCD", mcCodecXCCD}, 0},
+    {{"EVRC-TFO", mcCodecEVRCTFO}, 0},
+    {{"EVRC", mcCodecEVRC}, 0},
+    {{"GSM-EFR", mcCodecGSMEFR}, 0},
+    {{"GSM", mcCodecGSM}, kNotBeforeDash},
+    {{"G723", mcCodecG723_63}, kDotAfterG},
+    {{"G726-16", mcCodecG726_16}, kDotAfterG},
+    {{"G726-24", mcCodecG726_24}, kDotAfterG},
+    {{"G726-32", mcCodecG726_32}, kDotAfterG},
+    {{"G726-40", mcCodecG726_40}, kDotAfterG},
+    {{"G727-16", mcCodecG727_16}, kDotAfterG | kNotBeforeDash},
+    {{"G727-24-16", mcCodecG727_24_16}, kDotAfterG},
+    {{"G727-24", mcCodecG727_24}, kDotAfterG | kNotBeforeDash},
+    {{"G727-32-16", mcCodecG727_32_16}, kDotAfterG},
+    {{"G727-32-24", mcCodecG727_32_24}, kDotAfterG},
+    {{"G727-32", mcCodecG727_32}, kDotAfterG | kNotBeforeDash},
+    {{"G727-40-16", mcCodecG727_40_16}, kDotAfterG},
+    {{"G727-40-24", mcCodecG727_40_24}, kDotAfterG},
+    {{"G727-40-32", mcCodecG727_40_32}, kDotAfterG},
+    {{"G728", mcCodecG728}, kDotAfterG},
+    {{"G729E", mcCodecG729E}, kDotAfterG},
+    {{"G729", mcCodecG729}, kDotAfterG},
+    {{"MODEM-RELAY", mcCodecModemRelay}, 0},
+    {{"BRISKVOX", mcCodecBriskvox0}, 0},
+    {{"PCMA", mcCodecPCMA}, 0},
+    {{"PCMU", mcCodecPCMU}, 0},
+    {{"QCELP-TFO", mcCodecQCELPTFO}, 0},
+    {{"QCELP-8-TFO", mcCodecQCELP8TFO}, 0},
+    {{"QCELP-8", mcCodecQCELP8}, 0},
+    {{"QCELP", mcCodecQCELP}, kNotBeforeDash},
+    {{"RED", mcCodecRED}, 0},
+    {{"TRANSPARENT", mcCodecXCCD}, 0},
+    {{"TELEPHONE-EVENT", mcCodecTelephoneEvent}, 0},
 };
-
-constexpr bool codecNamesFolded() {
-    for (const CodecName& name : kCodecNames)
-        if (!mcIsFoldedToken(name.text, name.length)) return false;
-    return true;
-}
-static_assert(codecNamesFolded());
 
 // Number of characters of text that the entry's name covers, or 0 when the
 // text does not begin with it.
-int matchCodecName(const char* text, const CodecName& name) {
+int matchCodecName(const char* text, const CodecName& entry) {
+    const mcTKeyword& name = entry.name;
     int skipped = 0;
-    if ((name.flags & kDotAfterG) && text[0] != '\0' && text[1] == '.') skipped = 1;
-    if (mcMatchFoldedToken(text, name.text, 1) != 0 ||
-        mcMatchFoldedToken(text + 1 + skipped, name.text + 1, name.length - 1) != 0)
-        return 0;
-    int covered = name.length + skipped;
-    if ((name.flags & kNotBeforeDash) && text[covered] == '-') return 0;
+    if ((entry.flags & kDotAfterG) && text[0] != '\0' && text[1] == '.') skipped = 1;
+    // The first letter, then the rest of the name after the dot, if any.
+    if (mcFold(text[0]) != name.longFirst || !mcLongFormAfterFirstAt(text + skipped, name)) return 0;
+    int covered = name.longLength + skipped;
+    if ((entry.flags & kNotBeforeDash) && text[covered] == '-') return 0;
     return covered;
 }
 
@@ -90,12 +81,12 @@ int recogniseCodecName(const char* text, uint32_t* codec) {
     *codec = mcCodecNotRecognised;
     const char first = mcFold(*text);
     int known = 0;
-    for (const CodecName& name : kCodecNames) {
-        if (name.text[0] != first) continue;
+    for (const CodecName& entry : kCodecNames) {
+        if (entry.name.longFirst != first) continue;
         known = 1;
-        const int covered = matchCodecName(text, name);
+        const int covered = matchCodecName(text, entry);
         if (covered > 0) {
-            *codec = name.codec;
+            *codec = entry.name.code;
             break;
         }
     }
@@ -159,12 +150,12 @@ char* nextParameter(char* p) {
 
 // "<name>=YES" or "<name>=NO" at p into *option (1 or 0); anything else
 // leaves it.
-void readYesNo(char* p, const char* name, int length, uint8_t* option) {
-    p = mcSdpTakeFrom(p, name, length);
+void readYesNo(char* p, const mcTKeyword& name, uint8_t* option) {
+    p = mcSdpTakeFrom(p, name);
     if (p == nullptr || *p != '=') return;
-    if (mcSdpTakeFrom(p + 1, "YES", 3) != nullptr)
+    if (mcSdpTakeFrom(p + 1, "YES") != nullptr)
         *option = 1;
-    else if (mcSdpTakeFrom(p + 1, "NO", 2) != nullptr)
+    else if (mcSdpTakeFrom(p + 1, "NO") != nullptr)
         *option = 0;
 }
 
@@ -175,9 +166,9 @@ void readG723Bitrate(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
     if (*p == '*') {
         payload->codec = mcCodecG723_53;
         s->anyRate = 1;
-    } else if (mcSdpTakeFrom(p, "5.3", 3) != nullptr) {
+    } else if (mcSdpTakeFrom(p, "5.3") != nullptr) {
         payload->codec = mcCodecG723_53;
-    } else if (mcSdpTakeFrom(p, "6.3", 3) != nullptr) {
+    } else if (mcSdpTakeFrom(p, "6.3") != nullptr) {
         payload->codec = mcCodecG723_63;
     }
 }
@@ -186,9 +177,9 @@ void readG723Bitrate(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
 void readG723Parameters(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
     payload->fmtpOption = 2;
     do {
-        char* const value = mcSdpTakeFrom(p, "BITRATE", 7);
+        char* const value = mcSdpTakeFrom(p, "BITRATE");
         if (value == nullptr)
-            readYesNo(p, "ANNEXA", 6, &payload->fmtpOption);
+            readYesNo(p, "ANNEXA", &payload->fmtpOption);
         else if (*value == '=')
             readG723Bitrate(value + 1, s, payload);
     } while ((p = nextParameter(p)) != nullptr);
@@ -198,7 +189,7 @@ void readG723Parameters(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
 void readG729Parameters(char* p, mcTsdpPayload* payload) {
     payload->fmtpOption = 2;
     do {
-        readYesNo(p, "ANNEXB", 6, &payload->fmtpOption);
+        readYesNo(p, "ANNEXB", &payload->fmtpOption);
     } while ((p = nextParameter(p)) != nullptr);
 }
 
@@ -206,7 +197,7 @@ void readG729Parameters(char* p, mcTsdpPayload* payload) {
 // AMR also takes "*" (any mode).
 void readModeSet(char* p, mcTsdpSession* s, mcTsdpPayload* payload, int maxMode, bool allowAny) {
     char* value;
-    while ((value = mcSdpTakeFrom(p, "MODE-SET", 8)) == nullptr)
+    while ((value = mcSdpTakeFrom(p, "MODE-SET")) == nullptr)
         if ((p = nextParameter(p)) == nullptr) return;
     if (*value != '=') return;
     const char c = value[1];
@@ -245,10 +236,8 @@ enum : uint8_t {
 };
 
 struct AttributeKind {
-    const char* name;
-    int length;
+    mcTKeyword name;  // with the attribute's type as its code
     AttributeReader read;
-    uint32_t type;
     const char* message;
     uint8_t flags;
 };
@@ -261,13 +250,13 @@ char* readSilenceSupp(mcTParseContext* ctx, char* p, mcTsdpSession* s, const Att
     ++p;
     uint32_t value;
     char* end;
-    if ((end = mcSdpTakeFrom(p, "OFF", 3)) != nullptr)
+    if ((end = mcSdpTakeFrom(p, "OFF")) != nullptr)
         value = 0;
-    else if ((end = mcSdpTakeFrom(p, "ON", 2)) != nullptr)
+    else if ((end = mcSdpTakeFrom(p, "ON")) != nullptr)
         value = 1;
     else
         return mcFailAt(ctx, p, k.message);
-    appendGeneric(s, k.type, value);
+    appendGeneric(s, k.name.code, value);
     return end;
 }
 
@@ -280,7 +269,7 @@ char* readChanToUse(mcTParseContext* ctx, char* p, mcTsdpSession* s, const Attri
     p = mcSdpTakeDecimalFrom(p + 1, &trunk);
     if (mcFold(*p) != 'C') return mcFailAt(ctx, p, "C is missing for channel number");
     p = mcSdpTakeDecimalFrom(p + 1, &channel);
-    appendGeneric(s, k.type, trunk * 65536u + channel);
+    appendGeneric(s, k.name.code, trunk * 65536u + channel);
     return p;
 }
 
@@ -293,9 +282,9 @@ char* readNumber(mcTParseContext* ctx, char* p, mcTsdpSession* s, const Attribut
     char* const end = mcSdpTakeDecimalFrom(p, &value);
     if (end == p) return mcFailAt(ctx, p, k.message);
     if (k.flags & kT38List)
-        appendT38(s, k.type, value);
+        appendT38(s, k.name.code, value);
     else
-        appendGeneric(s, k.type, value);
+        appendGeneric(s, k.name.code, value);
     return end;
 }
 
@@ -352,7 +341,7 @@ char* readSqn(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKi
     ++p;
     if (!mcSdpIsLineEnd(*p)) ++p;
     if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, k.message);
-    appendGeneric(s, k.type, static_cast<uint32_t>(*p - '0'));
+    appendGeneric(s, k.name.code, static_cast<uint32_t>(*p - '0'));
     return p + 1;
 }
 
@@ -402,43 +391,33 @@ char* readT38FaxUdpEC(mcTParseContext*, char* p, mcTsdpSession* s, const Attribu
     if (*p != ':') return p;
     ++p;
     uint32_t value = 0;
-    if (mcMatchToken(p, "t38UDPRedundancy", 16) != 0 && mcMatchToken(p, "t38UDPFEC", 9) == 0)
+    if (!mcLongFormAt(p, "T38UDPREDUNDANCY") && mcLongFormAt(p, "T38UDPFEC"))
         value = 128;
-    appendT38(s, k.type, value);
+    appendT38(s, k.name.code, value);
     return p;
 }
 
 // Tried in order; the first name the line begins with decides. The names are
 // in upper case (the text is folded to compare).
 constexpr AttributeKind kAttributes[] = {
-    {"SILENCESUPP", 11, readSilenceSupp, mcSdpAttrSilenceSupp,
-     "Illegal silence suppression value", 0},
-    {"SQN", 3, readSqn, mcSdpAttrSqn, "sequence index is missing", 0},
-    {"CHANTOUSE", 9, readChanToUse, mcSdpAttrChanToUse, nullptr, 0},
-    {"CONFUSERTYPE", 12, readNumber, mcSdpAttrConfUserType, "Illegal ConfUserType value", 0},
-    {"CDSC", 4, ignoreLine, 0, nullptr, 0},
-    {"MAXCONFUSERS", 12, readNumber, mcSdpAttrMaxConfUsers, "Illegal MaxConfUsers value", 0},
-    {"MAXPTIME", 8, readNumber, mcSdpAttrMaxPtime, "Illegal Maxptime value", 0},
-    {"PTIME", 5, readNumber, mcSdpAttrPtime, "Illegal ptime value", kBracket},
-    {"RTPMAP", 6, readRtpmap, 0, nullptr, 0},
-    {"ATMMAP", 6, readRtpmap, 0, nullptr, 0},
-    {"FMTP", 4, readFmtp, 0, nullptr, 0},
-    {"X-PC-CSUITES-RTP", 16, readCipherSuites, 0, "syntax error", 0},
-    {"X-PC-CSUITES-RTCP", 17, readCipherSuites, 0, "syntax error", kRtcp},
-    {"T38FAXUDPEC", 11, readT38FaxUdpEC, mcSdpT38FaxUdpEC, nullptr, 0},
-    {"T38FAXMAXBUFFER", 15, readNumber, mcSdpT38FaxMaxBuffer, "Illegal T38FaxMaxBuffer value",
+    {{"SILENCESUPP", mcSdpAttrSilenceSupp}, readSilenceSupp, "Illegal silence suppression value", 0},
+    {{"SQN", mcSdpAttrSqn}, readSqn, "sequence index is missing", 0},
+    {{"CHANTOUSE", mcSdpAttrChanToUse}, readChanToUse, nullptr, 0},
+    {{"CONFUSERTYPE", mcSdpAttrConfUserType}, readNumber, "Illegal ConfUserType value", 0},
+    {{"CDSC", 0}, ignoreLine, nullptr, 0},
+    {{"MAXCONFUSERS", mcSdpAttrMaxConfUsers}, readNumber, "Illegal MaxConfUsers value", 0},
+    {{"MAXPTIME", mcSdpAttrMaxPtime}, readNumber, "Illegal Maxptime value", 0},
+    {{"PTIME", mcSdpAttrPtime}, readNumber, "Illegal ptime value", kBracket},
+    {{"RTPMAP", 0}, readRtpmap, nullptr, 0},
+    {{"ATMMAP", 0}, readRtpmap, nullptr, 0},
+    {{"FMTP", 0}, readFmtp, nullptr, 0},
+    {{"X-PC-CSUITES-RTP", 0}, readCipherSuites, "syntax error", 0},
+    {{"X-PC-CSUITES-RTCP", 0}, readCipherSuites, "syntax error", kRtcp},
+    {{"T38FAXUDPEC", mcSdpT38FaxUdpEC}, readT38FaxUdpEC, nullptr, 0},
+    {{"T38FAXMAXBUFFER", mcSdpT38FaxMaxBuffer}, readNumber, "Illegal T38FaxMaxBuffer value",
      kT38List},
-    {"T38FAXMAXDATAGRAM", 17, readNumber, mcSdpT38FaxMaxDatagram,
-     "Illegal T38FaxMaxDatagram value", kT38List},
+    {{"T38FAXMAXDATAGRAM", mcSdpT38FaxMaxDatagram}, readNumber, "Illegal T38FaxMaxDatagram value", kT38List},
 };
-// True when every name is in upper case and has its length; the table is
-// checked with it at compile time.
-constexpr bool attributeNamesFolded() {
-    for (const AttributeKind& k : kAttributes)
-        if (!mcIsFoldedToken(k.name, k.length) || k.length < 1) return false;
-    return true;
-}
-static_assert(attributeNamesFolded());
 
 // One attribute after its "a=" at p; an unknown one is ignored. The rest of
 // the line is skipped unless the attribute failed.
@@ -450,9 +429,8 @@ char* readAttribute(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     static_assert(sizeof kAttributes / sizeof kAttributes[0] <= 16, "unrolled in full");
 #pragma GCC unroll 16
     for (const AttributeKind& k : kAttributes) {
-        if (k.name[0] != first || mcMatchFoldedKeyword(p + 1, k.name + 1, k.length - 1) != 0)
-            continue;
-        p = k.read(ctx, p + k.length, s, k);
+        if (k.name.longFirst != first || !mcLongFormAfterFirstAt(p, k.name)) continue;
+        p = k.read(ctx, p + k.name.longLength, s, k);
         if (p == nullptr) return nullptr;
         break;
     }

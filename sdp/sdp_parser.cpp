@@ -147,30 +147,27 @@ char* readTime(mcTParseContext* ctx, char* p, mcTsdpSession*) {
 
 // Keywords of different first letters never both match, so each table
 // lists the usual one first; keywords of one first letter keep their order.
-constexpr mcTsdpKeyword kNetTypes[] = {
-    {"IN", 2, mcSdpNetIN},    {"$", 1, mcSdpNetChoose},    {"-", 1, mcSdpNetNone},
-    {"ATM", 3, mcSdpNetATM},  {"LOCAL", 5, mcSdpNetLOCAL}, {"TN", 2, mcSdpNetTN},
-    {"TDM", 3, mcSdpNetTDM},
+constexpr mcTKeyword kNetTypes[] = {
+    {"IN", mcSdpNetIN},    {"$", mcSdpNetChoose},    {"-", mcSdpNetNone},
+    {"ATM", mcSdpNetATM},  {"LOCAL", mcSdpNetLOCAL}, {"TN", mcSdpNetTN},
+    {"TDM", mcSdpNetTDM},
 };
-static_assert(mcSdpKeywordsFolded(kNetTypes));
 
-constexpr mcTsdpKeyword kInAddrTypes[] = {
-    {"IP4", 3, mcSdpAddrIP4},
-    {"$", 1, mcSdpAddrChoose},
-    {"-", 1, mcSdpAddrNone},
+constexpr mcTKeyword kInAddrTypes[] = {
+    {"IP4", mcSdpAddrIP4},
+    {"$", mcSdpAddrChoose},
+    {"-", mcSdpAddrNone},
 };
-static_assert(mcSdpKeywordsFolded(kInAddrTypes));
 
-constexpr mcTsdpKeyword kAtmAddrTypes[] = {
-    {"$", 1, mcSdpAddrChoose}, {"-", 1, mcSdpAddrNone},  {"NSAP", 4, mcSdpAddrNSAP},
-    {"E164", 4, mcSdpAddrE164}, {"GWID", 4, mcSdpAddrGWID}, {"ALIAS", 5, mcSdpAddrGWID},
+constexpr mcTKeyword kAtmAddrTypes[] = {
+    {"$", mcSdpAddrChoose}, {"-", mcSdpAddrNone},  {"NSAP", mcSdpAddrNSAP},
+    {"E164", mcSdpAddrE164}, {"GWID", mcSdpAddrGWID}, {"ALIAS", mcSdpAddrGWID},
 };
-static_assert(mcSdpKeywordsFolded(kAtmAddrTypes));
 
 // Keyword of the table at p, storing its value, and the blank after it; null
 // after reporting message at p when no keyword matches.
 template <int N>
-char* readKeywordAndBlank(mcTParseContext* ctx, char* p, const mcTsdpKeyword (&table)[N],
+char* readKeywordAndBlank(mcTParseContext* ctx, char* p, const mcTKeyword (&table)[N],
                           uint32_t* value, const char* message) {
     char* const end = mcSdpTakeKeywordFrom(p, table, value);
     if (end == nullptr) return mcFailAt(ctx, p, message);
@@ -236,7 +233,7 @@ char* readIp4Address(mcTParseContext* ctx, char* p, uint32_t* address) {
 char* readInConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
     char* const end = mcSdpTakeKeywordFrom(p, kInAddrTypes, &c->addressType);
     if (end == nullptr) {
-        if (mcMatchToken(p, "IP6", 3) == 0) return mcFailAt(ctx, p, "IP6 is not supported");
+        if (mcLongFormAt(p, "IP6")) return mcFailAt(ctx, p, "IP6 is not supported");
         return mcFailAt(ctx, p, "Unknown address type for IN network");
     }
     p = mcSdpRequireBlankFrom(ctx, end);
@@ -304,20 +301,18 @@ char* readConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* connection
 
 // ---- media ---------------------------------------------------------------
 
-constexpr mcTsdpKeyword kMediaTypes[] = {
-    {"AUDIO", 5, mcSdpMediaAudio}, {"APPLICATION", 11, mcSdpMediaApplication},
-    {"IMAGE", 5, mcSdpMediaImage}, {"VIDEO", 5, mcSdpMediaVideo},
-    {"DATA", 4, mcSdpMediaData},   {"CONTROL", 7, mcSdpMediaControl},
+constexpr mcTKeyword kMediaTypes[] = {
+    {"AUDIO", mcSdpMediaAudio}, {"APPLICATION", mcSdpMediaApplication},
+    {"IMAGE", mcSdpMediaImage}, {"VIDEO", mcSdpMediaVideo},
+    {"DATA", mcSdpMediaData},   {"CONTROL", mcSdpMediaControl},
 };
-static_assert(mcSdpKeywordsFolded(kMediaTypes));
 
 // "UDPTL T38" is tried before its prefix "UDP".
-constexpr mcTsdpKeyword kInProtocols[] = {
-    {"RTP/AVP", 7, mcSdpProtoRtpAvp},
-    {"UDPTL T38", 9, mcSdpProtoUdptlT38},
-    {"UDP", 3, mcSdpProtoUdp},
+constexpr mcTKeyword kInProtocols[] = {
+    {"RTP/AVP", mcSdpProtoRtpAvp},
+    {"UDPTL T38", mcSdpProtoUdptlT38},
+    {"UDP", mcSdpProtoUdp},
 };
-static_assert(mcSdpKeywordsFolded(kInProtocols));
 
 // Media type followed by its blank.
 char* readMediaType(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
@@ -339,7 +334,7 @@ char* readPort(mcTParseContext* ctx, char* p, int32_t* port) {
 
 // The fixed transport of an image media line, then the rest of the line.
 char* readUdptlT38(mcTParseContext* ctx, char* p) {
-    char* const end = mcSdpTakeFrom(p, " UDPTL T38", 10);
+    char* const end = mcSdpTakeFrom(p, " UDPTL T38");
     if (end == nullptr) return mcFailAt(ctx, p, "udptl t38 is missing");
     return mcSdpLineEndFrom(end);
 }
@@ -439,17 +434,17 @@ char* readCircuitValue(mcTParseContext* ctx, char* p, int maxHex, int maxDec, ui
 // "/<name><value>", a part of a virtual circuit directly after the part
 // before it (the circuit is one word of its SDP line); name is "VPI-",
 // "VCI-" or "CID-".
-char* readCircuitPart(mcTParseContext* ctx, char* p, const char* name, int maxHex, int maxDec,
+char* readCircuitPart(mcTParseContext* ctx, char* p, const mcTKeyword& name, int maxHex, int maxDec,
                       uint32_t maxValue, uint32_t* value) {
     if (*p != '/') return failVcId(ctx, p);
-    char* const end = mcSdpTakeFrom(p + 1, name, 4);
+    char* const end = mcSdpTakeFrom(p + 1, name);
     if (end == nullptr) return failVcId(ctx, p + 1);
     return readCircuitValue(ctx, end, maxHex, maxDec, maxValue, value);
 }
 
 // PORT-<hex>/VPI-<v>/VCI-<v>/CID-<v>.
 char* readPortCircuit(mcTParseContext* ctx, char* p, mcTsdpAtmCircuit* atm) {
-    char* const hex = mcSdpTakeFrom(p, "PORT-", 5);
+    char* const hex = mcSdpTakeFrom(p, "PORT-");
     if (hex == nullptr) return failVcId(ctx, p);
     if (!mcSdpIsHex(*hex)) return failVcId(ctx, hex);
     for (p = hex; mcSdpIsHex(*p); ++p) {}
@@ -513,7 +508,7 @@ char* readAtmMediaLine(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
     if (p == nullptr) return nullptr;
     m->protocol = mcSdpProtoOther;
     m->payloadCount = 0;
-    char* const end = mcSdpTakeFrom(p, "AAL2/ITU", 8);
+    char* const end = mcSdpTakeFrom(p, "AAL2/ITU");
     if (end == nullptr) return mcSdpLineEndFrom(p);
     m->protocol = mcSdpProtoAal2Itu;
     p = mcSdpRequireBlankFrom(ctx, end);
@@ -578,7 +573,7 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
         p = readMediaLine(ctx, p, s, 1);
         if (p == nullptr) return nullptr;
         s->presence |= mcSdpHasMedia;
-    } else if (char* const image = mcSdpTakeFrom(p, "IMAGE ", 6); image != nullptr) {
+    } else if (char* const image = mcSdpTakeFrom(p, "IMAGE "); image != nullptr) {
         p = readImageLine(ctx, image, s);
         if (p == nullptr) return nullptr;
     } else {
@@ -601,7 +596,7 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
         p = mcSdpReadAttributeListFrom(ctx, p, s, 0);
         if (p == nullptr) return nullptr;
         p = mcSkipSeparatorsFrom(ctx, p, 1);
-        char* const image = mcSdpTakeFrom(p, "M=IMAGE ", 8);
+        char* const image = mcSdpTakeFrom(p, "M=IMAGE ");
         if (image == nullptr) return p;
         p = readImageLine(ctx, image, s);
         if (p == nullptr) return nullptr;

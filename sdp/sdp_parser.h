@@ -2,12 +2,13 @@
 
 // Reader of the session descriptions inside Local and Remote descriptors.
 //
-// Every reader works on the caller's parse context: it reads from ctx->pos,
-// keeps ctx->line and ctx->lineStart up to date and returns 1 on success, or 0
-// after exactly one report through mcReportError. The input is only read,
-// never written, and nothing is read past its terminating NUL. A line break
-// (CR or LF), the end of the text (NUL) and "}" (the end of the descriptor
-// content in the text encoding) all end an SDP line.
+// Every reader works on the caller's parse context: it reads from ctx->pos
+// (a ...From form from the position it is given, as text/parser/readers.h
+// describes), keeps ctx->line and ctx->lineStart up to date and returns 1 on
+// success, or 0 after exactly one report through mcReportError. The input is
+// only read, never written, and nothing is read past its terminating NUL. A
+// line break (CR or LF), the end of the text (NUL) and "}" (the end of the
+// descriptor content in the text encoding) all end an SDP line.
 //
 // prefixRead is 1 when the caller has already stepped over the line's
 // two-character prefix ("v=", "c=", "m=", "a="), or hands over a bare value

@@ -46,10 +46,11 @@ inline char* mcSdpNextLineFrom(mcTParseContext* ctx, char* p) {
     return next;
 }
 
-// Position after token when the text at p begins with it (case-insensitive),
-// else null.
-inline char* mcSdpTakeFrom(char* p, const char* token, int n) {
-    return mcMatchToken(p, token, n) == 0 ? p + n : nullptr;
+// Position after keyword (its one form) when the text at p begins with it
+// (case-insensitive), else null.
+inline char* mcSdpTakeFrom(char* p, const mcTKeyword& keyword) {
+    const int n = mcLongFormAt(p, keyword);
+    return n ? p + n : nullptr;
 }
 
 // True when p is at a line "<letter>=" (letter given in upper case). Only
@@ -74,43 +75,12 @@ inline char* mcSdpTakeDecimalFrom(char* p, uint32_t* value) {
     return p;
 }
 
-// Longest keyword of an mcTsdpKeyword table, NUL not counted.
-constexpr int mcSdpMaxKeyword = 11;
-
-// Table of keywords and the values they stand for, tried in order. The
-// keywords are written in upper case (see mcSdpKeywordsFolded) and held in
-// the entry itself, so that its first letter is compared without following
-// a pointer.
-struct mcTsdpKeyword {
-    char text[mcSdpMaxKeyword + 1];
-    int length;
-    uint32_t value;
-};
-
-// True when every keyword of the table is in upper case and has its length;
-// the tables are checked with it at compile time.
-template <int N>
-constexpr bool mcSdpKeywordsFolded(const mcTsdpKeyword (&table)[N]) {
-    for (const mcTsdpKeyword& k : table)
-        if (k.length < 1 || !mcIsFoldedToken(k.text, k.length)) return false;
-    return true;
-}
-
 // Position after the first keyword of the table that the text at p begins
-// with, storing its value; null (and *value left alone) when none matches.
+// with, storing its code; null (and *value left alone) when none matches.
+// The tables are constant and short, so the search is unrolled
+// (mcKeywordInTableUnrolled).
 template <int N>
-inline char* mcSdpTakeKeywordFrom(char* p, const mcTsdpKeyword (&table)[N], uint32_t* value) {
-    // Only keywords with the text's first letter are compared in full. The
-    // tables are constant and short: unrolled, every comparison is with a
-    // known character over a known length.
-    static_assert(N <= 16, "unrolled in full");
-    const char first = mcFold(*p);
-#pragma GCC unroll 16
-    for (const mcTsdpKeyword& k : table) {
-        if (k.text[0] == first && mcMatchFoldedKeyword(p + 1, k.text + 1, k.length - 1) == 0) {
-            *value = k.value;
-            return p + k.length;
-        }
-    }
-    return nullptr;
+inline char* mcSdpTakeKeywordFrom(char* p, const mcTKeyword (&table)[N], uint32_t* value) {
+    const int n = mcKeywordInTableUnrolled(p, table, value);
+    return n ? p + n : nullptr;
 }

@@ -94,7 +94,7 @@ TEST_F(RecordPools, ForeignAndRepeatedReleasesAreIgnored) {
     mcCPools::Release(mcPoolSignalList, other, 1);  // from another pool
     mcCPools::Release(mcPoolRequestedEvent, reinterpret_cast<char*>(other) + 1, 1);  // inside a record
     mcCPools::Release(mcPoolRequestedEvent, nullptr, 1);
-    mcCPools::Release(99, other, 1);
+    for (int noSuchPool : {-1, mcPoolCount, 99}) mcCPools::Release(noSuchPool, other, 1);
     EXPECT_EQ(mcPoolFreeCount(mcPoolRequestedEvent), before[mcPoolRequestedEvent] - 1);
     mcCPools::Release(mcPoolRequestedEvent, other, 1);
     EXPECT_EQ(freeCounts(), before);

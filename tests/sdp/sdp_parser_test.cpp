@@ -473,9 +473,8 @@ TEST_F(SdpParserTest, ReadersTakeBareValuesForTheBinaryParser) {
 }
 
 // Every truncation and many single-character changes of a rich description
-// end with a result, one report on failure, and the input unchanged (the
-// fixture checks it; a sanitizer build also checks that nothing past the
-// NUL is read).
+// end with a result, one report on failure, the input unchanged and
+// nothing read past its NUL (the fixture checks it).
 TEST_F(SdpParserTest, SurvivesTruncatedAndAlteredInput) {
     const std::string base =
         "v=0\r\no=- 0x1A 7 IN IP4 1.2.3.4\r\ns=-\r\nc=IN IP4 10.0.0.1\r\nt=0 0\r\nr=7d 1h 0\r\n"

@@ -2,7 +2,7 @@
 
 // Shared fixture of the SDP reader tests: the descriptor content reader on
 // the reader fixture (tests/support/reader_fixture.h), which holds the text
-// in an allocation of exactly its size and checks the input unchanged, one
+// so that a read past its NUL stops the test and checks the input unchanged, one
 // report after a failure or none after a success, and every pool as full as
 // before. The content starts filled with a pattern, as a reused pool record
 // would be, so a field the reader leaves unset does not pass as zero.

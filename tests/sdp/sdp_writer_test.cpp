@@ -591,7 +591,8 @@ TEST_F(SdpWriterTest, ReadTextIsWrittenBackUnchanged) {
         auto content = std::make_unique<mcTsdpContent>();
         const mcreadertest::ReaderRun parse = mcreadertest::readOnContext(
             c.text, mcreadertest::InputForm::text,
-            [&](mcTParseContext* ctx) { return mcSdpReadDescriptorContent(ctx, content.get()); }, {c.net, nullptr, 0});
+            [&](mcTParseContext* ctx) { return mcSdpReadDescriptorContent(ctx, content.get()); },
+            {c.net, nullptr, 0});
         ASSERT_EQ(1, parse.result) << c.name << parse.report;
 
         start(0, 0);

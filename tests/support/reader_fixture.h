@@ -2,10 +2,10 @@
 
 // One fixture for every reader test: the whole-message entries, single
 // readers on a parse context and the SDP readers, on text or on binary
-// octets. A run holds its input in an allocation of exactly its size (a text
-// is its characters and the NUL the text readers stop at; octets are exactly
-// the octets, with nothing after them), so a sanitizer build reports any read
-// past the end. After every run it checks:
+// octets. A run holds its input in memory that ends where the input ends (a
+// text is its characters and the NUL the text readers stop at; octets are
+// exactly the octets, with nothing after them), so a read past the end stops
+// the test (ExactInput). After every run it checks:
 //   - the result is 1 or 0;
 //   - the input is byte-for-byte unchanged;
 //   - a failure left one report (errorFlag set, a quoted "ParseErr at L:"
@@ -19,13 +19,29 @@
 // ReaderFixture releases a run, and checks the pools, when the next run
 // starts or the test ends, so a test can look at the records in between;
 // readOnContext releases and checks at once.
+//
+// A binary reader on octets built with tests/support/ber_tree.h:
+//
+//   const bertree::Octets in = bertree::encode(...);
+//   const Reader reader = [&](mcTParseContext* c) { return mcReadSomething(c, &record, -1); };
+//   EXPECT_EQ(readOctets(bytesOf(in), reader), 1);
+//   expectEveryPrefixFails(bytesOf(in), [&](std::string_view p) { return readOctets(p, reader); },
+//                          InputForm::octets);
+//
+// A whole message: runEntry(bytesOf(in), InputForm::octets, entry), where
+// entry calls the binary entry with the input, its length and the error
+// text it is given.
 
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -46,37 +62,80 @@ namespace mcreadertest {
 // the context's end.
 enum class InputForm { text, octets };
 
-// An input in an allocation of exactly its size, with the bytes it started
-// with for comparison afterwards.
+// Octets built as bytes (tests/support/ber_tree.h), as the fixture takes them.
+inline std::string_view bytesOf(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MC_READER_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MC_READER_TEST_ASAN 1
+#endif
+#endif
+
+// The bytes of an input in memory that ends where the input ends, with the
+// bytes it started with for comparison afterwards. Under AddressSanitizer it
+// is a heap allocation of exactly the input's size, so a read on either side
+// is reported; otherwise the input ends at a page that may not be read, so a
+// read past the end stops the test in every build.
 class ExactInput {
 public:
     ExactInput(std::string_view bytes, InputForm form)
-        : form_(form),
-          original_(bytes),
-          data_(new char[form == InputForm::text ? bytes.size() + 1 : bytes.size()]) {
-        if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+        : form_(form), original_(bytes), stored_(form == InputForm::text ? bytes.size() + 1 : bytes.size()) {
+        allocate();
+        if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
         if (form == InputForm::text) data_[bytes.size()] = '\0';
     }
+    ExactInput(const ExactInput&) = delete;
+    ExactInput& operator=(const ExactInput&) = delete;
+    ~ExactInput() { release(); }
 
-    char* begin() const { return data_.get(); }
+    char* begin() const { return data_; }
     // One past the last character or octet; for a text, its NUL.
-    char* end() const { return data_.get() + original_.size(); }
+    char* end() const { return data_ + original_.size(); }
     std::size_t size() const { return original_.size(); }
     int32_t length() const { return static_cast<int32_t>(original_.size()); }
     InputForm form() const { return form_; }
 
-    // The input as it stands now, NUL included for a text.
-    std::string now() const {
-        return std::string(begin(), form_ == InputForm::text ? size() + 1 : size());
-    }
+    // The input as it stands, NUL included for a text.
+    std::string current() const { return std::string(data_, stored_); }
     std::string original() const {
         return form_ == InputForm::text ? original_ + '\0' : original_;
     }
 
 private:
+#if defined(MC_READER_TEST_ASAN)
+    void allocate() { data_ = new char[stored_]; }
+    void release() { delete[] data_; }
+#else
+    void allocate() {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        mapped_ = (stored_ + page - 1) / page * page + page;
+        void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) {
+            std::perror("mmap");
+            std::abort();
+        }
+        base_ = static_cast<char*>(base);
+        char* guard = base_ + mapped_ - page;
+        if (mprotect(guard, page, PROT_NONE) != 0) {
+            std::perror("mprotect");
+            std::abort();
+        }
+        data_ = guard - stored_;
+    }
+    void release() { munmap(base_, mapped_); }
+
+    char* base_ = nullptr;
+    std::size_t mapped_ = 0;
+#endif
+
     InputForm form_;
     std::string original_;
-    std::unique_ptr<char[]> data_;
+    std::size_t stored_;  // bytes held: the input, and the NUL of a text
+    char* data_ = nullptr;
 };
 
 // The free-record count of every pool at one moment.
@@ -84,6 +143,12 @@ class PoolBalance {
 public:
     PoolBalance() {
         for (int p = 0; p < mcPoolCount; ++p) free_[p] = mcPoolFreeCount(p);
+    }
+    // Records taken from each pool since, less those returned.
+    std::array<int, mcPoolCount> taken() const {
+        std::array<int, mcPoolCount> t{};
+        for (int p = 0; p < mcPoolCount; ++p) t[p] = free_[p] - mcPoolFreeCount(p);
+        return t;
     }
     void expectRestored(const std::string& label) const {
         for (int p = 0; p < mcPoolCount; ++p)
@@ -94,16 +159,19 @@ private:
     std::array<int, mcPoolCount> free_{};
 };
 
-// A label for the failure messages: the input, printable.
-inline std::string describe(const ExactInput& input) {
-    if (input.form() == InputForm::text) return std::string(input.begin(), input.size());
+// A label for the failure messages: a text as it stands, octets in hex.
+inline std::string describe(std::string_view bytes, InputForm form) {
+    if (form == InputForm::text) return std::string(bytes);
     std::string out = "octets";
     char hex[4];
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(input.begin()[i]));
+    for (const char b : bytes) {
+        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(b));
         out += hex;
     }
     return out;
+}
+inline std::string describe(const ExactInput& input) {
+    return describe(std::string_view(input.begin(), input.size()), input.form());
 }
 
 // The checks on a run's result and report. errorFlag is the context's flag,
@@ -124,7 +192,7 @@ inline void expectOutcome(int result, const char* errorText, int errorFlag, cons
 }
 
 inline void expectUnchanged(const ExactInput& input, const std::string& label) {
-    EXPECT_EQ(input.now(), input.original()) << "input changed: " << label;
+    EXPECT_EQ(input.current(), input.original()) << "input changed: " << label;
 }
 
 // What a parse context starts with besides its input.
@@ -154,6 +222,7 @@ struct ReaderRun {
     int consumed = 0;
     char stopChar = '\0';
     int line = 0;
+    int column = 0;
 };
 
 // A whole-message entry: reads input of length octets or characters into
@@ -179,7 +248,8 @@ inline ReaderRun readMessageInto(mcTMegacoMessage* message, std::string_view byt
 }
 
 // Where the context stopped, when that is within the input.
-inline void notePosition(ReaderRun* run, const mcTParseContext& ctx, const ExactInput& input, const std::string& label) {
+inline void notePosition(ReaderRun* run, const mcTParseContext& ctx, const ExactInput& input,
+                         const std::string& label) {
     const bool inside = ctx.pos >= input.begin() && ctx.pos <= input.end();
     EXPECT_TRUE(inside) << "position outside the input: " << label;
     if (inside) {
@@ -187,6 +257,7 @@ inline void notePosition(ReaderRun* run, const mcTParseContext& ctx, const Exact
         run->stopChar = ctx.pos < input.end() ? *ctx.pos : '\0';
     }
     run->line = ctx.line;
+    if (inside) run->column = mcColumnOf(&ctx);
 }
 
 // Runs reader on a context over input, checks the run, then calls release
@@ -213,13 +284,14 @@ inline ReaderRun readOnContext(std::string_view bytes, InputForm form,
 }
 
 // Runs run(prefix) on every proper prefix of input, shortest first; each
-// must fail. run gives each prefix its own exact-size allocation (the
-// fixture's runs do), so the sanitizers see a read past the prefix's end,
-// and its checks see the report and the pools.
+// must fail. run gives each prefix its own ExactInput (the fixture's runs
+// do), so a read past the prefix's end stops the test, and its checks see
+// the report and the pools. form only chooses how a prefix is shown.
 template <class Run>
-void expectEveryPrefixFails(std::string_view input, Run&& run) {
+void expectEveryPrefixFails(std::string_view input, Run&& run, InputForm form = InputForm::text) {
     for (std::size_t n = 0; n < input.size(); ++n)
-        EXPECT_EQ(run(input.substr(0, n)), 0) << "prefix of " << n << " of " << input.size() << " bytes succeeded";
+        EXPECT_EQ(run(input.substr(0, n)), 0) << "prefix of " << n << " of " << input.size()
+                                               << " bytes succeeded: " << describe(input.substr(0, n), form);
 }
 
 // The report a reader gives for message at line and column in front of ch.
@@ -248,7 +320,8 @@ inline std::string reportMessage(const std::string& report) {
 
 // reader, run with every free record of pool taken, so that the reader's
 // next take from it fails; the records go back afterwards.
-inline std::function<int(mcTParseContext*)> withPoolExhausted(int pool, std::function<int(mcTParseContext*)> reader) {
+inline std::function<int(mcTParseContext*)> withPoolExhausted(int pool,
+                                                              std::function<int(mcTParseContext*)> reader) {
     return [pool, reader](mcTParseContext* c) {
         std::vector<void*> taken;
         while (void* r = mcCPools::Alloc(pool, 0)) taken.push_back(r);
@@ -259,8 +332,9 @@ inline std::function<int(mcTParseContext*)> withPoolExhausted(int pool, std::fun
 }
 
 // The test fixture. The suite starts with the character tables, pools of 200
-// records each and config_ holding the text templates "A*", "B*", "C*" (and
-// the four fixed templates); a fixture of its own may set config_ otherwise.
+// records each, config_ holding the text templates "A*", "B*", "C*" (and the
+// four fixed templates) and binaryConfig_ the binary layout of 16 low and 8
+// high bits in group A; a fixture of its own may set either otherwise.
 class ReaderFixture : public ::testing::Test {
 protected:
     using Entry = MessageEntry;
@@ -270,9 +344,23 @@ protected:
         mcParseUtilsInit(0, 0);
         mcCPools::Init(200, 1);
         ASSERT_EQ(mcParseUtilsInitData(&config_, 0, "A", "B", "C", 0, 0, 0, 0, nullptr, nullptr), 0);
+        ASSERT_EQ(mcParseUtilsInitASN1Data(&binaryConfig_, 16, 8), 0);
     }
 
     void TearDown() override { release(); }
+
+    // A reader on a text with config_, or on octets with binaryConfig_ and
+    // the variant. The run has no release of its own: every record the
+    // reader takes must be back in its pool by the next run (a reader that
+    // links records into a message passes FreeMessage as runReader's release).
+    int readText(std::string_view text, const std::function<int(mcTParseContext*)>& reader,
+                 ksSDPNetworkType net = ksSDPNetIN) {
+        return runReader(text, InputForm::text, reader, {net, &config_, 0});
+    }
+    int readOctets(std::string_view bytes, const std::function<int(mcTParseContext*)>& reader, int variant = 0,
+                   ksSDPNetworkType net = ksSDPNetIN) {
+        return runReader(bytes, InputForm::octets, reader, {net, &binaryConfig_, variant});
+    }
 
     // Reads input with entry into record() (cleared first) and checks the
     // run; the release is mcCPools::FreeMessage of the message.
@@ -325,6 +413,7 @@ protected:
     const ReaderRun& lastRun() const { return last_; }
 
     static inline ksTParseUtilData config_{};
+    static inline ksTParseUtilData binaryConfig_{};
     mcTParseContext ctx_{};
 
 private:

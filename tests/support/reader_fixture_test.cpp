@@ -2,6 +2,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include "support/ber_tree.h"
 #include "text/parser/parser.h"
 
 namespace {
@@ -119,7 +120,21 @@ TEST_F(ReaderFixtureChecks, InputsHoldExactlyTheirBytes) {
     EXPECT_EQ(text.original(), std::string("ab", 3));
     const ExactInput octets(std::string_view("\x30\x00", 2), InputForm::octets);
     EXPECT_EQ(octets.length(), 2);
-    EXPECT_EQ(octets.now(), std::string("\x30\x00", 2));
+    EXPECT_EQ(octets.current(), std::string("\x30\x00", 2));
+}
+
+// A read one past the input (a text: past its NUL) stops the test, in the
+// sanitizer build and in the others.
+TEST(ReaderFixtureDeathTest, AReadPastTheEndStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readPast = [](InputForm form, std::size_t beyond) {
+        const ExactInput input("ab", form);
+        const volatile char* p = input.end() + beyond;
+        return *p;
+    };
+    EXPECT_DEATH(readPast(InputForm::octets, 0), "");
+    EXPECT_DEATH(readPast(InputForm::text, 1), "");
+    EXPECT_EQ(readPast(InputForm::text, 0), '\0');  // the NUL itself is the text's
 }
 
 TEST_F(ReaderFixtureChecks, PrefixHelperCatchesASucceedingPrefix) {
@@ -132,10 +147,36 @@ TEST_F(ReaderFixtureChecks, PrefixHelperCatchesASucceedingPrefix) {
         c->pos += 2;
         return 1;
     };
-    auto run = [&](std::string_view prefix) { return runReader(prefix, InputForm::octets, needsTwo, {}); };
+    auto run = [&](std::string_view prefix) { return readOctets(prefix, needsTwo); };
     mcreadertest::expectEveryPrefixFails("ab", run);
     EXPECT_TRUE(mentions(failuresOf([&] { mcreadertest::expectEveryPrefixFails("abc", run); }),
                          "prefix of 2 of 3 bytes succeeded"));
+}
+
+// A binary reader's octets end at ctx.end and its column counts the octets
+// it consumed: a reader of one element with a short definite length, on
+// octets built by the BER tree builder, and every prefix of them.
+TEST_F(ReaderFixtureChecks, BinaryReadersRunOnOctetsBoundedByTheirEnd) {
+    const Reader oneElement = [](mcTParseContext* c) {
+        if (c->end - c->pos < 2 || c->end - c->pos - 2 < static_cast<unsigned char>(c->pos[1])) {
+            mcReportError(c, "Short element");
+            return 0;
+        }
+        const int size = 2 + static_cast<unsigned char>(c->pos[1]);
+        c->pos += size;
+        c->column += size;
+        return 1;
+    };
+    using namespace bertree;
+    const Octets in = encode(seq(ctx(1), {integer(ctx(0), 300)}));
+    ASSERT_EQ(readOctets(mcreadertest::bytesOf(in), oneElement), 1) << lastRun().report;
+    EXPECT_EQ(lastRun().consumed, static_cast<int>(in.size()));
+    EXPECT_EQ(lastRun().column, 1 + static_cast<int>(in.size()));
+    EXPECT_EQ(lastRun().stopChar, '\0');
+    mcreadertest::expectEveryPrefixFails(mcreadertest::bytesOf(in),
+                                         [&](std::string_view prefix) { return readOctets(prefix, oneElement); },
+                                         InputForm::octets);
+    EXPECT_EQ(lastRun().report, mcreadertest::parseReport(1, 1, "Short element", static_cast<char>(in[0])));
 }
 
 TEST_F(ReaderFixtureChecks, MessageEntriesAreFreedAndChecked) {

@@ -7,6 +7,7 @@
 #include "codec/records.h"
 #include "config/termination_id.h"
 #include "model/record_pools.h"
+#include "text/keywords.h"
 #include "text/parser/descriptor_readers.h"
 #include "text/parser/reader_support.h"
 #include "text/parser/readers.h"
@@ -25,13 +26,9 @@ constexpr std::array<bool, 256> kEndsTerminationName = [] {
 
 // "CONTEXT" or "C", "=", the context id and "{".
 char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
-    if (mcMatchKeyword(p, "CONTEXT") == 0) {
-        p += 7;
-    } else {
-        if (mcFold(*p) != 'C') return mcFailAt(ctx, p, "CtxToken not found");
-        ++p;
-    }
-    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    const int n = mcKeywordAt(p, mcKwContext);
+    if (n == 0) return mcFailAt(ctx, p, "CtxToken not found");
+    if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0))) return nullptr;
     switch (*p) {
     case '$': *contextId = mcContextChoose; ++p; break;
     case '*': *contextId = mcContextAll; ++p; break;
@@ -50,8 +47,7 @@ char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
 // reply.
 bool atContextProperty(const char* p) {
     const char c = mcFold(*p);
-    return c == 'E' || c == 'P' || c == 'T' || mcMatchToken(p, "ContextAttr", 11) == 0 ||
-           mcMatchKeyword(p, "CT") == 0;
+    return c == 'E' || c == 'P' || c == 'T' || mcKeywordAt(p, mcKwContextAttr) != 0;
 }
 
 char* readContextProperty(mcTParseContext* ctx, char* p, mcTcontextProperties* props);
@@ -73,10 +69,12 @@ char* readContextProperties(mcTParseContext* ctx, char* p, mcTcontextProperties*
     return p;
 }
 
-constexpr mcTRdKeyword kContextAuditItems[] = {
-    {nullptr, "EG", mcCtxAuditEmergency},
-    {"PRIORITY", "PR", mcCtxAuditPriority},
-    {nullptr, "TP", mcCtxAuditTopology},
+// Emergency and topology by their short forms here: their long forms are
+// taken as prefixes below.
+constexpr mcTKeyword kContextAuditItems[] = {
+    mcShortFormOnly(mcKwEmergency, mcCtxAuditEmergency),
+    {mcKwPriority, mcCtxAuditPriority},
+    mcShortFormOnly(mcKwTopology, mcCtxAuditTopology),
 };
 
 // The position after the characters of the text at p that agree with token
@@ -90,14 +88,14 @@ char* matchAsciiPrefix(char* p, const char* token, int n) {
 }
 
 char* readContextAuditItem(mcTParseContext* ctx, char* p, uint32_t* item) {
-    if (const int n = mcRdKeywordLength(p, kContextAuditItems, item)) {
+    if (const int n = mcKeywordInTable(p, kContextAuditItems, item)) {
         p += n;
     } else {
         const char c = mcFold(*p);
         char* after = nullptr;
-        if (c == 'E' && (after = matchAsciiPrefix(p, "EMERGENCY", 9)))
+        if (c == 'E' && (after = matchAsciiPrefix(p, mcKwEmergency.longForm, mcKwEmergency.longLength)))
             *item = mcCtxAuditEmergency;
-        else if (c == 'T' && (after = matchAsciiPrefix(p, "TOPOLOGY", 8)))
+        else if (c == 'T' && (after = matchAsciiPrefix(p, mcKwTopology.longForm, mcKwTopology.longLength)))
             *item = mcCtxAuditTopology;
         else
             return mcFailAt(ctx, p, "Unknown token");
@@ -109,7 +107,7 @@ char* readContextAuditItem(mcTParseContext* ctx, char* p, uint32_t* item) {
 // "CA"/"CONTEXTAUDIT" { item, ... }.
 char* readContextAudit(mcTParseContext* ctx, char* p, mcTcontextAudit* audit) {
     audit->count = 0;
-    if (!(p = mcRdOpenKeywordFrom(ctx, p, "CONTEXTAUDIT", 'A'))) return nullptr;
+    if (!(p = mcRdOpenKeywordFrom(ctx, p, mcKwContextAudit))) return nullptr;
     return mcRdBracedCommaList(ctx, p, audit->count, mcMaxContextAuditItems, "Too many properties",
                                [&](char* q) { return readContextAuditItem(ctx, q, &audit->items[audit->count++]); });
 }
@@ -134,13 +132,9 @@ char* readContextAttribute(mcTParseContext* ctx, char* p, mcTpropertyParm* prop)
 // "ContextAttr"/"CT" { property, ... } with at most three attributes.
 char* readContextAttributes(mcTParseContext* ctx, char* p, mcTcontextAttributes* attrs) {
     attrs->attributeCount = 0;
-    if (mcFold(p[1]) == 'T')
-        p += 2;
-    else if (mcMatchToken(p, "ContextAttr", 11) == 0)
-        p += 11;
-    else
-        return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    const int n = mcKeywordSeenAt(p, mcKwContextAttr);
+    if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p + n, '{', 0))) return nullptr;
     return mcRdBracedCommaList(ctx, p, attrs->attributeCount, mcMaxContextAttributes,
                                "Too many context attributes params", [&](char* q) {
                                    return readContextAttribute(ctx, q, &attrs->attributes[attrs->attributeCount++]);
@@ -148,17 +142,13 @@ char* readContextAttributes(mcTParseContext* ctx, char* p, mcTcontextAttributes*
 }
 
 char* readEmergency(mcTParseContext* ctx, char* p) {
-    if (mcFold(p[1]) == 'G')
-        p += 2;
-    else if (mcMatchKeyword(p, "EMERGENCY") == 0)
-        p += 9;
-    else
-        return mcFailAt(ctx, p, "Illegal context property");
-    return mcSkipSeparatorsFrom(ctx, p, 0);
+    const int n = mcKeywordSeenAt(p, mcKwEmergency);
+    if (n == 0) return mcFailAt(ctx, p, "Illegal context property");
+    return mcSkipSeparatorsFrom(ctx, p + n, 0);
 }
 
 char* readPriority(mcTParseContext* ctx, char* p, uint16_t* priority) {
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "PRIORITY", "PR", "Unknown token")) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwPriority, "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, priority)))
         return nullptr;
     return mcSkipSeparatorsFrom(ctx, p, 0);
@@ -202,7 +192,8 @@ char* readAmmParameter(mcTParseContext* ctx, char* p, mcTammParameter* param, in
         param->parameterKind = mcAmmDigitMap;
         return mcReadPooledDigitMapFrom(ctx, p, &param->digitMap, 0);
     case 'E':
-        if (c2 == 'B' || (c2 == 'V' && mcMatchKeyword(p, "EVENTB") == 0)) {
+        // "EVENTB" tells an event buffer's long form from the events'.
+        if (c2 == 'B' || (c2 == 'V' && mcFormAt(p, mcKwEventBuffer.longForm, 6))) {
             param->parameterKind = mcAmmEventBuffer;
             return mcReadEventBufferDescriptorFrom(ctx, p, &param->eventBuffer, 0);
         }
@@ -244,15 +235,11 @@ char* readAmmParameters(mcTParseContext* ctx, char* p, mcTammRequest* amm) {
     return p ? mcExpectCharFrom(ctx, p, '}', 0) : nullptr;
 }
 
-constexpr mcTRdKeyword kAmmKeywords[] = {
-    {"ADD", "A", mcAmmAdd},
-    {"MODIFY", "MF", mcAmmModify},
-    {"MOVE", "MV", mcAmmMove},
-};
+constexpr mcTKeyword kAmmKeywords[] = {mcKwAdd, mcKwModify, mcKwMove};
 
 char* readAmmRequest(mcTParseContext* ctx, char* p, mcTammRequest* amm) {
     amm->parameterCount = 0;
-    const int n = mcRdKeywordLength(p, kAmmKeywords, &amm->ammKind);
+    const int n = mcKeywordInTable(p, kAmmKeywords, &amm->ammKind);
     if (n == 0) return mcFailAt(ctx, p, "Illegal CommandRequest token");
     if (!(p = mcReadCommandTargetFrom(ctx, p + n, &amm->terminationId))) return nullptr;
     if (*p == '{' && !(p = readAmmParameters(ctx, p, amm))) return nullptr;
@@ -272,19 +259,14 @@ char* readOptionalAudit(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit
 char* readSubtractRequest(mcTParseContext* ctx, char* p, mcTsubtractRequest* sub) {
     sub->hasAudit = 0;
     sub->audit.count = 0;
-    p += mcMatchKeyword(p, "SUBTRACT") == 0 ? 8 : 1;
+    p += mcKeywordSeenAt(p, mcKwSubtract);
     if (!(p = mcReadCommandTargetFrom(ctx, p, &sub->terminationId))) return nullptr;
     return readOptionalAudit(ctx, p, &sub->audit, &sub->hasAudit);
 }
 
-constexpr mcTRdKeyword kAuditKeywords[] = {
-    {"AUDITVALUE", "AV", mcAuditValue},
-    {"AUDITCAPABILITY", "AC", mcAuditCapability},
-};
-
 char* readAuditRequest(mcTParseContext* ctx, char* p, mcTauditRequest* audit) {
     audit->audit.count = 0;
-    const int n = mcRdKeywordLength(p, kAuditKeywords, &audit->auditKind);
+    const int n = mcKeywordInTable(p, mcKwAuditKinds, &audit->auditKind);
     if (n == 0) return mcFailAt(ctx, p, "Unknown token");
     if (!(p = mcReadCommandTargetFrom(ctx, p + n, &audit->terminationId))) return nullptr;
     return readOptionalAudit(ctx, p, &audit->audit, nullptr);
@@ -293,7 +275,7 @@ char* readAuditRequest(mcTParseContext* ctx, char* p, mcTauditRequest* audit) {
 char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify) {
     notify->observedEvents.count = 0;
     notify->hasError = 0;
-    p += mcMatchKeyword(p, "NOTIFY") == 0 ? 6 : 1;
+    p += mcKeywordSeenAt(p, mcKwNotify);
     if (!(p = mcReadCommandTargetFrom(ctx, p, &notify->terminationId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     if (!(p = mcReadObservedEventsDescriptorFrom(ctx, p, &notify->observedEvents, 0))) return nullptr;
@@ -307,7 +289,7 @@ char* readNotifyRequest(mcTParseContext* ctx, char* p, mcTnotifyRequest* notify)
 
 char* readServiceChangeRequest(mcTParseContext* ctx, char* p, mcTserviceChangeRequest* sc) {
     sc->parms.count = 0;
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICECHANGE", "SC", "Unknown token")) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwServiceChange, "Unknown token")) ||
         !(p = mcReadCommandTargetFrom(ctx, p, &sc->terminationId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)) ||
         !(p = mcReadServiceChangeParmsFrom(ctx, p, &sc->parms)))
         return nullptr;
@@ -368,13 +350,13 @@ char* readCommand(mcTParseContext* ctx, char* p, mcTactionRequest* action) {
     action->hasCommands = 1;
     cmd->optional = 0;
     cmd->wildcardReturn = 0;
-    if (mcMatchKeyword(p, "O-") == 0) {
+    if (const int n = mcLongFormAt(p, mcKwOptional)) {
         cmd->optional = 1;
-        p += 2;
+        p += n;
     }
-    if (mcMatchKeyword(p, "W-") == 0) {
+    if (const int n = mcLongFormAt(p, mcKwWildcardReturn)) {
         cmd->wildcardReturn = 1;
-        p += 2;
+        p += n;
     }
     return readCommandRequest(ctx, p, cmd);
 }
@@ -486,9 +468,9 @@ char* mcReadTerminationIdFrom(mcTParseContext* ctx, char* p, mcTterminationId* t
     } else if (*p == '*') {
         setTerminationId(tid, mcTermIdAll);
         ++p;
-    } else if (mcMatchKeyword(p, "ROOT") == 0) {
+    } else if (const int n = mcLongFormAt(p, mcKwRoot)) {
         setTerminationId(tid, mcTermIdRoot);
-        p += 4;
+        p += n;
     } else {
         int len = 0;
         while (!kEndsTerminationName[static_cast<unsigned char>(p[len])]) ++len;
@@ -515,7 +497,7 @@ char* mcReadPooledDigitMapFrom(mcTParseContext* ctx, char* p, mcTdigitMapDescrip
     *slot = map;
     if (!map) return nullptr;
     if (char* after = mcReadDigitMapDescriptorFrom(ctx, p, map, keywordRead, 1)) return after;
-    mcCPools::Release(mcPoolDigitMap, map, 1);
+    mcGiveBackRecord(map);
     *slot = nullptr;
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "config/dictionary.h"
 #include "model/record_pools.h"
 #include "sdp/sdp_parser.h"
+#include "text/keywords.h"
 #include "text/parser/descriptor_readers.h"
 #include "text/parser/reader_support.h"
 #include "text/parser/readers.h"
@@ -35,10 +36,10 @@ int nameLength(const char* p) {
 
 // Length of the keyword the text continues with (long form first), provided
 // the character after it is neither a letter nor "/"; 0 otherwise.
-int delimitedKeyword(const char* p, mcTKeyword longForm, mcTKeyword shortForm) {
+int delimitedKeyword(const char* p, const mcTKeyword& keyword) {
     const auto delimited = [&](int n) { return (isAlpha(p[n]) || p[n] == '/') ? 0 : n; };
-    if (mcMatchKeyword(p, longForm) == 0) return delimited(longForm.length);
-    if (mcMatchKeyword(p, shortForm) == 0) return delimited(shortForm.length);
+    if (const int n = mcLongFormAt(p, keyword)) return delimited(n);
+    if (const int n = mcShortFormAt(p, keyword)) return delimited(n);
     return 0;
 }
 
@@ -122,7 +123,7 @@ char* readLongString(mcTParseContext* ctx, char* p, mcTparmValue* value) {
         if (message == nullptr && *p != '"') message = "Illegal Error description";
     }
     if (message != nullptr) {
-        mcCPools::Release(mcPoolLongString, buffer, 1);
+        mcGiveBackRecord(buffer);
         return mcFailAt(ctx, p, message);
     }
     buffer->text[n++] = '"';
@@ -218,21 +219,9 @@ char* readEqualValue(mcTParseContext* ctx, char* p, mcTparmValue* value, int val
 
 // ---- media descriptor --------------------------------------------------------
 
-constexpr mcTRdKeyword kStreamModes[] = {
-    {"INACTIVE", "IN", mcModeInactive},      {"LOOPBACK", "LB", mcModeLoopback},
-    {"RECEIVEONLY", "RC", mcModeRecvOnly},   {"SENDRECEIVE", "SR", mcModeSendRecv},
-    {"SENDONLY", "SO", mcModeSendOnly},
-};
+constexpr mcTKeyword kReserveKinds[] = {mcKwReservedGroup, mcKwReservedValue};
 
-constexpr mcTRdKeyword kReserveKinds[] = {
-    {"RESERVEDGROUP", "RG", mcLocalReserveGroup},
-    {"RESERVEDVALUE", "RV", mcLocalReserveValue},
-};
-
-constexpr mcTRdKeyword kOnOff[] = {
-    {nullptr, "ON", 1},
-    {nullptr, "OFF", 0},
-};
+constexpr mcTKeyword kOnOff[] = {mcKwOn, mcKwOff};
 
 // One LocalControl parameter: stream mode, reserve value or group, or a
 // property.
@@ -240,11 +229,11 @@ char* readLocalControlParm(mcTParseContext* ctx, char* p, mcTlocalControlParm* p
                            int* mediaHint) {
     const char c = mcFold(*p);
     if (c == 'M') {
-        const int n = delimitedKeyword(p, "MODE", "MO");
+        const int n = delimitedKeyword(p, mcKwMode);
         if (n) {
             parm->localParmKind = mcLocalMode;
             if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) ||
-                !(p = mcReadTableKeywordFrom(ctx, p, kStreamModes, &parm->mode,
+                !(p = mcReadTableKeywordFrom(ctx, p, mcKwStreamModes, &parm->mode,
                                              "Illegal streamMode found")))
                 return nullptr;
             return mcSkipSeparatorsFrom(ctx, p, 0);
@@ -276,11 +265,9 @@ char* readLocalControl(mcTParseContext* ctx, char* p, mcTlocalControlDescriptor*
 // "LOCAL"/"L" or "REMOTE"/"R" { SDP }.
 char* readLocalRemote(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* mediaHint) {
     const bool remote = parm->streamParmKind == mcStreamRemote;
-    const mcTKeyword longForm = remote ? mcTKeyword("REMOTE") : mcTKeyword("LOCAL");
-    if (mcMatchKeyword(p, longForm) == 0) p += longForm.length;
-    else if (mcFold(*p) == longForm.text[0]) ++p;
-    else return mcFailAt(ctx, p, "Illegal stream token");
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    const int n = remote ? mcKeywordAt(p, mcKwRemote) : mcKeywordAt(p, mcKwLocal);
+    if (n == 0) return mcFailAt(ctx, p, "Illegal stream token");
+    if (!(p = mcExpectCharFrom(ctx, p + n, '{', 0))) return nullptr;
     parm->sdp.sessionCount = 0;
     if (!(p = mcSdpReadDescriptorContentFrom(ctx, p, &parm->sdp))) return nullptr;
     if (parm->sdp.sessionCount > 0) {
@@ -294,8 +281,8 @@ char* readLocalRemote(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* m
 char* readStreamParmBody(mcTParseContext* ctx, char* p, mcTstreamParm* parm, int* mediaHint) {
     const char c = mcFold(*p);
     int keyword = 0;
-    if (c == 'O') keyword = 1;
-    else if (mcMatchKeyword(p, "LOCALCONTROL") == 0) keyword = 12;
+    if (c == 'O') keyword = mcKwLocalControl.shortLength;
+    else keyword = mcLongFormAt(p, mcKwLocalControl);
     if (keyword) {
         parm->streamParmKind = mcStreamLocalControl;
         return readLocalControl(ctx, p + keyword, &parm->localControl, mediaHint);
@@ -310,7 +297,7 @@ char* readStreamParm(mcTParseContext* ctx, char* p, mcTstreamParm** slot, int* m
     auto* parm = mcTakeRecordAt<mcTstreamParm>(ctx, p, "No more streamParm buffers");
     if (!parm) return nullptr;
     if (!(p = readStreamParmBody(ctx, p, parm, mediaHint))) {
-        mcCPools::Release(mcPoolStreamParm, parm, 1);
+        mcGiveBackRecord(parm);
         return nullptr;
     }
     *slot = parm;
@@ -321,10 +308,9 @@ char* readStreamParm(mcTParseContext* ctx, char* p, mcTstreamParm** slot, int* m
 char* readStreamDescriptor(mcTParseContext* ctx, char* p, mcTstreamDescriptor* stream,
                            int* mediaHint) {
     stream->streamParmCount = 0;
-    if (mcMatchKeyword(p, "STREAM") == 0) p += 6;
-    else if (mcFold(p[1]) == 'T') p += 2;
-    else return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = mcReadStreamNumberFrom(ctx, p, &stream->streamId)) ||
+    const int n = mcKeywordSeenAt(p, mcKwStream);
+    if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcReadStreamNumberFrom(ctx, p + n, &stream->streamId)) ||
         !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
@@ -337,17 +323,9 @@ char* readStreamDescriptor(mcTParseContext* ctx, char* p, mcTstreamDescriptor* s
     });
 }
 
-constexpr mcTRdKeyword kBufferControls[] = {
-    {"LOCKSTEP", nullptr, mcBufferLockstep},
-    {"OFF", nullptr, mcBufferOff},
-    {nullptr, "SP", mcBufferLockstep},
-};
+constexpr mcTKeyword kBufferControls[] = {mcKwLockStep, {mcKwOff, mcBufferOff}};
 
-constexpr mcTRdKeyword kServiceStates[] = {
-    {"INSERVICE", "IV", mcServiceInService},
-    {"OUTOFSERVICE", "OS", mcServiceOutOfService},
-    {"TEST", "TE", mcServiceTest},
-};
+constexpr mcTKeyword kServiceStates[] = {mcKwInService, mcKwOutOfService, mcKwTest};
 
 // One termination-state parameter: event-buffer control, service state or
 // a property.
@@ -355,8 +333,8 @@ char* readTerminationStateParm(mcTParseContext* ctx, char* p, mcTterminationStat
                                int* mediaHint) {
     const char c = mcFold(*p);
     int n = 0;
-    if (c == 'B') n = delimitedKeyword(p, "BUFFER", "BF");
-    else if (c == 'S') n = delimitedKeyword(p, "SERVICESTATES", "SI");
+    if (c == 'B') n = delimitedKeyword(p, mcKwBuffer);
+    else if (c == 'S') n = delimitedKeyword(p, mcKwServiceStates);
     if (!n) {
         parm->stateParmKind = mcStateProperty;
         return mcReadPropertyParmFrom(ctx, p, &parm->property, mediaHint);
@@ -379,10 +357,9 @@ char* readTerminationStateParm(mcTParseContext* ctx, char* p, mcTterminationStat
 char* readTerminationState(mcTParseContext* ctx, char* p, mcTterminationStateDescriptor* ts,
                            int* mediaHint) {
     ts->count = 0;
-    if (mcMatchKeyword(p, "TERMINATIONSTATE") == 0) p += 16;
-    else if (mcFold(p[1]) == 'S') p += 2;
-    else return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    const int n = mcKeywordSeenAt(p, mcKwTerminationState);
+    if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p + n, '{', 0))) return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (ts->count == mcMaxTerminationStateParms)
             return mcFailAt(ctx, q, "Too many terminationStateParm");
@@ -430,9 +407,9 @@ char* mcReadMediaDescriptorFrom(mcTParseContext* ctx, char* p, mcTmediaDescripto
     int scratchHint = mcMediaHintNone;
     if (!mediaHint) mediaHint = &scratchHint;
     if (!keywordRead) {
-        if (mcMatchKeyword(p, "MEDIA") == 0) p += 5;
-        else if (mcFold(*p) == 'M') ++p;
-        else return mcFailAt(ctx, p, "Unknown token");
+        const int n = mcKeywordAt(p, mcKwMedia);
+        if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+        p += n;
     }
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
@@ -465,8 +442,7 @@ char* readModemType(mcTParseContext* ctx, char* p, uint16_t* type) {
     const char c = mcFold(p[0]);
     int n = 0;
     if (c == 'S') {
-        if (mcFold(p[1]) == 'N') n = 2;
-        else if (mcMatchKeyword(p, "SYNCHISDN") == 0) n = 9;
+        n = mcKeywordSeenAt(p, mcKwSynchIsdn);
         *type = mcModemSynchIsdn;
     } else if (c == 'V' && isDigit(p[1]) && isDigit(p[2])) {
         const bool bis = mcFold(p[3]) == 'B';
@@ -497,9 +473,9 @@ char* mcReadModemDescriptorFrom(mcTParseContext* ctx, char* p, mcTmodemDescripto
     modem->modemTypeCount = 0;
     modem->parameterCount = 0;
     if (!keywordRead) {
-        if (mcMatchKeyword(p, "MODEM") == 0) p += 5;
-        else if (mcFold(*p) == 'M' && mcFold(p[1]) == 'D') p += 2;
-        else return mcFailAt(ctx, p, "Unknown token");
+        const int n = mcKeywordAt(p, mcKwModem);
+        if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+        p += n;
     }
     if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
     if (*p == '=') {
@@ -532,27 +508,16 @@ char* mcReadModemDescriptorFrom(mcTParseContext* ctx, char* p, mcTmodemDescripto
     });
 }
 
-namespace {
-
-constexpr mcTRdKeyword kMuxTypes[] = {
-    {"H221", nullptr, mcMuxH221},
-    {"H223", nullptr, mcMuxH223},
-    {"H226", nullptr, mcMuxH226},
-    {"V76", nullptr, mcMuxV76},
-};
-
-}  // namespace
-
 char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* mux,
                               int keywordRead) {
     mux->terminationIdCount = 0;
     if (!keywordRead) {
-        if (mcMatchKeyword(p, "MUX") == 0) p += 3;
-        else if (mcFold(*p) == 'M' && mcFold(p[1]) == 'X') p += 2;
-        else return mcFailAt(ctx, p, "Unknown token");
+        const int n = mcKeywordAt(p, mcKwMux);
+        if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+        p += n;
     }
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
-    if (const int n = mcRdKeywordLength(p, kMuxTypes, &mux->muxType)) {
+    if (const int n = mcKeywordInTable(p, mcKwMuxTypes, &mux->muxType)) {
         if (!(p = mcSkipSeparatorsFrom(ctx, p + n, 0))) return nullptr;
     } else {
         char name[mcExtensionNameSize];

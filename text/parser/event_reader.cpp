@@ -2,10 +2,12 @@
 // encoding.
 
 #include <cstring>
+#include <iterator>
 
 #include "codec/records.h"
 #include "config/dictionary.h"
 #include "model/record_pools.h"
+#include "text/keywords.h"
 #include "text/parser/descriptor_readers.h"
 #include "text/parser/reader_support.h"
 
@@ -24,21 +26,13 @@ int nameLength(const char* p) {
 // Length of the keyword the text continues with (long form first), provided
 // the character after it is not a letter (nor "/" when slashEnds is false);
 // 0 otherwise.
-int delimitedKeyword(const char* p, mcTKeyword longForm, mcTKeyword shortForm, bool slashEnds) {
+int delimitedKeyword(const char* p, const mcTKeyword& keyword, bool slashEnds) {
     const auto delimited = [&](int n) {
         return (isAlpha(p[n]) || (!slashEnds && p[n] == '/')) ? 0 : n;
     };
-    if (mcMatchKeyword(p, longForm) == 0) return delimited(longForm.length);
-    if (mcMatchKeyword(p, shortForm) == 0) return delimited(shortForm.length);
+    if (const int n = mcLongFormAt(p, keyword)) return delimited(n);
+    if (const int n = mcShortFormAt(p, keyword)) return delimited(n);
     return 0;
-}
-
-// Position after the long form or else the short form of a keyword at p;
-// reports "Unknown token" when the text continues with neither.
-char* stepKeyword(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword shortForm) {
-    if (mcMatchKeyword(p, longForm) == 0) return p + longForm.length;
-    if (mcMatchKeyword(p, shortForm) == 0) return p + shortForm.length;
-    return mcFailAt(ctx, p, "Unknown token");
 }
 
 // Name of an event or signal parameter, the length characters at name,
@@ -132,7 +126,7 @@ char* readEventDigitMap(mcTParseContext* ctx, char* p, mcTeventParameter* parm) 
     auto* map = mcTakeRecordAt<mcTdigitMapDescriptor>(ctx, p, "No more digitMap buffers");
     if (!map) return nullptr;
     if (!(p = mcReadDigitMapDescriptorFrom(ctx, p, map, 1, 0))) {
-        mcCPools::Release(mcPoolDigitMap, map, 1);
+        mcGiveBackRecord(map);
         return nullptr;
     }
     parm->digitMap = map;
@@ -148,11 +142,11 @@ char* readEventParameter(mcTParseContext* ctx, char* p, const mcTrequestedEvent*
     int n = 0;
     switch (mcFold(*p)) {
     case 'D':
-        if (!inBuffer && (n = delimitedKeyword(p, "DIGITMAP", "DM", true)))
+        if (!inBuffer && (n = delimitedKeyword(p, mcKwDigitMap, true)))
             return readEventDigitMap(ctx, p + n, parm);
         break;
     case 'E':
-        if (!inBuffer && (n = delimitedKeyword(p, "EMBED", "EM", true))) {
+        if (!inBuffer && (n = delimitedKeyword(p, mcKwEmbed, true))) {
             // Only an EMBED followed by "{" is the keyword; the separators
             // before it are skipped (lines counted) on a copy of the context.
             mcTParseContext ahead = *ctx;
@@ -165,13 +159,13 @@ char* readEventParameter(mcTParseContext* ctx, char* p, const mcTrequestedEvent*
         }
         break;
     case 'K':
-        if (!inBuffer && (n = delimitedKeyword(p, "KEEPALIVE", "KA", true))) {
+        if (!inBuffer && (n = delimitedKeyword(p, mcKwKeepAlive, true))) {
             parm->eventParmKind = mcEvParmKeepActive;
             return p + n;
         }
         break;
     case 'S':
-        if ((n = delimitedKeyword(p, "STREAM", "ST", true))) {
+        if ((n = delimitedKeyword(p, mcKwStream, true))) {
             parm->eventParmKind = mcEvParmStream;
             return mcReadStreamNumberFrom(ctx, p + n, &parm->streamId);
         }
@@ -235,9 +229,9 @@ char* mcReadEventsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* r
     *count = 0;
     *requestId = 0;
     if (!keywordRead) {
-        if (mcMatchKeyword(p, "EVENTS") == 0) p += 6;
-        else if (mcFold(*p) == 'E') ++p;
-        else return mcFailAt(ctx, p, "Unknown token");
+        const int n = mcKeywordAt(p, mcKwEvents);
+        if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+        p += n;
     }
     if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
     if (*p != '=') return p;
@@ -257,7 +251,7 @@ char* mcReadEventBufferDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32
                                            mcTrequestedEvent** events, int capacity,
                                            int keywordRead) {
     *count = 0;
-    if (!keywordRead && !(p = stepKeyword(ctx, p, "EVENTBUFFER", "EB"))) return nullptr;
+    if (!keywordRead && !(p = mcRdKeywordFrom(ctx, p, mcKwEventBuffer, "Unknown token"))) return nullptr;
     if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
     if (*p != '{') return p;
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
@@ -297,7 +291,7 @@ char* readObservedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event)
         return nullptr;
     if (*p != '{') return mcSkipSeparatorsFrom(ctx, p, 0);
     return readEventParameters(ctx, p, event, [ctx, event](char* q, mcTeventParameter* parm) {
-        const int n = delimitedKeyword(q, "STREAM", "ST", true);
+        const int n = delimitedKeyword(q, mcKwStream, true);
         if (!n) return readOtherEventParm(ctx, q, event, parm);
         parm->eventParmKind = mcEvParmStream;
         return mcReadStreamNumberFrom(ctx, q + n, &parm->streamId);
@@ -309,7 +303,7 @@ char* readObservedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event)
 char* mcReadObservedEventsDescriptorFrom(mcTParseContext* ctx, char* p,
                                          mcTobservedEventsDescriptor* desc, int keywordRead) {
     desc->count = 0;
-    if (!keywordRead && !(p = stepKeyword(ctx, p, "OBSERVEDEVENTS", "OE"))) return nullptr;
+    if (!keywordRead && !(p = mcRdKeywordFrom(ctx, p, mcKwObservedEvents, "Unknown token"))) return nullptr;
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) ||
         !(p = mcRdDecimalFrom(ctx, p, &desc->requestId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
@@ -334,19 +328,6 @@ namespace {
 
 // ---- signals ------------------------------------------------------------------------
 
-constexpr mcTRdKeyword kSignalTypes[] = {
-    {"TIMEOUT", "TO", mcSignalTimeout},
-    {"ONOFF", "OO", mcSignalOnOff},
-    {"BRIEF", "BR", mcSignalBrief},
-};
-
-constexpr mcTRdKeyword kNotifyReasons[] = {
-    {"TIMEOUT", "TO", mcNotifyTimeout},
-    {"INTBYEVENT", "IBE", mcNotifyInterruptedByEvent},
-    {"INTBYSIGDESCR", "IBS", mcNotifyInterruptedByNewSignals},
-    {"OTHERREASON", "OR", mcNotifyOtherReason},
-};
-
 // "= {" reasons "}" of a notify-completion parameter.
 char* readNotifyCompletion(mcTParseContext* ctx, char* p, mcTnotifyCompletion* nc) {
     nc->count = 0;
@@ -355,7 +336,7 @@ char* readNotifyCompletion(mcTParseContext* ctx, char* p, mcTnotifyCompletion* n
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (nc->count == mcMaxNotifyReasons)
             return mcFailAt(ctx, q, "To Many notification reasons");
-        if (!(q = mcReadTableKeywordFrom(ctx, q, kNotifyReasons, &nc->reasons[nc->count],
+        if (!(q = mcReadTableKeywordFrom(ctx, q, mcKwNotifyReasons, &nc->reasons[nc->count],
                                          "Unknown notificationReason")))
             return nullptr;
         ++nc->count;
@@ -370,7 +351,7 @@ mcTsigParameter* typeOrDurationTarget(mcTsignalRequest* signal, bool hasDefaults
     mcTsigParameter* taken = signal->parameters[signal->parameterCount - 1];
     if (!hasDefaults) return taken;
     --signal->parameterCount;
-    mcCPools::Release(mcPoolSigParameter, taken, 1);
+    mcGiveBackRecord(taken);
     return signal->parameters[slot];
 }
 
@@ -379,21 +360,21 @@ mcTsigParameter* typeOrDurationTarget(mcTsignalRequest* signal, bool hasDefaults
 char* readSigParameter(mcTParseContext* ctx, char* p, mcTsignalRequest* signal,
                        mcTsigParameter* parm, bool hasDefaults) {
     int n;
-    if ((n = delimitedKeyword(p, "STREAM", "ST", false))) {
+    if ((n = delimitedKeyword(p, mcKwStream, false))) {
         parm->sigParmKind = mcSigParmStream;
         return mcReadStreamNumberFrom(ctx, p + n, &parm->streamId);
     }
-    if ((n = delimitedKeyword(p, "SIGNALTYPE", "SY", false))) {
+    if ((n = delimitedKeyword(p, mcKwSignalType, false))) {
         mcTsigParameter* target = typeOrDurationTarget(signal, hasDefaults, 0);
         uint32_t type = 0;
         if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) ||
-            !(p = mcReadTableKeywordFrom(ctx, p, kSignalTypes, &type, "Unknown signal type")))
+            !(p = mcReadTableKeywordFrom(ctx, p, mcKwSignalTypes, &type, "Unknown signal type")))
             return nullptr;
         target->sigParmKind = mcSigParmType;
         target->signalType = static_cast<uint16_t>(type);
         return p;
     }
-    if ((n = delimitedKeyword(p, "DURATION", "DR", false))) {
+    if ((n = delimitedKeyword(p, mcKwDuration, false))) {
         mcTsigParameter* target = typeOrDurationTarget(signal, hasDefaults, 1);
         uint16_t duration = 0;
         if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0)) ||
@@ -403,12 +384,12 @@ char* readSigParameter(mcTParseContext* ctx, char* p, mcTsignalRequest* signal,
         target->duration = duration;
         return p;
     }
-    if ((n = delimitedKeyword(p, "NOTIFYCOMPLETION", "NC", false))) {
+    if ((n = delimitedKeyword(p, mcKwNotifyCompletion, false))) {
         parm->notifyCompletion.count = 0;
         parm->sigParmKind = mcSigParmNotifyCompletion;
         return readNotifyCompletion(ctx, p + n, &parm->notifyCompletion);
     }
-    if ((n = delimitedKeyword(p, "KEEPACTIVE", "KA", false))) {
+    if ((n = delimitedKeyword(p, mcKwKeepActive, false))) {
         parm->sigParmKind = mcSigParmKeepActive;
         return p + n;
     }
@@ -476,11 +457,11 @@ char* readSignalList(mcTParseContext* ctx, char* p, mcTsignalList* list) {
 // One item of a signals descriptor, attached and counted before it is read.
 char* readSignalsItem(mcTParseContext* ctx, char* p, mcTsignalsItem* item, uint32_t* count) {
     bool isList = false;
-    if (mcMatchKeyword(p, "SIGNALLIST") == 0) {
-        p += 10;
+    if (const int n = mcLongFormAt(p, mcKwSignalList)) {
+        p += n;
         isList = true;
-    } else if (mcMatchKeyword(p, "SL") == 0) {
-        if (!(p = mcSkipSeparatorsFrom(ctx, p + 2, 0))) return nullptr;
+    } else if (const int m = mcShortFormAt(p, mcKwSignalList)) {
+        if (!(p = mcSkipSeparatorsFrom(ctx, p + m, 0))) return nullptr;
         if (*p != '=') return mcFailAt(ctx, p, "Illegal SignalList");
         isList = true;
     }
@@ -519,7 +500,7 @@ char* readSignalsBody(mcTParseContext* ctx, char* p, uint32_t* count, mcTsignals
 char* mcReadSignalsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* count,
                                        mcTsignalsItem* items, int capacity, int keywordRead) {
     *count = 0;
-    if (!keywordRead && !(p = stepKeyword(ctx, p, "SIGNALS", "SG"))) return nullptr;
+    if (!keywordRead && !(p = mcRdKeywordFrom(ctx, p, mcKwSignals, "Unknown token"))) return nullptr;
     if ((p = readSignalsBody(ctx, p, count, items, capacity))) return p;
     mcReleaseSignalsItems(items, *count);
     *count = 0;
@@ -636,9 +617,9 @@ char* readDigitString(mcTParseContext* ctx, char* p, char* digitString) {
 char* readDigitMapValue(mcTParseContext* ctx, char* p, mcTdigitMapValue* value) {
     value->timerCount = 0;
     value->digitString[0] = '\0';
-    static const char kTimerLetters[mcMaxDigitMapTimers] = {'T', 'S', 'L'};
+    static_assert(std::size(mcKwDigitMapTimers) == mcMaxDigitMapTimers);
     for (uint32_t kind = 0; kind < mcMaxDigitMapTimers; ++kind) {
-        if (!atTimer(ctx, p, kTimerLetters[kind])) continue;
+        if (!atTimer(ctx, p, mcKwDigitMapTimers[kind].longFirst)) continue;
         if (!(p = readDigitMapTimer(ctx, p, &value->timers[value->timerCount], kind)))
             return nullptr;
         ++value->timerCount;
@@ -655,7 +636,7 @@ char* mcReadDigitMapDescriptorFrom(mcTParseContext* ctx, char* p, mcTdigitMapDes
     map->hasValue = 0;
     map->value.timerCount = 0;
     map->value.digitString[0] = '\0';
-    if (!keywordRead && !(p = stepKeyword(ctx, p, "DIGITMAP", "DM"))) return nullptr;
+    if (!keywordRead && !(p = mcRdKeywordFrom(ctx, p, mcKwDigitMap, "Unknown token"))) return nullptr;
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
     if (*p != '{') {
         const int n = nameLength(p);

@@ -5,6 +5,7 @@
 
 #include "codec/records.h"
 #include "model/record_pools.h"
+#include "text/keywords.h"
 #include "text/parser/parser.h"
 #include "text/parser/reader_support.h"
 #include "text/parser/readers.h"
@@ -46,12 +47,9 @@ char* readAuthColon(mcTParseContext* ctx, char* p) {
 
 // The authentication header at p, whose first letter is an A.
 char* readAuthenticationHeader(mcTParseContext* ctx, char* p, mcTauthHeader* auth) {
-    if (mcMatchKeyword(p, "AUTHENTICATION") == 0) {
-        p += 14;
-    } else {
-        if (mcFold(p[1]) != 'U') return mcFailAt(ctx, p, "Unexpected input: ");
-        p += 2;
-    }
+    const int keyword = mcKeywordSeenAt(p, mcKwAuthentication);
+    if (keyword == 0) return mcFailAt(ctx, p, "Unexpected input: ");
+    p += keyword;
     int n;
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = readHexPrefix(ctx, p, "Unexpected input"))) return nullptr;
     p = copyHex(p, auth->spi, sizeof auth->spi, &n);
@@ -190,7 +188,7 @@ char* readPort(mcTParseContext* ctx, char* p, mcTmId* mid) {
 // "MTP" { hex digits }.
 char* readMtpAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
     mid->addressKind = mcMidMtpAddress;
-    p = mcSkipSeparatorsFrom(ctx, p + 3, 0);
+    p = mcSkipSeparatorsFrom(ctx, p + mcKwMtp.longLength, 0);
     if (p == nullptr) return nullptr;
     if (*p != '{') return mcFailAt(ctx, p, "Missing LBRKT in MTP");
     p = mcSkipSeparatorsFrom(ctx, p + 1, 0);
@@ -249,7 +247,7 @@ char* readMId(mcTParseContext* ctx, char* p, mcTmId* mid) {
     const char c = *p;
     if (c == '<') return readPort(ctx, readDomainName(ctx, p, mid), mid);
     if (c == '[') return readPort(ctx, readBracketedAddress(ctx, p, mid), mid);
-    if (mcMatchKeyword(p, "MTP") == 0) return readMtpAddress(ctx, p, mid);
+    if (mcLongFormAt(p, mcKwMtp)) return readMtpAddress(ctx, p, mid);
     return readDeviceName(ctx, p, mid);
 }
 
@@ -311,12 +309,9 @@ char* readTransactionReply(mcTParseContext* ctx, char* p, mcTtransactionReply* r
     p = readTransactionHeader(ctx, p, &rep->transactionId);
     if (p == nullptr) return nullptr;
     if (mcFold(*p) == 'I') {
-        if (mcFold(p[1]) == 'A')
-            p += 2;
-        else if (mcMatchKeyword(p, "IMMACKREQUIRED") == 0)
-            p += 14;
-        else
-            return mcFailAt(ctx, p, "Unknown token");
+        const int n = mcKeywordSeenAt(p, mcKwImmAckRequired);
+        if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+        p += n;
         rep->immAckRequired = 1;
         p = mcExpectCharFrom(ctx, p, ',', 0);
         if (p == nullptr) return nullptr;
@@ -372,52 +367,56 @@ char* readTransactionResponseAck(mcTParseContext* ctx, char* p, mcTtransactionRe
     }
 }
 
+// The transaction keywords; a transaction begins with a word of letters
+// that is one of their forms as a whole.
+constexpr mcTKeyword kTransactionKeywords[] = {mcKwTransaction, mcKwReply, mcKwPending, mcKwResponseAck};
+
+// A form of a transaction keyword as a whole word, found by its length.
 struct TransactionToken {
     int length;
     const char* token;
     uint32_t type;
 };
 
-constexpr TransactionToken kTransactionTokens[] = {
-    {1, "T", mcTransactionRequest},
-    {1, "P", mcTransactionReply},
-    {1, "K", mcTransactionResponseAck},
-    {2, "PN", mcTransactionPending},
-    {5, "REPLY", mcTransactionReply},
-    {7, "PENDING", mcTransactionPending},
-    {11, "TRANSACTION", mcTransactionRequest},
-    {22, "TRANSACTIONRESPONSEACK", mcTransactionResponseAck},
-};
+constexpr int kTransactionTokenCount = 2 * static_cast<int>(std::size(kTransactionKeywords));
 
-// The tokens are in upper case, and those of one length differ, so at most
-// one matches a word. They are listed by length, and the length and first
-// character pick at most one of them.
-constexpr bool transactionTokensDistinct() {
-    int previousLength = 0;
-    for (const TransactionToken& t : kTransactionTokens) {
-        if (!mcIsFoldedToken(t.token, t.length) || t.length < previousLength) return false;
-        previousLength = t.length;
-        for (const TransactionToken& u : kTransactionTokens) {
-            if (&u == &t || u.length != t.length) continue;
-            if (u.token[0] == t.token[0]) return false;
+// The forms of the transaction keywords listed by length (shorter first,
+// then in the order of the keywords, short forms first), so that the
+// forms of one length lie together.
+struct TransactionTokens {
+    TransactionToken tokens[kTransactionTokenCount];
+    constexpr TransactionTokens() : tokens{} {
+        int n = 0;
+        for (int length = 1; n < kTransactionTokenCount; ++length) {
+            for (const mcTKeyword& k : kTransactionKeywords) {
+                if (k.shortLength == length) tokens[n++] = {length, k.shortForm, k.code};
+                if (k.longLength == length) tokens[n++] = {length, k.longForm, k.code};
+            }
         }
     }
+};
+constexpr TransactionTokens kTransactionTokens;
+
+// Forms of one length differ in their first character, so the length and
+// first character pick at most one of them.
+constexpr bool transactionTokensDistinct() {
+    for (const TransactionToken& t : kTransactionTokens.tokens)
+        for (const TransactionToken& u : kTransactionTokens.tokens)
+            if (&u != &t && u.length == t.length && u.token[0] == t.token[0]) return false;
     return true;
 }
 static_assert(transactionTokensDistinct());
 
-constexpr int kLongestTransactionToken = 22;
+constexpr int kLongestTransactionToken = kTransactionTokens.tokens[kTransactionTokenCount - 1].length;
 
 // First token of each word length in kTransactionTokens (the tokens of
-// length n are those from kTokensOfLength[n] to kTokensOfLength[n + 1]).
+// length n are those from first[n] to first[n + 1]).
 struct TokensByLength {
     uint8_t first[kLongestTransactionToken + 2];
     constexpr TokensByLength() : first{} {
         int next = 0;
         for (int n = 0; n <= kLongestTransactionToken + 1; ++n) {
-            while (next < static_cast<int>(std::size(kTransactionTokens)) &&
-                   kTransactionTokens[next].length < n)
-                ++next;
+            while (next < kTransactionTokenCount && kTransactionTokens.tokens[next].length < n) ++next;
             first[n] = static_cast<uint8_t>(next);
         }
     }
@@ -429,8 +428,8 @@ const TransactionToken* findTransactionToken(const char* text, int len) {
     if (len > kLongestTransactionToken) return nullptr;
     const char first = mcFold(text[0]);
     for (int i = kTokensOfLength.first[len]; i < kTokensOfLength.first[len + 1]; ++i) {
-        const TransactionToken& t = kTransactionTokens[i];
-        if (t.token[0] == first) return mcMatchFoldedKeyword(text + 1, t.token + 1, len - 1) == 0 ? &t : nullptr;
+        const TransactionToken& t = kTransactionTokens.tokens[i];
+        if (t.token[0] == first) return mcFormAt(text + 1, t.token + 1, len - 1) ? &t : nullptr;
     }
     return nullptr;
 }
@@ -482,8 +481,8 @@ char* readHeader(mcTParseContext* ctx, char* p, mcTMegacoMessage* message) {
     if (c == '!') {
         ++p;
     } else {
-        if (mcMatchKeyword(p, "MEGACO") != 0) return mcFailAt(ctx, p, "Unexpected character");
-        p += 6;
+        if (!mcLongFormAt(p, mcKwMegaco)) return mcFailAt(ctx, p, "Unexpected character");
+        p += mcKwMegaco.longLength;
     }
     if (*p != '/') return mcFailAt(ctx, p, "Missing SLASH after MEGACO");
     p = readVersion(ctx, p + 1, &message->version);
@@ -499,13 +498,8 @@ char* mcReadMIdFrom(mcTParseContext* ctx, char* p, mcTmId* mid) { return readMId
 char* mcReadErrorDescriptorFrom(mcTParseContext* ctx, char* p, mcTerrorDescriptor* desc, int allowEofAfter) {
     desc->errorCode = 0;
     desc->errorText[0] = '\0';
-    if (mcMatchKeyword(p, "ERROR") == 0)
-        p += 5;
-    else if (mcMatchKeyword(p, "ER") == 0)
-        p += 2;
-    else
-        return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwError, "Unknown token")) || !(p = mcExpectCharFrom(ctx, p, '=', 0)))
+        return nullptr;
     uint32_t code = 0;  // summed in a local, stored once
     for (int digits = 0; isDigit(*p); ++digits, ++p) {
         if (digits == kMaxErrorCodeDigits) {

@@ -6,67 +6,9 @@
 #include <utility>
 
 #include "codec/scanner.h"
+#include "text/keywords.h"
 
 inline bool mcRdIs(char c, uint8_t classBits) { return (mcClassOf(c) & classBits) != 0; }
-
-// Length of a NUL-terminated text, usable at compile time.
-constexpr int mcRdLength(const char* s) {
-    int n = 0;
-    while (s[n]) ++n;
-    return n;
-}
-
-// A keyword with its long and short form (the short form may be null), in
-// upper case. The lengths and first characters are worked out when the table
-// is built (at compile time: a form in lower case stops the build), so a
-// lookup compares only the forms whose first character fits.
-struct mcTRdKeyword {
-    const char* longForm;
-    const char* shortForm;
-    uint32_t code;
-    int longLength;
-    int shortLength;
-    char longFirst;  // first character, NUL for an absent form
-    char shortFirst;
-
-    constexpr mcTRdKeyword(const char* longText, const char* shortText, uint32_t keywordCode)
-        : longForm(longText), shortForm(shortText), code(keywordCode),
-          longLength(longText ? mcRdLength(longText) : 0),
-          shortLength(shortText ? mcRdLength(shortText) : 0),
-          longFirst(longText ? longText[0] : '\0'), shortFirst(shortText ? shortText[0] : '\0') {
-        if ((longText && !mcIsFoldedToken(longText, longLength)) ||
-            (shortText && !mcIsFoldedToken(shortText, shortLength)))
-            mcKeywordNotUpperCase();
-    }
-};
-
-// Length of the first long form the text at p continues with, or else of
-// the first short form, storing its code. Long forms are tried first because
-// many short forms are prefixes of long ones ("PR" and "PRIORITY"). 0 when no
-// form matches.
-template <int N>
-int mcRdKeywordLength(const char* p, const mcTRdKeyword (&table)[N], uint32_t* code) {
-    // The first character is compared by the table's first-character fields,
-    // the rest of a form only when that fits.
-    const char first = mcFold(*p);
-    if (first == '\0') return 0;
-    const char* rest = p + 1;
-    for (const mcTRdKeyword& k : table) {
-        if (k.longFirst == first &&
-            mcMatchFoldedKeyword(rest, k.longForm + 1, k.longLength - 1) == 0) {
-            *code = k.code;
-            return k.longLength;
-        }
-    }
-    for (const mcTRdKeyword& k : table) {
-        if (k.shortFirst == first &&
-            mcMatchFoldedKeyword(rest, k.shortForm + 1, k.shortLength - 1) == 0) {
-            *code = k.code;
-            return k.shortLength;
-        }
-    }
-    return 0;
-}
 
 // Decimal number at p: the first character must be a digit ("Non-digit
 // value"); digits follow, any "." among them is stepped over and ignored.
@@ -85,21 +27,21 @@ char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value) {
 // ---- position-passing steps of lists and keywords ---------------------------
 
 // The position after the keyword of table that the text at p continues with
-// (its code stored), or null after reporting message at p when no form matches.
+// (its code stored), or null after reporting message at p when no form
+// matches (mcKeywordInTable).
 template <int N>
-char* mcReadTableKeywordFrom(mcTParseContext* ctx, char* p, const mcTRdKeyword (&table)[N],
-                             uint32_t* code, const char* message) {
-    const int n = mcRdKeywordLength(p, table, code);
+char* mcReadTableKeywordFrom(mcTParseContext* ctx, char* p, const mcTKeyword (&table)[N], uint32_t* code,
+                             const char* message) {
+    const int n = mcKeywordInTable(p, table, code);
     return n ? p + n : mcFailAt(ctx, p, message);
 }
 
-// The position after the long or else the short form of a keyword at p, or
+// The position after the long or else the short form of keyword at p, or
 // null after reporting message there.
-inline char* mcRdEitherKeywordFrom(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword shortForm,
-                                   const char* message) {
-    if (mcMatchKeyword(p, longForm) == 0) return p + longForm.length;
-    if (mcMatchKeyword(p, shortForm) == 0) return p + shortForm.length;
-    return mcFailAt(ctx, p, message);
+[[gnu::always_inline]] inline char* mcRdKeywordFrom(mcTParseContext* ctx, char* p, const mcTKeyword& keyword,
+                                                    const char* message) {
+    const int n = mcKeywordAt(p, keyword);
+    return n ? p + n : mcFailAt(ctx, p, message);
 }
 
 // Items separated by ",": readItem takes the position of an item and returns
@@ -136,14 +78,10 @@ char* mcRdCommaList(mcTParseContext* ctx, char* p, const Count& count, int max, 
 // its two-letter short form, known by its second character; then "{" and the
 // separators after it. Null after the report ("Unknown token" when neither
 // form is there).
-inline char* mcRdOpenKeywordFrom(mcTParseContext* ctx, char* p, mcTKeyword longForm, char shortSecond) {
-    if (mcMatchKeyword(p, longForm) == 0)
-        p += longForm.length;
-    else if (mcFold(p[1]) == shortSecond)
-        p += 2;
-    else
-        return mcFailAt(ctx, p, "Unknown token");
-    return mcExpectCharFrom(ctx, p, '{', 0);
+inline char* mcRdOpenKeywordFrom(mcTParseContext* ctx, char* p, const mcTKeyword& keyword) {
+    const int n = mcKeywordSeenAt(p, keyword);
+    if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+    return mcExpectCharFrom(ctx, p + n, '{', 0);
 }
 
 // mcRdCommaList and the "}" after the list.

@@ -5,6 +5,7 @@
 #include "config/dictionary.h"
 #include "config/termination_id.h"
 #include "model/record_pools.h"
+#include "text/keywords.h"
 #include "text/parser/descriptor_readers.h"
 #include "text/parser/reader_support.h"
 #include "text/parser/readers.h"
@@ -23,42 +24,40 @@ bool isSeparator(char c) { return mcRdIs(c, MC_CC_SEPARATOR); }
 
 // ---- audit items and audit returns -------------------------------------------
 
-constexpr mcTRdKeyword kAuditItemKeywords[] = {
-    {"DIGITMAP", "DM", mcAuditItemDigitMap},
-    {"EVENTBUFFER", "EB", mcAuditItemEventBuffer},
-    {"EVENTS", "E", mcAuditItemEvents},
-    {nullptr, "MD", mcAuditItemModem},
-    {nullptr, "MX", mcAuditItemMux},
-    {"OBSERVEDEVENTS", "OE", mcAuditItemObservedEvents},
-    {"PACKAGES", "PG", mcAuditItemPackages},
-    {nullptr, "SA", mcAuditItemStatistics},
-    {"SIGNALS", "SG", mcAuditItemSignals},
-    {"STATISTICS", "ST", mcAuditItemStatistics},
+// The items other than media, modem and mux, which readMediaAuditItem reads,
+// and the short forms of modem and mux; statistics is also taken as "ST".
+constexpr mcTKeyword kAuditItemKeywords[] = {
+    {mcKwDigitMap, mcAuditItemDigitMap},
+    {mcKwEventBuffer, mcAuditItemEventBuffer},
+    {mcKwEvents, mcAuditItemEvents},
+    mcShortFormOnly(mcKwModem, mcAuditItemModem),
+    mcShortFormOnly(mcKwMux, mcAuditItemMux),
+    {mcKwObservedEvents, mcAuditItemObservedEvents},
+    {mcKwPackages, mcAuditItemPackages},
+    {mcKwStatistics, mcAuditItemStatistics},
+    {mcKwSignals, mcAuditItemSignals},
+    {nullptr, "ST", mcAuditItemStatistics},
 };
 
 // Media, modem and mux items begin with "M" and are told apart by the second
 // letter; a bare "M" is the media item.
 char* readMediaAuditItem(mcTParseContext* ctx, char* p, uint32_t* code) {
-    struct Form {
-        char second;
-        mcTKeyword word;
-        uint32_t code;
-    };
-    static constexpr Form forms[] = {
-        {'E', "MEDIA", mcAuditItemMedia},
-        {'O', "MODEM", mcAuditItemModem},
-        {'U', "MUX", mcAuditItemMux},
-    };
+    // The second letter of a long form selects it.
+    static constexpr mcTKeyword forms[] = {
+        {mcKwMedia, mcAuditItemMedia}, {mcKwModem, mcAuditItemModem}, {mcKwMux, mcAuditItemMux}};
     const char second = mcFold(p[1]);
-    for (const Form& f : forms) {
-        if (second != f.second) continue;
-        if (mcMatchKeyword(p, f.word) != 0) return mcFailAt(ctx, p, "Unknown AuditItem");
+    for (const mcTKeyword& f : forms) {
+        if (second != f.longForm[1]) continue;
+        if (!mcLongFormAt(p, f)) return mcFailAt(ctx, p, "Unknown AuditItem");
         *code = f.code;
-        return p + f.word.length;
+        return p + f.longLength;
     }
-    if (second == 'D' || second == 'X') {
-        *code = second == 'D' ? mcAuditItemModem : mcAuditItemMux;
-        return p + 2;
+    // Modem and mux by the second letter of their short forms.
+    for (const mcTKeyword& f : forms) {
+        if (f.shortLength == 2 && second == f.shortForm[1]) {
+            *code = f.code;
+            return p + 2;
+        }
     }
     *code = mcAuditItemMedia;
     return p + 1;
@@ -69,7 +68,7 @@ char* readAuditItem(mcTParseContext* ctx, char* p, uint32_t* code) {
     if (mcFold(*p) == 'M') {
         if (!(p = readMediaAuditItem(ctx, p, code))) return nullptr;
     } else {
-        const int n = mcRdKeywordLength(p, kAuditItemKeywords, code);
+        const int n = mcKeywordInTable(p, kAuditItemKeywords, code);
         if (n == 0) return mcFailAt(ctx, p, "Unknown AuditItem");
         p += n;
     }
@@ -156,26 +155,27 @@ char* readOptionalAuditReturns(mcTParseContext* ctx, char* p, mcTauditReturnList
 
 // ---- command replies ---------------------------------------------------------
 
-constexpr mcTRdKeyword kAmmReplyKeywords[] = {
-    {"ADD", "A", mcAmmAdd},
-    {"SUBTRACT", "S", mcAmmSubtract},
-    {nullptr, "MF", mcAmmModify},
-    {nullptr, "MV", mcAmmMove},
+// The long forms of move and modify, which begin alike, are read first.
+constexpr mcTKeyword kAmmReplyKeywords[] = {
+    mcKwAdd,
+    mcKwSubtract,
+    mcShortFormOnly(mcKwModify, mcAmmModify),
+    mcShortFormOnly(mcKwMove, mcAmmMove),
 };
 
 char* readAmmReplyKeyword(mcTParseContext* ctx, char* p, uint32_t* ammKind) {
     if (mcFold(p[0]) == 'M' && mcFold(p[1]) == 'O') {
-        if (mcMatchKeyword(p, "MOVE") == 0) {
+        if (const int n = mcLongFormAt(p, mcKwMove)) {
             *ammKind = mcAmmMove;
-            return p + 4;
+            return p + n;
         }
-        if (mcMatchKeyword(p, "MODIFY") == 0) {
+        if (const int n = mcLongFormAt(p, mcKwModify)) {
             *ammKind = mcAmmModify;
-            return p + 6;
+            return p + n;
         }
         return mcFailAt(ctx, p, "Unknown token");
     }
-    const int n = mcRdKeywordLength(p, kAmmReplyKeywords, ammKind);
+    const int n = mcKeywordInTable(p, kAmmReplyKeywords, ammKind);
     return n != 0 ? p + n : mcFailAt(ctx, p, "Unknown token");
 }
 
@@ -187,15 +187,10 @@ char* readAmmReply(mcTParseContext* ctx, char* p, mcTammReply* amm) {
     return readOptionalAuditReturns(ctx, p, &amm->auditReturn);
 }
 
-constexpr mcTRdKeyword kAuditReplyKeywords[] = {
-    {"AUDITVALUE", "AV", mcAuditValue},
-    {"AUDITCAPABILITY", "AC", mcAuditCapability},
-};
-
 // Length of the context keyword at p when it opens a context result
 // ("CONTEXT" or "C" followed by a separator or "{"), else 0.
 int contextResultKeyword(const char* p) {
-    const int n = mcMatchKeyword(p, "CONTEXT") == 0 ? 7 : mcFold(*p) == 'C' ? 1 : 0;
+    const int n = mcKeywordAt(p, mcKwContext);
     if (n == 0) return 0;
     const char after = p[n];
     return isSeparator(after) || after == '{' ? n : 0;
@@ -205,7 +200,7 @@ int contextResultKeyword(const char* p) {
 // "=") opens the context result at p.
 bool atContextResultError(const char* p) {
     if (mcFold(p[0]) != 'E' || mcFold(p[1]) != 'R') return false;
-    const char after = mcMatchKeyword(p, "ERROR") == 0 ? p[5] : p[2];
+    const char after = p[mcLongFormAt(p, mcKwError) ? mcKwError.longLength : mcKwError.shortLength];
     return isSeparator(after) || after == '=';
 }
 
@@ -230,7 +225,7 @@ char* readAuditReply(mcTParseContext* ctx, char* p, mcTauditReply* audit) {
     audit->resultKind = mcAuditResultContext;  // holds nothing pooled
     audit->contextResult.contextResultKind = mcAuditContextTermIds;
     audit->contextResult.termIds.terminationIdCount = 0;
-    const int n = mcRdKeywordLength(p, kAuditReplyKeywords, &audit->auditKind);
+    const int n = mcKeywordInTable(p, mcKwAuditKinds, &audit->auditKind);
     if (n == 0) return mcFailAt(ctx, p, "Unknown token");
     if (!(p = mcExpectCharFrom(ctx, p + n, '=', 0))) return nullptr;
     if (const int k = contextResultKeyword(p)) return readContextResult(ctx, p, &audit->contextResult, k);
@@ -246,13 +241,9 @@ char* readServiceChangeResultParms(mcTParseContext* ctx, char* p, mcTserviceChan
 
 char* readServiceChangeReply(mcTParseContext* ctx, char* p, mcTserviceChangeReply* sc) {
     sc->resultKind = mcScResultNone;
-    if (mcMatchKeyword(p, "SERVICECHANGE") == 0)
-        p += 13;
-    else if (mcFold(p[1]) == 'C')
-        p += 2;
-    else
-        return mcFailAt(ctx, p, "Unknown command token");
-    if (!(p = mcReadCommandTargetFrom(ctx, p, &sc->terminationId)) || !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
+    const int n = mcKeywordSeenAt(p, mcKwServiceChange);
+    if (n == 0) return mcFailAt(ctx, p, "Unknown command token");
+    if (!(p = mcReadCommandTargetFrom(ctx, p + n, &sc->terminationId)) || !(p = mcSkipSeparatorsFrom(ctx, p, 0)))
         return nullptr;
     if (*p != '{') return p;
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
@@ -268,7 +259,7 @@ char* readServiceChangeReply(mcTParseContext* ctx, char* p, mcTserviceChangeRepl
 
 char* readNotifyReply(mcTParseContext* ctx, char* p, mcTnotifyReply* notify) {
     notify->hasError = 0;
-    p += mcMatchKeyword(p, "NOTIFY") == 0 ? 6 : 1;
+    p += mcKeywordSeenAt(p, mcKwNotify);
     if (!(p = mcReadCommandTargetFrom(ctx, p, &notify->terminationId))) return nullptr;
     if (*p != '{') return p;
     notify->hasError = 1;
@@ -327,7 +318,7 @@ char* readPackagesItem(mcTParseContext* ctx, char* p, mcTpackagesItem* item) {
 // over the keyword.
 char* readStatisticsDescriptor(mcTParseContext* ctx, char* p, mcTstatisticsDescriptor* stats, int keywordRead) {
     stats->count = 0;
-    p = keywordRead ? mcExpectCharFrom(ctx, p, '{', 0) : mcRdOpenKeywordFrom(ctx, p, "STATISTICS", 'A');
+    p = keywordRead ? mcExpectCharFrom(ctx, p, '{', 0) : mcRdOpenKeywordFrom(ctx, p, mcKwStatistics);
     if (!p) return nullptr;
     return mcRdBracedCommaList(ctx, p, stats->count, mcMaxStatistics, "To Many events",
                                [&](char* q) { return readStatisticsParm(ctx, q, &stats->items[stats->count++]); });
@@ -337,7 +328,7 @@ char* readStatisticsDescriptor(mcTParseContext* ctx, char* p, mcTstatisticsDescr
 // the keyword.
 char* readPackagesDescriptor(mcTParseContext* ctx, char* p, mcTpackagesDescriptor* pkgs, int keywordRead) {
     pkgs->count = 0;
-    if (!keywordRead && !(p = mcRdEitherKeywordFrom(ctx, p, "PACKAGES", "PG", "Unknown token"))) return nullptr;
+    if (!keywordRead && !(p = mcRdKeywordFrom(ctx, p, mcKwPackages, "Unknown token"))) return nullptr;
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     return mcRdBracedCommaList(ctx, p, pkgs->count, mcMaxPackages, "Too much packages items",
                                [&](char* q) { return readPackagesItem(ctx, q, &pkgs->items[pkgs->count++]); });
@@ -362,7 +353,7 @@ char* readTimestamp(mcTParseContext* ctx, char* p, mcTserviceChangeTimestamp* ts
 }
 
 char* readServiceChangeAddress(mcTParseContext* ctx, char* p, mcTserviceChangeAddress* addr) {
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICECHANGEADDRESS", "AD", "Illegal token")) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwServiceChangeAddress, "Illegal token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
         return nullptr;
     addr->portPresent = 0;
@@ -385,34 +376,25 @@ char* readServiceChangeAddress(mcTParseContext* ctx, char* p, mcTserviceChangeAd
 }
 
 char* readMgcId(mcTParseContext* ctx, char* p, mcTmId* mid) {
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "MGCIDTOTRY", "MG", "Unknown token")) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwMgcIdToTry, "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
         return nullptr;
     return mcReadMIdFrom(ctx, p, mid);
 }
 
-constexpr mcTRdKeyword kMethodKeywords[] = {
-    {"DISCONNECTED", "DC", mcMethodDisconnected},
-    {"FORCED", "FO", mcMethodForced},
-    {"FAILOVER", "FL", mcMethodFailover},
-    {"GRACEFUL", "GR", mcMethodGraceful},
-    {"HANDOFF", "HO", mcMethodHandoff},
-    {"RESTART", "RS", mcMethodRestart},
-};
-
 char* readMethod(mcTParseContext* ctx, char* p, mcTserviceChangeMethod* method) {
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "METHOD", "MT", "Unknown token")) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwMethod, "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
         return nullptr;
     method->methodExtension[0] = '\0';
-    if (const int n = mcRdKeywordLength(p, kMethodKeywords, &method->method)) return p + n;
+    if (const int n = mcKeywordInTable(p, mcKwMethods, &method->method)) return p + n;
     if (mcFold(*p) != 'X') return mcFailAt(ctx, p, "Unknown token");
     method->method = mcMethodExtension;
     return mcReadExtensionNameFrom(ctx, p, method->methodExtension);
 }
 
 char* readReason(mcTParseContext* ctx, char* p, char* reason) {
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "REASON", "RE", "Unknown token")) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwReason, "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
         return nullptr;
     int n = 0;
@@ -438,14 +420,14 @@ char* readReason(mcTParseContext* ctx, char* p, char* reason) {
 }
 
 char* readDelay(mcTParseContext* ctx, char* p, uint32_t* delay) {
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "DELAY", "DL", "Unknown token")) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwDelay, "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = mcRdDecimalFrom(ctx, p, delay)))
         return nullptr;
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
 char* readProfile(mcTParseContext* ctx, char* p, mcTserviceChangeProfile* profile) {
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "PROFILE", "PF", "Unknown token")) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwProfile, "Unknown token")) ||
         !(p = mcExpectCharFrom(ctx, p, '=', 0)))
         return nullptr;
     if (!isAlpha(*p)) return mcFailAt(ctx, p, "Illegal profile name");
@@ -461,7 +443,7 @@ char* readProfile(mcTParseContext* ctx, char* p, mcTserviceChangeProfile* profil
 }
 
 char* readVersionParm(mcTParseContext* ctx, char* p, int8_t* version) {
-    p += mcMatchKeyword(p, "VERSION") == 0 ? 7 : 1;
+    p += mcKeywordSeenAt(p, mcKwVersion);
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
     return mcReadVersionFrom(ctx, p, version);
 }
@@ -518,7 +500,7 @@ template <auto readParm, typename Parms>
 char* readServices(mcTParseContext* ctx, char* p, Parms* parms, int max, const char* noKeyword,
                    const char* tooMany) {
     parms->count = 0;
-    if (!(p = mcRdEitherKeywordFrom(ctx, p, "SERVICES", "SV", noKeyword)) ||
+    if (!(p = mcRdKeywordFrom(ctx, p, mcKwServices, noKeyword)) ||
         !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     return mcRdBracedCommaList(ctx, p, parms->count, max, tooMany, [&](char* q) {
@@ -533,12 +515,6 @@ char* readServiceChangeResultParms(mcTParseContext* ctx, char* p, mcTserviceChan
                                                      "To Many serviceChange reply parms");
 }
 
-constexpr mcTRdKeyword kTopologyDirections[] = {
-    {"BOTHWAY", "BW", mcTopologyBothway},
-    {"ISOLATE", "IS", mcTopologyIsolate},
-    {"ONEWAY", "OW", mcTopologyOneway},
-};
-
 // A whole-identifier wildcard or any id without a termination type loses its
 // top four bits, so "$" and "*" become the untagged forms.
 void untagTopologyId(mcTterminationId* tid) {
@@ -551,7 +527,7 @@ char* readTopologyTriplet(mcTParseContext* ctx, char* p, mcTtopologyTriplet* t) 
         return nullptr;
     untagTopologyId(&t->from);
     untagTopologyId(&t->to);
-    const int n = mcRdKeywordLength(p, kTopologyDirections, &t->direction);
+    const int n = mcKeywordInTable(p, mcKwTopologyDirections, &t->direction);
     if (n == 0) return mcFailAt(ctx, p, "Illegal topology direction");
     return mcSkipSeparatorsFrom(ctx, p + n, 0);
 }
@@ -576,13 +552,9 @@ char* mcReadCommandReplyListFrom(mcTParseContext* ctx, char* p, mcTactionReply* 
 
 char* mcReadAuditDescriptorFrom(mcTParseContext* ctx, char* p, mcTauditDescriptor* audit) {
     audit->count = 0;
-    if (mcMatchKeyword(p, "AUDIT") == 0)
-        p += 5;
-    else if (mcFold(p[1]) == 'T')
-        p += 2;
-    else
-        return mcFailAt(ctx, p, "Unknown token");
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
+    const int n = mcKeywordSeenAt(p, mcKwAudit);
+    if (n == 0) return mcFailAt(ctx, p, "Unknown token");
+    if (!(p = mcExpectCharFrom(ctx, p + n, '{', 0))) return nullptr;
     if (*p != '}' &&
         !(p = mcRdCommaList(ctx, p, audit->count, mcMaxAuditItems, "To Many audit items",
                             [&](char* q) { return readAuditItem(ctx, q, &audit->items[audit->count++]); })))
@@ -598,7 +570,7 @@ char* mcReadServiceChangeParmsFrom(mcTParseContext* ctx, char* p, mcTserviceChan
 char* mcReadTopologyDescriptorFrom(mcTParseContext* ctx, char* p, mcTcontextProperty* prop) {
     mcTtopologyProperty* topo = &prop->topology;
     topo->tripletCount = 0;
-    if (!(p = mcRdOpenKeywordFrom(ctx, p, "TOPOLOGY", 'P'))) return nullptr;
+    if (!(p = mcRdOpenKeywordFrom(ctx, p, mcKwTopology))) return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         mcTtopologyTriplet* t =
             mcTakeLinkedRecord(ctx, q, topo->triplets, topo->tripletCount, mcMaxTopologyTriplets,

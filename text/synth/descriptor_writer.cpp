@@ -6,6 +6,7 @@
 
 #include "config/dictionary.h"
 #include "sdp/sdp_writer.h"
+#include "text/keywords.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
 #include "text/synth/writers.h"
@@ -25,11 +26,6 @@ const mcTSynthToken* findToken(const CodeToken (&table)[N], uint32_t code) {
     return nullptr;
 }
 
-constexpr CodeToken kModes[] = {
-    {mcModeSendOnly, "SO"}, {mcModeRecvOnly, "RC"}, {mcModeSendRecv, "SR"},
-    {mcModeInactive, "IN"}, {mcModeLoopback, "LB"},
-};
-
 // Modem and mux types in the forms the text reader takes back. The record
 // does not keep an extension type's name, so an extension is written under
 // the fixed name "X-UNDEF". Code 9 is the one the text reader stores for the
@@ -37,35 +33,40 @@ constexpr CodeToken kModes[] = {
 constexpr CodeToken kModemTypes[] = {
     {mcModemV32bis, "V32b"}, {mcModemV22bis, "V22b"}, {mcModemV18, "V18"},
     {mcModemV22, "V22"},     {mcModemV32, "V32"},     {mcModemV34, "V34"},
-    {mcModemV90, "V90"},     {mcModemV91, "V91"},     {mcModemSynchIsdn, "SN"},
+    {mcModemV90, "V90"},     {mcModemV91, "V91"},     {mcModemSynchIsdn, mcWrittenText<mcKwSynchIsdn>},
     {mcModemExtension, "X-UNDEF"},
 };
 
-constexpr CodeToken kMuxTypes[] = {
-    {mcMuxH221, "H221"}, {mcMuxH223, "H223"},         {mcMuxH226, "H226"},
-    {mcMuxV76, "V76"},   {mcMuxExtension, "X-UNDEF"},
+constexpr mcTKeyword kMuxTypes[] = {
+    mcKwMuxTypes[0], mcKwMuxTypes[1], mcKwMuxTypes[2], mcKwMuxTypes[3], {"X-UNDEF", mcMuxExtension},
 };
 
-constexpr mcTSynthToken kAuditItems[] = {"MX", "MD", "M", "SG", "EB", "DM", "SA", "E", "OE", "PG"};
+// The audit items by their codes.
+constexpr mcTSynthToken kAuditItems[] = {
+    mcWrittenToken(mcKwMux),    mcWrittenToken(mcKwModem),       mcWrittenToken(mcKwMedia),
+    mcWrittenToken(mcKwSignals), mcWrittenToken(mcKwEventBuffer), mcWrittenToken(mcKwDigitMap),
+    mcWrittenToken(mcKwStatistics), mcWrittenToken(mcKwEvents),   mcWrittenToken(mcKwObservedEvents),
+    mcWrittenToken(mcKwPackages),
+};
 
 int writeOnOff(mcTSynthContext* ctx, uint32_t reserve) {
-    return reserve != 0 ? mcPlaceToken(ctx, "ON") : mcPlaceToken(ctx, "OFF");
+    return reserve != 0 ? mcPlaceToken(ctx, mcWrittenText<mcKwOn>) : mcPlaceToken(ctx, mcWrittenText<mcKwOff>);
 }
 
 int writeLocalControlParm(mcTSynthContext* ctx, const mcTlocalControlParm* parm) {
     switch (parm->localParmKind) {
         case mcLocalMode: {
-            if (!mcPlaceToken(ctx, "MO=")) return 0;
-            const mcTSynthToken* mode = findToken(kModes, parm->mode);
-            return mode != nullptr ? mcPlaceToken(ctx, *mode)
+            if (!mcPlaceToken(ctx, mcWrittenText<mcKwMode, "=">)) return 0;
+            const mcTKeyword* mode = mcKeywordOfCode(mcKwStreamModes, parm->mode);
+            return mode != nullptr ? mcPlaceToken(ctx, mcWrittenToken(*mode))
                                    : mcSynthFail(ctx, "Illegal stream mode");
         }
         case mcLocalProperty:
             return mcWritePropertyParm(ctx, &parm->property);
         case mcLocalReserveValue:
-            return mcPlaceToken(ctx, "RV=") && writeOnOff(ctx, parm->reserve);
+            return mcPlaceToken(ctx, mcWrittenText<mcKwReservedValue, "=">) && writeOnOff(ctx, parm->reserve);
         case mcLocalReserveGroup:
-            return mcPlaceToken(ctx, "RG=") && writeOnOff(ctx, parm->reserve);
+            return mcPlaceToken(ctx, mcWrittenText<mcKwReservedGroup, "=">) && writeOnOff(ctx, parm->reserve);
         default:
             return mcSynthFail(ctx, "Illegal local parm");
     }
@@ -80,14 +81,14 @@ int writeStreamParm(mcTSynthContext* ctx, const mcTstreamParm* parm) {
     if (!mcCheckRecord(ctx, parm)) return 0;
     switch (parm->streamParmKind) {
         case mcStreamLocal:
-            return writeSdp(ctx, "L{\n", &parm->sdp);
+            return writeSdp(ctx, mcWrittenText<mcKwLocal, "{\n">, &parm->sdp);
         case mcStreamRemote:
-            return writeSdp(ctx, "R{\n", &parm->sdp);
+            return writeSdp(ctx, mcWrittenText<mcKwRemote, "{\n">, &parm->sdp);
         case mcStreamLocalControl: {
             const mcTlocalControlDescriptor& lc = parm->localControl;
             return mcCheckCount(ctx, lc.count, mcMaxLocalControlParms,
                                 "Too many local control parameters") &&
-                   mcPlaceToken(ctx, "O{\n") &&
+                   mcPlaceToken(ctx, mcWrittenText<mcKwLocalControl, "{\n">) &&
                    mcWriteList(ctx, lc.count, ",",
                                [&](mcTSynthContext* c, uint32_t i) {
                                    return writeLocalControlParm(c, &lc.items[i]);
@@ -101,7 +102,7 @@ int writeStreamParm(mcTSynthContext* ctx, const mcTstreamParm* parm) {
 
 int writeStreamDescriptor(mcTSynthContext* ctx, const mcTstreamDescriptor* stream) {
     return mcCheckCount(ctx, stream->streamParmCount, mcMaxStreamParms, "Too many streamParms") &&
-           mcPlacePieces(ctx, "ST=", mcUnsignedPiece(stream->streamId), "{\n") &&
+           mcPlacePieces(ctx, mcWrittenText<mcKwStream, "=">, mcUnsignedPiece(stream->streamId), "{\n") &&
            mcWriteList(ctx, stream->streamParmCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writeStreamParm(c, stream->streamParms[i]);
@@ -114,14 +115,16 @@ int writeTerminationStateParm(mcTSynthContext* ctx, const mcTterminationStatePar
         case mcStateProperty:
             return mcWritePropertyParm(ctx, &parm->property);
         case mcStateServiceState: {
-            const mcTSynthToken state = parm->serviceState == mcServiceTest           ? "TE"
-                                        : parm->serviceState == mcServiceOutOfService ? "OS"
-                                                                                      : "IV";
-            return mcPlaceToken(ctx, "SI=") && mcPlaceToken(ctx, state);
+            const mcTSynthToken state = parm->serviceState == mcServiceTest ? mcWrittenToken(mcKwTest)
+                                        : parm->serviceState == mcServiceOutOfService
+                                            ? mcWrittenToken(mcKwOutOfService)
+                                            : mcWrittenToken(mcKwInService);
+            return mcPlaceToken(ctx, mcWrittenText<mcKwServiceStates, "=">) && mcPlaceToken(ctx, state);
         }
         case mcStateBufferControl:
-            return mcPlaceToken(ctx, "BF=") &&
-                   (parm->bufferControl != 0 ? mcPlaceToken(ctx, "SP") : mcPlaceToken(ctx, "OFF"));
+            return mcPlaceToken(ctx, mcWrittenText<mcKwBuffer, "=">) &&
+                   (parm->bufferControl != 0 ? mcPlaceToken(ctx, mcWrittenText<mcKwLockStep>)
+                                             : mcPlaceToken(ctx, mcWrittenText<mcKwOff>));
         default:
             return mcSynthFail(ctx, "Illegal termination state parm");
     }
@@ -131,7 +134,7 @@ int writeTerminationState(mcTSynthContext* ctx, const mcTterminationStateDescrip
     return mcCheckRecord(ctx, state) &&
            mcCheckCount(ctx, state->count, mcMaxTerminationStateParms,
                         "Too many terminationStateParm") &&
-           mcPlaceToken(ctx, "TS{\n") &&
+           mcPlaceToken(ctx, mcWrittenText<mcKwTerminationState, "{\n">) &&
            mcWriteList(ctx, state->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writeTerminationStateParm(c, &state->items[i]);
@@ -219,8 +222,8 @@ int mcWriteAmmParameter(mcTSynthContext* ctx, const mcTammParameter* parm,
 
 int mcWriteMediaDescriptor(mcTSynthContext* ctx, const mcTmediaDescriptor* media) {
     if (!mcCheckCount(ctx, media->count, mcMaxMediaParms, "Too many media parameters")) return 0;
-    if (media->count == 0) return mcPlaceToken(ctx, "M") && mcEndElement(ctx);
-    return mcPlaceToken(ctx, "M{\n") &&
+    if (media->count == 0) return mcPlaceToken(ctx, mcWrittenText<mcKwMedia>) && mcEndElement(ctx);
+    return mcPlaceToken(ctx, mcWrittenText<mcKwMedia, "{\n">) &&
            mcWriteList(ctx, media->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writeMediaParm(c, &media->items[i]);
@@ -235,9 +238,9 @@ int mcWriteModemDescriptor(mcTSynthContext* ctx, const mcTmodemDescriptor* modem
     // "MD=" carries one type and no properties; every other content takes the
     // bracketed list, followed by the properties in braces.
     if (modem->modemTypeCount == 1 && modem->parameterCount == 0)
-        return mcPlaceToken(ctx, "MD=") && writeModemType(ctx, modem->modemTypes[0]) &&
+        return mcPlaceToken(ctx, mcWrittenText<mcKwModem, "=">) && writeModemType(ctx, modem->modemTypes[0]) &&
                mcEndElement(ctx);
-    if (!mcPlaceToken(ctx, "MD[\n") ||
+    if (!mcPlaceToken(ctx, mcWrittenText<mcKwModem, "[\n">) ||
         !mcWriteList(ctx, modem->modemTypeCount, ",",
                      [&](mcTSynthContext* c, uint32_t i) {
                          return writeModemType(c, modem->modemTypes[i]);
@@ -257,11 +260,11 @@ int mcWriteMuxDescriptor(mcTSynthContext* ctx, const mcTmuxDescriptor* mux,
                          ksTParseUtilData* config) {
     if (!mcCheckCount(ctx, mux->terminationIdCount, mcMaxMuxTerminationIds,
                       "Too many termination IDs") ||
-        !mcPlaceToken(ctx, "MX="))
+        !mcPlaceToken(ctx, mcWrittenText<mcKwMux, "=">))
         return 0;
-    const mcTSynthToken* type = findToken(kMuxTypes, mux->muxType);
+    const mcTKeyword* type = mcKeywordOfCode(kMuxTypes, mux->muxType);
     if (type == nullptr) return mcSynthFail(ctx, "Illegal mux type");
-    return mcPlaceToken(ctx, *type) && mcPlaceToken(ctx, "{\n") &&
+    return mcPlaceToken(ctx, mcWrittenToken(*type)) && mcPlaceToken(ctx, "{\n") &&
            mcWriteList(ctx, mux->terminationIdCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcWriteTerminationId(c, &mux->terminationIds[i], config);
@@ -271,8 +274,8 @@ int mcWriteMuxDescriptor(mcTSynthContext* ctx, const mcTmuxDescriptor* mux,
 
 int mcWriteStatisticsDescriptor(mcTSynthContext* ctx, const mcTstatisticsDescriptor* stats) {
     if (!mcCheckCount(ctx, stats->count, mcMaxStatistics, "To Many events")) return 0;
-    if (stats->count == 0) return mcPlaceToken(ctx, "SA") && mcEndElement(ctx);
-    return mcPlaceToken(ctx, "SA{\n") &&
+    if (stats->count == 0) return mcPlaceToken(ctx, mcWrittenText<mcKwStatistics>) && mcEndElement(ctx);
+    return mcPlaceToken(ctx, mcWrittenText<mcKwStatistics, "{\n">) &&
            mcWriteList(ctx, stats->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writeStatisticsParm(c, &stats->items[i]);
@@ -282,8 +285,8 @@ int mcWriteStatisticsDescriptor(mcTSynthContext* ctx, const mcTstatisticsDescrip
 
 int mcWritePackagesDescriptor(mcTSynthContext* ctx, const mcTpackagesDescriptor* packages) {
     if (!mcCheckCount(ctx, packages->count, mcMaxPackages, "Too much packages items")) return 0;
-    if (packages->count == 0) return mcPlaceToken(ctx, "PG") && mcEndElement(ctx);
-    return mcPlaceToken(ctx, "PG{\n") &&
+    if (packages->count == 0) return mcPlaceToken(ctx, mcWrittenText<mcKwPackages>) && mcEndElement(ctx);
+    return mcPlaceToken(ctx, mcWrittenText<mcKwPackages, "{\n">) &&
            mcWriteList(ctx, packages->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writePackagesItem(c, &packages->items[i]);
@@ -293,7 +296,7 @@ int mcWritePackagesDescriptor(mcTSynthContext* ctx, const mcTpackagesDescriptor*
 
 int mcWriteAuditDescriptor(mcTSynthContext* ctx, const mcTauditDescriptor* audit) {
     return mcCheckCount(ctx, audit->count, mcMaxAuditItems, "To Many audit items") &&
-           mcPlaceToken(ctx, "AT{\n") &&
+           mcPlaceToken(ctx, mcWrittenText<mcKwAudit, "{\n">) &&
            mcWriteList(ctx, audit->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcWriteAuditItem(c, audit->items[i]);

@@ -1,6 +1,7 @@
 // Events, signals, digit maps, observed events and event buffers.
 
 #include "config/dictionary.h"
+#include "text/keywords.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
 
@@ -11,13 +12,13 @@ int writeRequestId(mcTSynthContext* ctx, uint32_t requestId) {
 }
 
 int writeStream(mcTSynthContext* ctx, uint16_t streamId) {
-    return mcPlacePieces(ctx, "ST=", mcUnsignedPiece(streamId));
+    return mcPlacePieces(ctx, mcWrittenText<mcKwStream, "=">, mcUnsignedPiece(streamId));
 }
 
 // "DM=" and the name alone, or the value in braces: a digit map inside an
 // event parameter never writes both.
 int writeEmbeddedDigitMap(mcTSynthContext* ctx, const mcTdigitMapDescriptor* map) {
-    if (!mcCheckRecord(ctx, map) || !mcPlaceToken(ctx, "DM=")) return 0;
+    if (!mcCheckRecord(ctx, map) || !mcPlaceToken(ctx, mcWrittenText<mcKwDigitMap, "=">)) return 0;
     if (map->hasName != 0) return mcPlaceBounded(ctx, map->name, mcDigitMapNameSize);
     return mcPlaceToken(ctx, "{\n") && mcWriteDigitMapValue(ctx, &map->value) &&
            mcPlaceToken(ctx, "}");
@@ -34,19 +35,19 @@ int writeEventParameter(mcTSynthContext* ctx, const mcTrequestedEvent* event,
     if (!mcCheckRecord(ctx, parm)) return 0;
     switch (parm->eventParmKind) {
         case mcEvParmEmbedSignals:
-            return mcPlaceToken(ctx, "EM{\n") &&
+            return mcPlaceToken(ctx, mcWrittenText<mcKwEmbed, "{\n">) &&
                    mcWriteSignalsDescriptor(ctx, &parm->embedSignals.signals) &&
                    (parm->embedSignals.hasEvents == 0 ||
                     (mcPlaceToken(ctx, ",") && writeEmbeddedEvents(ctx, &parm->embedSignals.events))) &&
                    mcPlaceToken(ctx, "}");
         case mcEvParmEmbedEvents:
-            return mcPlaceToken(ctx, "EM{\n") && writeEmbeddedEvents(ctx, &parm->embedEvents) &&
+            return mcPlaceToken(ctx, mcWrittenText<mcKwEmbed, "{\n">) && writeEmbeddedEvents(ctx, &parm->embedEvents) &&
                    mcPlaceToken(ctx, "}");
         case mcEvParmEmbedSignalsOnly:
-            return mcPlaceToken(ctx, "EM{\n") &&
+            return mcPlaceToken(ctx, mcWrittenText<mcKwEmbed, "{\n">) &&
                    mcWriteSignalsDescriptor(ctx, &parm->embedSignalsOnly) && mcPlaceToken(ctx, "}");
         case mcEvParmKeepActive:
-            return mcPlaceToken(ctx, "KA");
+            return mcPlaceToken(ctx, mcWrittenText<mcKwKeepAlive>);
         case mcEvParmDigitMap:
             return writeEmbeddedDigitMap(ctx, parm->digitMap);
         case mcEvParmStream:
@@ -106,21 +107,20 @@ int writeSignalsItem(mcTSynthContext* ctx, const mcTsignalsItem* item) {
 }
 
 int writeSignalType(mcTSynthContext* ctx, uint16_t signalType) {
-    static constexpr mcTSynthToken kTypes[] = {"TO", "OO", "BR"};
-    if (!mcPlaceToken(ctx, "SY=")) return 0;
-    if (signalType > mcSignalBrief) return mcSynthFail(ctx, "Illegal Signal type");
-    return mcPlaceToken(ctx, kTypes[signalType]);
+    if (!mcPlaceToken(ctx, mcWrittenText<mcKwSignalType, "=">)) return 0;
+    const mcTKeyword* type = mcKeywordAtCode(mcKwSignalTypes, signalType);
+    if (type == nullptr) return mcSynthFail(ctx, "Illegal Signal type");
+    return mcPlaceToken(ctx, mcWrittenToken(*type));
 }
 
 int writeNotifyCompletion(mcTSynthContext* ctx, const mcTnotifyCompletion* nc) {
-    static constexpr mcTSynthToken kReasons[] = {"TO", "IBE", "IBS", "OR"};
     return mcCheckCount(ctx, nc->count, mcMaxNotifyReasons, "To Many notification reasons") &&
-           mcPlaceToken(ctx, "NC={\n") &&
+           mcPlaceToken(ctx, mcWrittenText<mcKwNotifyCompletion, "={\n">) &&
            mcWriteList(ctx, nc->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
-                           if (nc->reasons[i] > mcNotifyOtherReason)
-                               return mcSynthFail(c, "Illegal notification reason");
-                           return mcPlaceToken(c, kReasons[nc->reasons[i]]);
+                           const mcTKeyword* reason = mcKeywordAtCode(mcKwNotifyReasons, nc->reasons[i]);
+                           if (reason == nullptr) return mcSynthFail(c, "Illegal notification reason");
+                           return mcPlaceToken(c, mcWrittenToken(*reason));
                        }) &&
            mcPlaceToken(ctx, "}");
 }
@@ -134,7 +134,7 @@ int writeSigParameter(mcTSynthContext* ctx, const mcTsignalRequest* signal,
         case mcSigParmType:
             return writeSignalType(ctx, parm->signalType);
         case mcSigParmDuration:
-            return mcPlacePieces(ctx, "DR=", mcUnsignedPiece(parm->duration));
+            return mcPlacePieces(ctx, mcWrittenText<mcKwDuration, "=">, mcUnsignedPiece(parm->duration));
         case mcSigParmOther:
             return mcWriteParmName(ctx, parm->other.parmId, signal->packageId, signal->signalId,
                                    mcItemSignal) &&
@@ -142,7 +142,7 @@ int writeSigParameter(mcTSynthContext* ctx, const mcTsignalRequest* signal,
         case mcSigParmNotifyCompletion:
             return writeNotifyCompletion(ctx, &parm->notifyCompletion);
         case mcSigParmKeepActive:
-            return mcPlaceToken(ctx, "KA");
+            return mcPlaceToken(ctx, mcWrittenText<mcKwKeepActive>);
         default:
             return mcSynthFail(ctx, "Illegal signal parameter type");
     }
@@ -162,8 +162,8 @@ int mcWriteEventsDescriptorItems(mcTSynthContext* ctx, uint32_t requestId, uint3
                                  mcTrequestedEvent* const* events, int capacity,
                                  int embedded) {
     if (!mcCheckCount(ctx, count, capacity, "To Many events")) return 0;
-    if (count == 0) return mcPlaceToken(ctx, "E") && mcEndElement(ctx);
-    return mcPlaceToken(ctx, "E=") && writeRequestId(ctx, requestId) &&
+    if (count == 0) return mcPlaceToken(ctx, mcWrittenText<mcKwEvents>) && mcEndElement(ctx);
+    return mcPlaceToken(ctx, mcWrittenText<mcKwEvents, "=">) && writeRequestId(ctx, requestId) &&
            (embedded ? mcPlaceToken(ctx, "{\n") : mcPlaceToken(ctx, " {\n")) &&
            mcWriteList(ctx, count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
@@ -179,8 +179,8 @@ int mcWriteRequestedEvent(mcTSynthContext* ctx, const mcTrequestedEvent* event) 
 int mcWriteEventBufferDescriptorItems(mcTSynthContext* ctx, uint32_t count,
                                       mcTrequestedEvent* const* events, int capacity) {
     if (!mcCheckCount(ctx, count, capacity, "To Many observed events")) return 0;
-    if (count == 0) return mcPlaceToken(ctx, "EB") && mcEndElement(ctx);
-    return mcPlaceToken(ctx, "EB{\n") &&
+    if (count == 0) return mcPlaceToken(ctx, mcWrittenText<mcKwEventBuffer>) && mcEndElement(ctx);
+    return mcPlaceToken(ctx, mcWrittenText<mcKwEventBuffer, "{\n">) &&
            mcWriteList(ctx, count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcWriteRequestedEvent(c, events[i]);
@@ -191,7 +191,7 @@ int mcWriteEventBufferDescriptorItems(mcTSynthContext* ctx, uint32_t count,
 int mcWriteSignalsDescriptorItems(mcTSynthContext* ctx, uint32_t count,
                                   const mcTsignalsItem* items, int capacity) {
     return mcCheckCount(ctx, count, capacity, "Number of signals exceeded limit") &&
-           mcPlaceToken(ctx, "SG{\n") &&
+           mcPlaceToken(ctx, mcWrittenText<mcKwSignals, "{\n">) &&
            mcWriteList(ctx, count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writeSignalsItem(c, &items[i]);
@@ -202,7 +202,7 @@ int mcWriteSignalsDescriptorItems(mcTSynthContext* ctx, uint32_t count,
 int mcWriteSignalList(mcTSynthContext* ctx, const mcTsignalList* list) {
     return mcCheckCount(ctx, list->count, mcMaxSignalListSignals,
                         "Number of signals in list exceeded limit") &&
-           mcPlacePieces(ctx, "SL=", mcUnsignedPiece(list->signalListId), "{\n") &&
+           mcPlacePieces(ctx, mcWrittenText<mcKwSignalList, "=">, mcUnsignedPiece(list->signalListId), "{\n") &&
            mcWriteList(ctx, list->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcCheckRecord(c, list->signals[i]) &&
@@ -225,7 +225,7 @@ int mcWriteSignalRequest(mcTSynthContext* ctx, const mcTsignalRequest* signal) {
 }
 
 int mcWriteDigitMapDescriptor(mcTSynthContext* ctx, const mcTdigitMapDescriptor* map) {
-    if (!mcPlaceToken(ctx, "DM=")) return 0;
+    if (!mcPlaceToken(ctx, mcWrittenText<mcKwDigitMap, "=">)) return 0;
     if (map->hasName != 0) {
         if (!mcPlaceBounded(ctx, map->name, mcDigitMapNameSize)) return 0;
         if (map->hasValue == 0) return mcEndElement(ctx);
@@ -235,8 +235,9 @@ int mcWriteDigitMapDescriptor(mcTSynthContext* ctx, const mcTdigitMapDescriptor*
 }
 
 int mcWriteDigitMapValue(mcTSynthContext* ctx, const mcTdigitMapValue* value) {
-    // Timer letters by kind; kind 3 is accepted and has no text form.
-    static constexpr const char* kTimers[] = {"T:", "S:", "L:", nullptr};
+    // Timers with their colon by kind; kind 3 is accepted and has no text form.
+    static constexpr const char* kTimers[] = {mcWrittenText<mcKwTimerStart, ":">, mcWrittenText<mcKwTimerShort, ":">,
+                                              mcWrittenText<mcKwTimerLong, ":">, nullptr};
     if (!mcCheckCount(ctx, value->timerCount, mcMaxDigitMapTimers, "Too many DMtimers"))
         return 0;
     for (uint32_t i = 0; i < value->timerCount; ++i) {
@@ -254,8 +255,8 @@ int mcWriteObservedEventsDescriptor(mcTSynthContext* ctx,
                                     const mcTobservedEventsDescriptor* desc) {
     if (!mcCheckCount(ctx, desc->count, mcMaxObservedEvents, "To Many observed events"))
         return 0;
-    if (desc->count == 0) return mcPlaceToken(ctx, "OE") && mcEndElement(ctx);
-    return mcPlaceToken(ctx, "OE=") && writeRequestId(ctx, desc->requestId) &&
+    if (desc->count == 0) return mcPlaceToken(ctx, mcWrittenText<mcKwObservedEvents>) && mcEndElement(ctx);
+    return mcPlaceToken(ctx, mcWrittenText<mcKwObservedEvents, "=">) && writeRequestId(ctx, desc->requestId) &&
            mcPlaceToken(ctx, "{\n") &&
            mcWriteList(ctx, desc->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {

@@ -2,6 +2,7 @@
 // replies, audit replies and audit return parameters.
 
 #include "config/dictionary.h"
+#include "text/keywords.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
 #include "text/synth/writers.h"
@@ -13,15 +14,13 @@ constexpr int countOf(const T (&)[N]) {
     return N;
 }
 
-// Token of a table entry, or null when code is past the table.
-template <int N>
-const mcTSynthToken* tokenOf(const mcTSynthToken (&table)[N], uint32_t code) {
-    return code < static_cast<uint32_t>(N) ? &table[code] : nullptr;
-}
-
-constexpr mcTSynthToken kDirectionTokens[] = {"BW", "IS", "OW"};
-constexpr mcTSynthToken kContextAuditTokens[] = {"TP", "PR", "EG"};
-constexpr mcTSynthToken kMethodTokens[] = {"FL", "FO", "GR", "RS", "DC", "HO"};
+// The context audit items by their codes.
+constexpr mcTKeyword kContextAuditItems[] = {
+    {mcKwTopology, mcCtxAuditTopology},
+    {mcKwPriority, mcCtxAuditPriority},
+    {mcKwEmergency, mcCtxAuditEmergency},
+};
+static_assert(mcKeywordsInCodeOrder(kContextAuditItems));
 
 // ---- context properties ------------------------------------------------------------------
 
@@ -32,16 +31,16 @@ int writeTriplet(mcTSynthContext* ctx, const mcTtopologyTriplet* triplet,
     mcTTerminationIdPiece to;
     mcMakeTerminationIdPiece(&from, &triplet->from, config);
     mcMakeTerminationIdPiece(&to, &triplet->to, config);
-    const mcTSynthToken* direction = tokenOf(kDirectionTokens, triplet->direction);
+    const mcTKeyword* direction = mcKeywordAtCode(mcKwTopologyDirections, triplet->direction);
     if (direction == nullptr)
         return mcPlacePieces(ctx, from, " , ", to, " , ") &&
                mcSynthFail(ctx, "Illegal topology direction");
-    return mcPlacePieces(ctx, from, " , ", to, " , ", *direction);
+    return mcPlacePieces(ctx, from, " , ", to, " , ", mcWrittenToken(*direction));
 }
 
 int writeTopology(mcTSynthContext* ctx, const mcTtopologyProperty* topology,
                   ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "TP { ")) return 0;
+    if (!mcPlaceToken(ctx, mcWrittenText<mcKwTopology, " { ">)) return 0;
     // A topology needs at least one triplet; "TP { }" could not be read back.
     if (topology->tripletCount == 0) return mcSynthFail(ctx, "Empty topology descriptor");
     if (!mcCheckCount(ctx, topology->tripletCount, mcMaxTopologyTriplets,
@@ -58,7 +57,7 @@ int writeContextAttributes(mcTSynthContext* ctx, const mcTcontextAttributes* att
     if (!mcCheckCount(ctx, attributes->attributeCount, mcMaxContextAttributes,
                       "Too many context attributes"))
         return 0;
-    return mcPlaceToken(ctx, "CT {\n") &&
+    return mcPlaceToken(ctx, mcWrittenText<mcKwContextAttr, " {\n">) &&
            mcWriteList(ctx, attributes->attributeCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            const mcTpropertyParm& attribute = attributes->attributes[i];
@@ -74,8 +73,8 @@ int writeContextProperty(mcTSynthContext* ctx, const mcTcontextProperty* propert
     switch (property->propertyKind) {
         case mcCtxPropTopology: return writeTopology(ctx, &property->topology, config);
         case mcCtxPropPriority:
-            return mcPlacePieces(ctx, "PR=", mcUnsignedPiece(property->priority));
-        case mcCtxPropEmergency: return mcPlaceToken(ctx, "EG");
+            return mcPlacePieces(ctx, mcWrittenText<mcKwPriority, "=">, mcUnsignedPiece(property->priority));
+        case mcCtxPropEmergency: return mcPlaceToken(ctx, mcWrittenText<mcKwEmergency>);
         case mcCtxPropAttributes: return writeContextAttributes(ctx, &property->attributes);
         default: return mcSynthFail(ctx, "Illegal contextProperty");
     }
@@ -98,14 +97,14 @@ int mcWriteContextProperties(mcTSynthContext* ctx, const mcTcontextProperties* p
 int mcWriteContextAudit(mcTSynthContext* ctx, const mcTcontextAudit* audit) {
     if (!mcCheckCount(ctx, audit->count, mcMaxContextAuditItems, "Too many context audit items"))
         return 0;
-    return mcPlaceToken(ctx, "CA{") &&
+    return mcPlaceToken(ctx, mcWrittenText<mcKwContextAudit, "{">) &&
            mcWriteList(ctx, audit->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            // An unknown code would leave an empty item that
                            // cannot be read back, so it is refused.
-                           const mcTSynthToken* token = tokenOf(kContextAuditTokens, audit->items[i]);
-                           if (token == nullptr) return mcSynthFail(c, "Illegal contextAudit item");
-                           return mcPlaceToken(c, *token);
+                           const mcTKeyword* item = mcKeywordAtCode(kContextAuditItems, audit->items[i]);
+                           if (item == nullptr) return mcSynthFail(c, "Illegal contextAudit item");
+                           return mcPlaceToken(c, mcWrittenToken(*item));
                        }) &&
            mcPlaceToken(ctx, "}") && mcEndElement(ctx);
 }
@@ -126,28 +125,28 @@ namespace {
 
 int writeMethod(mcTSynthContext* ctx, const mcTserviceChangeMethod* method) {
     if (method->method == mcMethodExtension)
-        return mcPlacePieces(ctx, "MT=",
+        return mcPlacePieces(ctx, mcWrittenText<mcKwMethod, "=">,
                              mcBoundedToken(method->methodExtension, sizeof method->methodExtension));
     // An unknown method would leave "MT=" without a value, so it is refused.
-    const mcTSynthToken* token = tokenOf(kMethodTokens, method->method);
-    if (token == nullptr)
-        return mcPlaceToken(ctx, "MT=") && mcSynthFail(ctx, "Illegal serviceChange method");
-    return mcPlacePieces(ctx, "MT=", *token);
+    const mcTKeyword* known = mcKeywordAtCode(mcKwMethods, method->method);
+    if (known == nullptr)
+        return mcPlaceToken(ctx, mcWrittenText<mcKwMethod, "=">) && mcSynthFail(ctx, "Illegal serviceChange method");
+    return mcPlacePieces(ctx, mcWrittenText<mcKwMethod, "=">, mcWrittenToken(*known));
 }
 
 int writeAddress(mcTSynthContext* ctx, const mcTserviceChangeAddress* address) {
     // Neither an address nor a port would leave "AD = " without a value.
     if (address->ip4 == 0 && address->portPresent == 0)
         return mcSynthFail(ctx, "Illegal serviceChange address");
-    if (address->ip4 == 0) return mcPlacePieces(ctx, "AD = ", mcUnsignedPiece(address->port));
+    if (address->ip4 == 0) return mcPlacePieces(ctx, mcWrittenText<mcKwServiceChangeAddress, " = ">, mcUnsignedPiece(address->port));
     if (address->portPresent == 0)
-        return mcPlacePieces(ctx, "AD = ", '[', mcIp4Piece(address->ip4), ']');
-    return mcPlacePieces(ctx, "AD = ", '[', mcIp4Piece(address->ip4), ']', ':',
+        return mcPlacePieces(ctx, mcWrittenText<mcKwServiceChangeAddress, " = ">, '[', mcIp4Piece(address->ip4), ']');
+    return mcPlacePieces(ctx, mcWrittenText<mcKwServiceChangeAddress, " = ">, '[', mcIp4Piece(address->ip4), ']', ':',
                          mcUnsignedPiece(address->port));
 }
 
 int writeProfile(mcTSynthContext* ctx, const mcTserviceChangeProfile* profile) {
-    return mcPlacePieces(ctx, "PF=", mcBoundedToken(profile->name, sizeof profile->name), '/',
+    return mcPlacePieces(ctx, mcWrittenText<mcKwProfile, "=">, mcBoundedToken(profile->name, sizeof profile->name), '/',
                          mcSignedPiece(profile->version));
 }
 
@@ -161,19 +160,19 @@ int writeTimestamp(mcTSynthContext* ctx, const mcTserviceChangeTimestamp* timest
 }
 
 int writeMgcId(mcTSynthContext* ctx, const mcTmId* mid) {
-    return mcPlacePieces(ctx, "MG=", mcMidPiece(mid)) && mcEndElement(ctx);
+    return mcPlacePieces(ctx, mcWrittenText<mcKwMgcIdToTry, "=">, mcMidPiece(mid)) && mcEndElement(ctx);
 }
 
 int writeVersion(mcTSynthContext* ctx, int8_t version) {
-    return mcPlacePieces(ctx, "V=", mcSignedPiece(version));
+    return mcPlacePieces(ctx, mcWrittenText<mcKwVersion, "=">, mcSignedPiece(version));
 }
 
 int writeServiceChangeParm(mcTSynthContext* ctx, const mcTserviceChangeParm* parm) {
     switch (parm->scParmKind) {
         case mcScMethod: return writeMethod(ctx, &parm->method);
         case mcScReason:
-            return mcPlacePieces(ctx, "RE=", mcBoundedToken(parm->reason, sizeof parm->reason));
-        case mcScDelay: return mcPlacePieces(ctx, "DL=", mcUnsignedPiece(parm->delay));
+            return mcPlacePieces(ctx, mcWrittenText<mcKwReason, "=">, mcBoundedToken(parm->reason, sizeof parm->reason));
+        case mcScDelay: return mcPlacePieces(ctx, mcWrittenText<mcKwDelay, "=">, mcUnsignedPiece(parm->delay));
         case mcScAddress: return writeAddress(ctx, &parm->address);
         case mcScProfile: return writeProfile(ctx, &parm->profile);
         case mcScExtension: return writeExtension(ctx, &parm->extension);
@@ -201,7 +200,7 @@ int writeServiceChangeResult(mcTSynthContext* ctx, const mcTserviceChangeResultP
     if (!mcCheckCount(ctx, parms->count, mcMaxServiceChangeResultParms,
                       "Too many serviceChangeReply parms"))
         return 0;
-    return mcPlaceToken(ctx, "SV{\n") &&
+    return mcPlaceToken(ctx, mcWrittenText<mcKwServices, "{\n">) &&
            mcWriteList(ctx, parms->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writeServiceChangeResultParm(c, &parms->items[i]);
@@ -214,7 +213,7 @@ int writeServiceChangeResult(mcTSynthContext* ctx, const mcTserviceChangeResultP
 int mcWriteServiceChangeDescriptor(mcTSynthContext* ctx, const mcTserviceChangeParms* parms) {
     if (!mcCheckCount(ctx, parms->count, mcMaxServiceChangeParms, "Too many serviceChange parms"))
         return 0;
-    return mcPlaceToken(ctx, "SV{\n") &&
+    return mcPlaceToken(ctx, mcWrittenText<mcKwServices, "{\n">) &&
            mcWriteList(ctx, parms->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return writeServiceChangeParm(c, &parms->items[i]);
@@ -228,17 +227,17 @@ int mcWriteServiceChangeReply(mcTSynthContext* ctx, const mcTserviceChangeReply*
     mcMakeTerminationIdPiece(&id, &reply->terminationId, config);
     int ok;
     switch (reply->resultKind) {
-        case mcScResultNone: ok = mcPlacePieces(ctx, "SC=", id); break;
+        case mcScResultNone: ok = mcPlacePieces(ctx, mcWrittenText<mcKwServiceChange, "=">, id); break;
         case mcScResultError:
-            ok = mcPlacePieces(ctx, "SC=", id, "{\n") &&
+            ok = mcPlacePieces(ctx, mcWrittenText<mcKwServiceChange, "=">, id, "{\n") &&
                  mcWriteErrorDescriptor(ctx, &reply->errorDescriptor) && mcPlaceToken(ctx, "}");
             break;
         case mcScResultParms:
-            ok = mcPlacePieces(ctx, "SC=", id, "{\n") &&
+            ok = mcPlacePieces(ctx, mcWrittenText<mcKwServiceChange, "=">, id, "{\n") &&
                  writeServiceChangeResult(ctx, &reply->resultParms) && mcPlaceToken(ctx, "}");
             break;
         default:
-            return mcPlacePieces(ctx, "SC=", id) && mcEndElement(ctx) &&
+            return mcPlacePieces(ctx, mcWrittenText<mcKwServiceChange, "=">, id) && mcEndElement(ctx) &&
                    mcSynthFail(ctx, "Illegal serviceChangeReply type");
     }
     return ok ? mcEndElement(ctx) : 0;
@@ -250,7 +249,7 @@ namespace {
 
 int writeContextResult(mcTSynthContext* ctx, const mcTauditContextResult* result,
                        ksTParseUtilData* config) {
-    if (!mcPlaceToken(ctx, "=C")) return 0;
+    if (!mcPlaceToken(ctx, mcWrittenText<mcKwContext, "", "=">)) return 0;
     switch (result->contextResultKind) {
         case mcAuditContextTermIds: {
             const mcTauditTerminationIds& ids = result->termIds;
@@ -291,7 +290,8 @@ int writeRawText(mcTSynthContext* ctx, const char (&opening)[N], const char* tex
 
 int mcWriteAuditReply(mcTSynthContext* ctx, const mcTauditReply* reply,
                       ksTParseUtilData* config) {
-    if (!(reply->auditKind == mcAuditValue ? mcPlaceToken(ctx, "AV") : mcPlaceToken(ctx, "AC")))
+    if (!(reply->auditKind == mcAuditValue ? mcPlaceToken(ctx, mcWrittenText<mcKwAuditValue>)
+                                             : mcPlaceToken(ctx, mcWrittenText<mcKwAuditCapability>)))
         return 0;
     int ok;
     switch (reply->resultKind) {
@@ -333,8 +333,8 @@ int mcWriteAuditReturnParameter(mcTSynthContext* ctx, const mcTauditReturnParame
         case mcArPackages: ok = mcWritePackagesDescriptor(ctx, &parm->packages); break;
         case mcArError: ok = mcWriteErrorDescriptor(ctx, &parm->errorDescriptor); break;
         case mcArAuditItem: ok = mcWriteAuditItem(ctx, parm->auditItem); break;
-        case mcArSignalsText: ok = writeRawText(ctx, "SG{", parm->rawText); break;
-        case mcArEventsText: ok = writeRawText(ctx, "E=*{", parm->rawText); break;
+        case mcArSignalsText: ok = writeRawText(ctx, mcWrittenText<mcKwSignals, "{">, parm->rawText); break;
+        case mcArEventsText: ok = writeRawText(ctx, mcWrittenText<mcKwEvents, "=*{">, parm->rawText); break;
         default: return mcSynthFail(ctx, "Illegal audit return parameter");
     }
     return ok ? mcEndElement(ctx) : 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "text/keywords.h"
 #include "text/synth/writers.h"
 
 // ---- header ----------------------------------------------------------------------------
@@ -12,7 +13,7 @@ int mcWriteAuthHeader(mcTSynthContext* ctx, const mcTauthHeader* auth) {
     if (std::memchr(auth->spi, 0, sizeof auth->spi) != nullptr ||
         std::memchr(auth->sequenceNumber, 0, sizeof auth->sequenceNumber) != nullptr)
         return mcSynthFail(ctx, "Illegal authentication header");
-    if (!mcPlaceToken(ctx, "AU=0x") || !mcPlace(ctx, auth->spi, sizeof auth->spi) ||
+    if (!mcPlaceToken(ctx, mcWrittenText<mcKwAuthentication, "=0x">) || !mcPlace(ctx, auth->spi, sizeof auth->spi) ||
         !mcPlaceToken(ctx, ":0x") ||
         !mcPlace(ctx, auth->sequenceNumber, sizeof auth->sequenceNumber) ||
         !mcPlaceToken(ctx, ":0x") ||
@@ -43,7 +44,7 @@ int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
             ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text) && writePort(ctx, mid);
             break;
         case mcMidMtpAddress:
-            ok = mcPlaceToken(ctx, "MTP{") && mcPlaceBounded(ctx, mid->text, sizeof mid->text) &&
+            ok = mcPlaceToken(ctx, mcWrittenText<mcKwMtp, "{">) && mcPlaceBounded(ctx, mid->text, sizeof mid->text) &&
                  mcPlaceToken(ctx, "}");
             break;
         case mcMidDeviceName:
@@ -68,7 +69,7 @@ mcTMidPiece mcMidPiece(const mcTmId* mid) {
             break;
         case mcMidMtpAddress:
             piece.text = mcBoundedToken(mid->text, sizeof mid->text);
-            piece.length = 5 + piece.text.length;  // "MTP{" and "}"
+            piece.length = mcKwMtp.longLength + 2 + piece.text.length;  // "MTP{" and "}"
             break;
         case mcMidDeviceName:
             piece.text = mcBoundedToken(mid->text, sizeof mid->text);
@@ -90,7 +91,7 @@ char* mcPieceWrite(char* out, const mcTMidPiece& piece) {
             break;
         case mcMidDomainName: out = mcPieceWrite(out, piece.text); break;
         case mcMidMtpAddress:
-            out = mcPieceWrite(out, "MTP{");
+            out = mcPieceWrite(out, mcWrittenText<mcKwMtp, "{">);
             out = mcPieceWrite(out, piece.text);
             return mcPieceWrite(out, '}');
         default: return mcPieceWrite(out, piece.text);
@@ -110,7 +111,7 @@ namespace {
 // feed, and "MEGACO/" version " " mId line feed.
 int writeHeader(mcTSynthContext* ctx, const mcTMegacoMessage* message) {
     if (message->auth.spi[0] != '\0' && !mcWriteAuthHeader(ctx, &message->auth)) return 0;
-    return mcPlacePieces(ctx, "\n", "MEGACO/", mcSignedPiece(message->version), ' ',
+    return mcPlacePieces(ctx, "\n", mcLongText<mcKwMegaco, "/">, mcSignedPiece(message->version), ' ',
                          mcMidPiece(&message->mId), "\n") &&
            mcEndElement(ctx);
 }

@@ -4,6 +4,7 @@
 
 #include "config/parse_utils.h"
 #include "config/termination_id.h"
+#include "text/keywords.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
 #include "text/synth/writers.h"
@@ -26,7 +27,7 @@ void mcMakeTerminationIdPiece(mcTTerminationIdPiece* piece, const mcTtermination
     const uint32_t value = termId->id & 0x0FFFFFFFu;
     const bool untagged = tag == 0 || tag == 0xF;
     if (tag == 4) {
-        setText(piece, "ROOT");
+        setText(piece, mcWrittenText<mcKwRoot>);
     } else if (untagged && value == mcTermIdChooseNorm) {
         setText(piece, "$");
     } else if (untagged && value == mcTermIdAllNorm) {
@@ -101,7 +102,7 @@ int mcWriteContextId(mcTSynthContext* ctx, uint32_t contextId) {
 }
 
 int mcWriteErrorDescriptor(mcTSynthContext* ctx, const mcTerrorDescriptor* error) {
-    if (!mcPlaceToken(ctx, "ER = ") || !mcPlaceSigned(ctx, static_cast<int32_t>(error->errorCode)) ||
+    if (!mcPlaceToken(ctx, mcWrittenText<mcKwError, " = ">) || !mcPlaceSigned(ctx, static_cast<int32_t>(error->errorCode)) ||
         !mcPlaceToken(ctx, "{") ||
         !mcPlaceBounded(ctx, error->errorText, sizeof error->errorText) ||
         !mcPlaceToken(ctx, "}"))
@@ -127,7 +128,7 @@ namespace {
 int writeTransactionRequest(mcTSynthContext* ctx, const mcTtransactionRequest* request,
                             ksTParseUtilData* config) {
     if (!mcCheckCount(ctx, request->actionCount, mcMaxActions, "Too many actions")) return 0;
-    return mcPlacePieces(ctx, "T=", mcUnsignedPiece(request->transactionId), "{\n") &&
+    return mcPlacePieces(ctx, mcWrittenText<mcKwTransaction, "=">, mcUnsignedPiece(request->transactionId), "{\n") &&
            mcWriteList(ctx, request->actionCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
                            return mcCheckRecord(c, request->actions[i]) &&
@@ -148,8 +149,8 @@ int writeActionReplies(mcTSynthContext* ctx, const mcTtransactionReplyActions* r
 
 int writeTransactionReply(mcTSynthContext* ctx, const mcTtransactionReply* reply,
                           ksTParseUtilData* config) {
-    if (!mcPlacePieces(ctx, "P=", mcUnsignedPiece(reply->transactionId), "{\n")) return 0;
-    if (reply->immAckRequired != 0 && !mcPlaceToken(ctx, "IA,")) return 0;
+    if (!mcPlacePieces(ctx, mcWrittenText<mcKwReply, "=">, mcUnsignedPiece(reply->transactionId), "{\n")) return 0;
+    if (reply->immAckRequired != 0 && !mcPlaceToken(ctx, mcWrittenText<mcKwImmAckRequired, ",">)) return 0;
     int ok;
     switch (reply->replyKind) {
         case mcReplyError: ok = mcWriteErrorDescriptor(ctx, &reply->errorDescriptor); break;
@@ -160,12 +161,12 @@ int writeTransactionReply(mcTSynthContext* ctx, const mcTtransactionReply* reply
 }
 
 int writeTransactionPending(mcTSynthContext* ctx, const mcTtransactionPending* pending) {
-    return mcPlacePieces(ctx, "PN = ", mcUnsignedPiece(pending->transactionId), "{}");
+    return mcPlacePieces(ctx, mcWrittenText<mcKwPending, " = ">, mcUnsignedPiece(pending->transactionId), "{}");
 }
 
 int writeResponseAck(mcTSynthContext* ctx, const mcTtransactionResponseAck* ack) {
     if (!mcCheckCount(ctx, ack->ackCount, mcMaxAcks, "Too many transaction acks")) return 0;
-    return mcPlaceToken(ctx, "K{\n") &&
+    return mcPlaceToken(ctx, mcWrittenText<mcKwResponseAck, "{\n">) &&
            mcWriteList(ctx, ack->ackCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) -> int {
                            const mcTtransactionAck& entry = ack->acks[i];
@@ -202,8 +203,8 @@ int writeCommandRequestList(mcTSynthContext* ctx, const mcTactionRequest* action
     return mcWriteList(ctx, action->commandCount, ",", [&](mcTSynthContext* c, uint32_t i) {
         const mcTcommandRequest* command = action->commands[i];
         if (!mcCheckRecord(c, command)) return 0;
-        if (command->optional != 0 && !mcPlaceToken(c, "O-")) return 0;
-        if (command->wildcardReturn != 0 && !mcPlaceToken(c, "W-")) return 0;
+        if (command->optional != 0 && !mcPlaceToken(c, mcWrittenText<mcKwOptional>)) return 0;
+        if (command->wildcardReturn != 0 && !mcPlaceToken(c, mcWrittenText<mcKwWildcardReturn>)) return 0;
         return mcWriteCommandRequest(c, command, config);
     });
 }
@@ -222,7 +223,7 @@ int writeCommandReplyList(mcTSynthContext* ctx, const mcTactionReplyBody* body,
 
 int mcWriteActionRequest(mcTSynthContext* ctx, const mcTactionRequest* action,
                          ksTParseUtilData* config) {
-    if (!mcPlacePieces(ctx, "C = ", mcContextIdPiece(action->contextId), " {\n")) return 0;
+    if (!mcPlacePieces(ctx, mcWrittenText<mcKwContext, " = ">, mcContextIdPiece(action->contextId), " {\n")) return 0;
     if (action->hasContextRequest != 0) {
         if (!mcWriteContextRequest(ctx, &action->contextRequest, config)) return 0;
         // The separator only stands before at least one command.
@@ -237,7 +238,7 @@ int mcWriteActionRequest(mcTSynthContext* ctx, const mcTactionRequest* action,
 
 int mcWriteActionReply(mcTSynthContext* ctx, const mcTactionReply* action,
                        ksTParseUtilData* config) {
-    if (!mcPlacePieces(ctx, "C=", mcContextIdPiece(action->contextId), "{\n")) return 0;
+    if (!mcPlacePieces(ctx, mcWrittenText<mcKwContext, "=">, mcContextIdPiece(action->contextId), "{\n")) return 0;
     int ok;
     if (action->replyKind == mcReplyError) {
         ok = mcWriteErrorDescriptor(ctx, &action->errorDescriptor);
@@ -262,8 +263,10 @@ int mcWriteActionReply(mcTSynthContext* ctx, const mcTactionReply* action,
 namespace {
 
 // Requests use the long forms, replies the short ones.
-constexpr mcTSynthToken kAmmRequestTokens[] = {"Add", "Move", "Modify"};
-constexpr mcTSynthToken kAmmReplyTokens[] = {"A = ", "MV = ", "MF = ", "S = "};
+constexpr mcTSynthToken kAmmRequestTokens[] = {mcNamedText<mcKwAdd>, mcNamedText<mcKwMove>,
+                                               mcNamedText<mcKwModify>};
+constexpr mcTSynthToken kAmmReplyTokens[] = {mcWrittenText<mcKwAdd, " = ">, mcWrittenText<mcKwMove, " = ">,
+                                             mcWrittenText<mcKwModify, " = ">, mcWrittenText<mcKwSubtract, " = ">};
 
 int writeAmmRequest(mcTSynthContext* ctx, const mcTammRequest* amm, ksTParseUtilData* config) {
     if (amm->ammKind > mcAmmModify) return mcSynthFail(ctx, "Illegal ammRequest token");
@@ -286,8 +289,8 @@ int writeSubtractRequest(mcTSynthContext* ctx, const mcTsubtractRequest* subtrac
                          ksTParseUtilData* config) {
     mcTTerminationIdPiece id;
     mcMakeTerminationIdPiece(&id, &subtract->terminationId, config);
-    if (subtract->hasAudit == 0) return mcPlacePieces(ctx, "S = ", id) && mcEndElement(ctx);
-    return mcPlacePieces(ctx, "S = ", id, "{\n") && mcWriteAuditDescriptor(ctx, &subtract->audit) &&
+    if (subtract->hasAudit == 0) return mcPlacePieces(ctx, mcWrittenText<mcKwSubtract, " = ">, id) && mcEndElement(ctx);
+    return mcPlacePieces(ctx, mcWrittenText<mcKwSubtract, " = ">, id, "{\n") && mcWriteAuditDescriptor(ctx, &subtract->audit) &&
            mcPlaceToken(ctx, "}");
 }
 
@@ -295,7 +298,8 @@ int writeAuditRequest(mcTSynthContext* ctx, const mcTauditRequest* audit,
                       ksTParseUtilData* config) {
     mcTTerminationIdPiece id;
     mcMakeTerminationIdPiece(&id, &audit->terminationId, config);
-    const mcTSynthToken kind = audit->auditKind == mcAuditValue ? "AV=" : "AC=";
+    const mcTSynthToken kind = audit->auditKind == mcAuditValue ? mcWrittenText<mcKwAuditValue, "=">
+                                                                       : mcWrittenText<mcKwAuditCapability, "=">;
     return mcPlacePieces(ctx, kind, id, "{\n") && mcWriteAuditDescriptor(ctx, &audit->audit) &&
            mcPlaceToken(ctx, "}");
 }
@@ -304,7 +308,7 @@ int writeNotifyRequest(mcTSynthContext* ctx, const mcTnotifyRequest* notify,
                        ksTParseUtilData* config) {
     mcTTerminationIdPiece id;
     mcMakeTerminationIdPiece(&id, &notify->terminationId, config);
-    if (!mcPlacePieces(ctx, "N=", id, "{\n") ||
+    if (!mcPlacePieces(ctx, mcWrittenText<mcKwNotify, "=">, id, "{\n") ||
         !mcWriteObservedEventsDescriptor(ctx, &notify->observedEvents))
         return 0;
     if (notify->hasError != 0 &&
@@ -317,7 +321,7 @@ int writeServiceChangeRequest(mcTSynthContext* ctx, const mcTserviceChangeReques
                               ksTParseUtilData* config) {
     mcTTerminationIdPiece id;
     mcMakeTerminationIdPiece(&id, &request->terminationId, config);
-    return mcPlacePieces(ctx, "SC=", id, "{\n") &&
+    return mcPlacePieces(ctx, mcWrittenText<mcKwServiceChange, "=">, id, "{\n") &&
            mcWriteServiceChangeDescriptor(ctx, &request->parms) && mcPlaceToken(ctx, "}");
 }
 
@@ -357,8 +361,8 @@ int writeNotifyReply(mcTSynthContext* ctx, const mcTnotifyReply* notify,
                      ksTParseUtilData* config) {
     mcTTerminationIdPiece id;
     mcMakeTerminationIdPiece(&id, &notify->terminationId, config);
-    if (notify->hasError == 0) return mcPlacePieces(ctx, "N=", id) && mcEndElement(ctx);
-    return mcPlacePieces(ctx, "N=", id, "{\n") &&
+    if (notify->hasError == 0) return mcPlacePieces(ctx, mcWrittenText<mcKwNotify, "=">, id) && mcEndElement(ctx);
+    return mcPlacePieces(ctx, mcWrittenText<mcKwNotify, "=">, id, "{\n") &&
            mcWriteErrorDescriptor(ctx, &notify->errorDescriptor) && mcPlaceToken(ctx, "}");
 }
 

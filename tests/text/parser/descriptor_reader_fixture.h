@@ -1,8 +1,8 @@
 #pragma once
 
 // Fixture of the descriptor and event reader tests: one reader on the reader
-// fixture (tests/support/reader_fixture.h), which holds the text in an
-// allocation of exactly its size and checks the text unchanged and one
+// fixture (tests/support/reader_fixture.h), which holds the text so that a
+// read past its NUL stops the test and checks the text unchanged and one
 // report after a failure or none after a success. The reader reads into
 // records of a small holder message (an AMM parameter, a notify command and
 // an audit return parameter); when the next run starts or the test ends,

@@ -1,6 +1,7 @@
 // Media, stream, termination-state, modem and mux descriptors, package/item
 // names, property parameters and parameter values.
 
+#include "support/dictionary_numbers.h"
 #include "text/parser/descriptor_reader_fixture.h"
 
 namespace {
@@ -38,8 +39,8 @@ TEST_F(DescriptorReader, MediaWithStreamLocalControlLocalAndTerminationState) {
     EXPECT_EQ(ts.items[1].stateParmKind, mcStateBufferControl);
     EXPECT_EQ(ts.items[1].bufferControl, mcBufferLockstep);
     EXPECT_EQ(ts.items[2].stateParmKind, mcStateProperty);
-    EXPECT_EQ(ts.items[2].property.packageId, 11);
-    EXPECT_EQ(ts.items[2].property.itemId, 8);
+    EXPECT_EQ(ts.items[2].property.packageId, pkTdmc);
+    EXPECT_EQ(ts.items[2].property.itemId, kTdmcGain);
     EXPECT_EQ(ts.items[2].property.value.integers.values[0], 2);
 
     ASSERT_EQ(m.items[1].mediaParmKind, mcMediaStream);
@@ -56,7 +57,8 @@ TEST_F(DescriptorReader, MediaWithStreamLocalControlLocalAndTerminationState) {
     EXPECT_EQ(lc.items[2].localParmKind, mcLocalReserveGroup);
     EXPECT_EQ(lc.items[2].reserve, 0u);
     EXPECT_EQ(lc.items[3].localParmKind, mcLocalProperty);
-    EXPECT_EQ(lc.items[3].property.itemId, 7);
+    EXPECT_EQ(lc.items[3].property.packageId, pkTdmc);
+    EXPECT_EQ(lc.items[3].property.itemId, kTdmcEc);
     EXPECT_STREQ(lc.items[3].property.value.text, "on");
 
     ASSERT_EQ(st.streamParms[1]->streamParmKind, mcStreamLocal);
@@ -142,14 +144,14 @@ TEST_F(DescriptorReader, KeywordLettersFollowedByLetterOrSlashArePropertyNames) 
         uint16_t itemId;
     };
     const Case cases[] = {
-        {"M{O{MODEX/a=1}}", 0, 0},
-        {"M{O{MO/a=1}}", 0, 0},
-        {"M{O{r2/clrbtim=5}}", 24, 10},  // a package name with a digit after the R
-        {"M{O{rtp/jit=5}}", 10, 9},
-        {"M{TS{BF/a=1}}", 0, 0},
-        {"M{TS{BUFFERS/a=1}}", 0, 0},
-        {"M{TS{SIGNAL/a=1}}", 0, 0},
-        {"M{TS{SI/a=1}}", 0, 0},
+        {"M{O{MODEX/a=1}}", mcDictUnknown, mcDictUnknown},
+        {"M{O{MO/a=1}}", mcDictUnknown, mcDictUnknown},
+        {"M{O{r2/clrbtim=5}}", pkR2, kR2Clrbtim},  // a package name with a digit after the R
+        {"M{O{rtp/jit=5}}", pkRtp, kRtpJit},
+        {"M{TS{BF/a=1}}", mcDictUnknown, mcDictUnknown},
+        {"M{TS{BUFFERS/a=1}}", mcDictUnknown, mcDictUnknown},
+        {"M{TS{SIGNAL/a=1}}", mcDictUnknown, mcDictUnknown},
+        {"M{TS{SI/a=1}}", mcDictUnknown, mcDictUnknown},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(readMedia(c.text), 1) << c.text << " " << error_;
@@ -240,26 +242,24 @@ TEST_F(DescriptorReader, ReportNamesLineAndColumnReached) {
 // A failing stream parm goes back to its pool at once; a failing
 // termination state stays attached for FreeMessage.
 TEST_F(DescriptorReader, FailingStreamParmIsReleasedAtOnce) {
-    int streamParmsFree = 0, statesFree = 0;
+    std::array<int, mcPoolCount> kept{};
     auto reader = [&](mcTParseContext* c) {
         mcTmediaDescriptor* m = &amm(mcAmmMedia)->media;
-        streamParmsFree = mcPoolFreeCount(mcPoolStreamParm);
-        statesFree = mcPoolFreeCount(mcPoolTerminationState);
+        const mcreadertest::PoolBalance before;
         const int ok = mcReadMediaDescriptor(c, m, 0, nullptr);
-        streamParmsFree -= mcPoolFreeCount(mcPoolStreamParm);
-        statesFree -= mcPoolFreeCount(mcPoolTerminationState);
+        kept = before.taken();
         return ok;
     };
     EXPECT_EQ(run("M{O{MO=SR},ST=1{O{MO=SR},L{v=x}},O{MO=SR}}", reader), 0);
     EXPECT_EQ(media().count, 2u);
     EXPECT_EQ(media().items[1].stream.streamParmCount, 1u);
-    EXPECT_EQ(streamParmsFree, 2);  // the Local record went back
+    EXPECT_EQ(kept[mcPoolStreamParm], 2);  // the Local record went back
     EXPECT_EQ(run("M{O{MO=XX}}", reader), 0);
     EXPECT_EQ(media().count, 0u);
-    EXPECT_EQ(streamParmsFree, 0);
+    EXPECT_EQ(kept[mcPoolStreamParm], 0);
     EXPECT_EQ(run("M{TS{SI=IV,SI=XX}}", reader), 0);
     EXPECT_EQ(media().count, 1u);
-    EXPECT_EQ(statesFree, 1);
+    EXPECT_EQ(kept[mcPoolTerminationState], 1);
 }
 
 TEST_F(DescriptorReader, ExhaustedPoolsAreReported) {
@@ -304,8 +304,8 @@ TEST_F(DescriptorReader, EveryTruncationFailsCleanly) {
     };
     for (const std::string& text : texts) {
         ASSERT_EQ(run(text, reader), 1) << text << " " << error_;
-        for (size_t n = 0; n < text.size(); ++n)
-            EXPECT_EQ(run(text.substr(0, n), reader), 0) << text.substr(0, n);
+        mcreadertest::expectEveryPrefixFails(text,
+                                             [&](std::string_view prefix) { return run(std::string(prefix), reader); });
     }
 }
 
@@ -450,6 +450,10 @@ TEST_F(DescriptorReader, LongStringValues) {
 }
 
 TEST_F(DescriptorReader, PackageAndItemNames) {
+    struct Failure {
+        const char* text;
+        const char* message;
+    };
     struct Case {
         const char* text;
         int kind;
@@ -457,16 +461,16 @@ TEST_F(DescriptorReader, PackageAndItemNames) {
         uint16_t itemId;
     };
     const Case cases[] = {
-        {"*/*", mcItemProperty, 0xFFFF, 0xFFFF},
-        {"tdmc/gain", mcItemProperty, 11, 8},
-        {"TDMC/GAIN", mcItemProperty, 11, 8},
-        {"tdmc/*", mcItemProperty, 11, 0xFFFF},
-        {"nope/gain", mcItemProperty, 0, 0},
-        {"tdmc/nope", mcItemProperty, 0, 0},
-        {"tdmc/on", mcItemProperty, 0, 0},  // an item of another kind
-        {"al/on", mcItemEvent, 7, 4},
-        {"cg/rt", mcItemSignal, 5, 49},
-        {"nt/dur", mcItemStatistic, 9, 1},
+        {"*/*", mcItemProperty, mcDictWildcard, mcDictWildcard},
+        {"tdmc/gain", mcItemProperty, pkTdmc, kTdmcGain},
+        {"TDMC/GAIN", mcItemProperty, pkTdmc, kTdmcGain},
+        {"tdmc/*", mcItemProperty, pkTdmc, mcDictWildcard},
+        {"nope/gain", mcItemProperty, mcDictUnknown, mcDictUnknown},
+        {"tdmc/nope", mcItemProperty, mcDictUnknown, mcDictUnknown},
+        {"tdmc/on", mcItemProperty, mcDictUnknown, mcDictUnknown},  // an item of another kind
+        {"al/on", mcItemEvent, pkAl, kAlOn},
+        {"cg/rt", mcItemSignal, pkCg, kCgRt},
+        {"nt/dur", mcItemStatistic, pkNt, kNtDur},
     };
     for (const Case& c : cases) {
         uint16_t pkg = 1, item = 1;
@@ -477,21 +481,17 @@ TEST_F(DescriptorReader, PackageAndItemNames) {
         EXPECT_EQ(item, c.itemId) << c.text;
         EXPECT_EQ(consumed_, static_cast<int>(text.size()) - 1) << c.text;  // separators skipped
     }
-    const Case failures[] = {
-        {"tdmc gain", 0, 0, 0},
-        {"*gain", 0, 0, 0},
-        {"tdmc/9x", 0, 0, 0},
-        {"tdmc/", 0, 0, 0},
+    const Failure failures[] = {
+        {"tdmc gain", "Missing SLASH in PckgName"},
+        {"*gain", "Missing SLASH in PckgName"},
+        {"tdmc/9x", "Item name should start with alpha letter"},
+        {"tdmc/", "Item name should start with alpha letter"},
     };
-    const char* const messages[] = {"Missing SLASH in PckgName", "Missing SLASH in PckgName",
-                                    "Item name should start with alpha letter",
-                                    "Item name should start with alpha letter"};
-    for (int i = 0; i < 4; ++i) {
+    for (const Failure& f : failures) {
         uint16_t pkg = 0, item = 0;
-        EXPECT_EQ(run(failures[i].text,
-                      [&](mcTParseContext* ctx) { return mcReadPkgdName(ctx, mcItemProperty, &pkg, &item); }),
+        EXPECT_EQ(run(f.text, [&](mcTParseContext* ctx) { return mcReadPkgdName(ctx, mcItemProperty, &pkg, &item); }),
                   0);
-        EXPECT_EQ(message(), messages[i]) << failures[i].text;
+        EXPECT_EQ(message(), f.message) << f.text;
     }
 }
 
@@ -544,7 +544,10 @@ TEST_F(DescriptorReader, ModemListsAndFailures) {
     EXPECT_EQ(m.modemTypes[1], mcModemV32bis);
     EXPECT_EQ(m.modemTypes[2], mcModemExtension);
     ASSERT_EQ(m.parameterCount, 2u);
-    EXPECT_EQ(m.parameters[1].packageId, 9);
+    EXPECT_EQ(m.parameters[0].packageId, pkTdmc);
+    EXPECT_EQ(m.parameters[0].itemId, kTdmcGain);
+    EXPECT_EQ(m.parameters[1].packageId, pkNt);
+    EXPECT_EQ(m.parameters[1].itemId, kNtJit);
     ASSERT_EQ(run("MD[V18]}", reader), 1) << error_;
     EXPECT_EQ(amm()->modem.parameterCount, 0u);
     ASSERT_EQ(run("MD[" + commaList("V34", 10) + "]{" + commaList("nt/jit=1", 4) + "}}", reader), 1) << error_;

@@ -1,5 +1,6 @@
 // Events, event buffers, observed events, signals and digit maps.
 
+#include "support/dictionary_numbers.h"
 #include "text/parser/descriptor_reader_fixture.h"
 
 namespace {
@@ -45,16 +46,18 @@ protected:
     mcTsignalRequest& signal(int i = 0) { return *amm()->signals.items[i].signal; }
     const mcTdigitMapDescriptor& map() { return *amm()->digitMap; }
 
-    // Difference in free records of the pools around a reader call.
-    struct FreeDelta {
-        int counts[mcPoolCount];
-        void start() {
-            for (int p = 0; p < mcPoolCount; ++p) counts[p] = mcPoolFreeCount(p);
-        }
-        void stop() {
-            for (int p = 0; p < mcPoolCount; ++p) counts[p] -= mcPoolFreeCount(p);
-        }
-    };
+    // reader on the records target gives, noting in *kept the records it
+    // took from each pool and kept.
+    template <class Target, class Read>
+    static Reader keeping(std::array<int, mcPoolCount>* kept, Target target, Read read) {
+        return [kept, target, read](mcTParseContext* c) {
+            auto* records = target();
+            const mcreadertest::PoolBalance before;
+            const int ok = read(c, records);
+            *kept = before.taken();
+            return ok;
+        };
+    }
 };
 
 struct Failure {
@@ -75,13 +78,13 @@ TEST_F(EventReader, EventsWithParametersDigitMapsAndEmbedding) {
     ASSERT_EQ(e.count, 3u);
 
     const mcTrequestedEvent& on = *e.events[0];
-    EXPECT_EQ(on.packageId, 7);
-    EXPECT_EQ(on.eventId, 4);
+    EXPECT_EQ(on.packageId, pkAl);
+    EXPECT_EQ(on.eventId, kAlOn);
     ASSERT_EQ(on.parameterCount, 2);
     EXPECT_EQ(on.parameters[0]->eventParmKind, mcEvParmOther);
-    EXPECT_EQ(on.parameters[0]->other.parmId, 11);
+    EXPECT_EQ(on.parameters[0]->other.parmId, kAlStrict);
     EXPECT_STREQ(on.parameters[0]->other.value.text, "\"exact\"");
-    EXPECT_EQ(on.parameters[1]->other.parmId, 12);
+    EXPECT_EQ(on.parameters[1]->other.parmId, kAlInit);
     EXPECT_STREQ(on.parameters[1]->other.value.text, "yes");
 
     const mcTrequestedEvent& ce = *e.events[1];
@@ -99,15 +102,15 @@ TEST_F(EventReader, EventsWithParametersDigitMapsAndEmbedding) {
     ASSERT_EQ(of.parameters[1]->eventParmKind, mcEvParmEmbedSignals);
     const mcTembeddedSignals& embed = of.parameters[1]->embedSignals;
     ASSERT_EQ(embed.signals.count, 1u);
-    EXPECT_EQ(embed.signals.items[0].signal->signalId, 49);
+    EXPECT_EQ(embed.signals.items[0].signal->signalId, kCgRt);
     EXPECT_EQ(embed.hasEvents, 1u);
     EXPECT_EQ(embed.events.requestId, 3u);
     ASSERT_EQ(embed.events.count, 2u);
     const mcTrequestedEvent& inner = *embed.events.events[0];
     ASSERT_EQ(inner.parameterCount, 1);
     ASSERT_EQ(inner.parameters[0]->eventParmKind, mcEvParmEmbedSignalsOnly);
-    EXPECT_EQ(inner.parameters[0]->embedSignalsOnly.items[0].signal->signalId, 50);
-    EXPECT_EQ(embed.events.events[1]->eventId, 6);
+    EXPECT_EQ(inner.parameters[0]->embedSignalsOnly.items[0].signal->signalId, kCgBt);
+    EXPECT_EQ(embed.events.events[1]->eventId, kAlFl);
 }
 
 TEST_F(EventReader, EventParameterKeywordForms) {
@@ -214,22 +217,18 @@ TEST_F(EventReader, AuditResultsHoldFiftyEvents) {
 
 // A failing requested event goes back at once, with everything below it.
 TEST_F(EventReader, FailingEventIsReleasedAtOnce) {
-    FreeDelta d{};
-    auto reader = [&](mcTParseContext* c) {
-        mcTeventsDescriptor* e = &amm(mcAmmEvents)->events;
-        d.start();
-        const int ok = mcReadEventsDescriptor(c, e, 0);
-        d.stop();
-        return ok;
-    };
+    std::array<int, mcPoolCount> kept{};
+    const Reader reader = keeping(
+        &kept, [this] { return &amm(mcAmmEvents)->events; },
+        [](mcTParseContext* c, mcTeventsDescriptor* e) { return mcReadEventsDescriptor(c, e, 0); });
     EXPECT_EQ(run("E=1{al/on{ST=1},al/of{DM={x},EM{SG{SL=1{cg/rt{SY=BR}}},E=2{al/on{ST=1},al/on{nope=1}}}}}}", reader),
               0);
     EXPECT_EQ(message(), "Unknown event parameter");
     EXPECT_EQ(events().count, 1u);
-    EXPECT_EQ(d.counts[mcPoolRequestedEvent], 1);
-    EXPECT_EQ(d.counts[mcPoolEventParameter], 1);
+    EXPECT_EQ(kept[mcPoolRequestedEvent], 1);
+    EXPECT_EQ(kept[mcPoolEventParameter], 1);
     for (int pool : {mcPoolDigitMap, mcPoolSignalList, mcPoolSignalRequest, mcPoolSigParameter})
-        EXPECT_EQ(d.counts[pool], 0) << "pool " << pool;
+        EXPECT_EQ(kept[pool], 0) << "pool " << pool;
 }
 
 // ---- observed events ---------------------------------------------------------
@@ -245,14 +244,14 @@ TEST_F(EventReader, ObservedEventsWithTimestamps) {
     EXPECT_EQ(oe.items[0].timestampDate, 20010101u);
     EXPECT_EQ(oe.items[0].timestampTime, 10101010u);
     const mcTrequestedEvent& of = *oe.items[0].event;
-    EXPECT_EQ(of.eventId, 5);
+    EXPECT_EQ(of.eventId, kAlOf);
     ASSERT_EQ(of.parameterCount, 2);
     EXPECT_EQ(of.parameters[0]->eventParmKind, mcEvParmStream);
     EXPECT_EQ(of.parameters[0]->streamId, 1);
-    EXPECT_EQ(of.parameters[1]->other.parmId, 12);
+    EXPECT_EQ(of.parameters[1]->other.parmId, kAlInit);
     EXPECT_EQ(oe.items[1].timestampDate, 0u);
     EXPECT_EQ(oe.items[1].timestampTime, 0u);
-    EXPECT_EQ(oe.items[1].event->parameters[1]->other.parmId, 10);
+    EXPECT_EQ(oe.items[1].event->parameters[1]->other.parmId, kDdCeMeth);
     EXPECT_STREQ(oe.items[1].event->parameters[1]->other.value.text, "UM");
 
     ASSERT_EQ(readObserved("OBSERVEDEVENTS=1{" + commaList("20010101t00000000:al/on", 10) + "}"), 1) << error_;
@@ -291,8 +290,8 @@ TEST_F(EventReader, SignalDefaultsAndParameters) {
     ASSERT_EQ(readSignals("SG{cg/rt}"), 1) << error_;
     ASSERT_EQ(amm()->signals.count, 1u);
     EXPECT_EQ(amm()->signals.items[0].signalsItemKind, mcSignalsItemSignal);
-    EXPECT_EQ(signal().packageId, 5);
-    EXPECT_EQ(signal().signalId, 49);
+    EXPECT_EQ(signal().packageId, pkCg);
+    EXPECT_EQ(signal().signalId, kCgRt);
     ASSERT_EQ(signal().parameterCount, 2u);
     EXPECT_EQ(signal().parameters[0]->sigParmKind, mcSigParmType);
     EXPECT_EQ(signal().parameters[0]->signalType, mcSignalTimeout);
@@ -333,18 +332,21 @@ TEST_F(EventReader, SignalDefaultsAndParameters) {
     ASSERT_EQ(signal().parameterCount, 4u);
     EXPECT_EQ(signal().parameters[1]->duration, 6000);
     EXPECT_EQ(signal().parameters[2]->sigParmKind, mcSigParmOther);
-    EXPECT_EQ(signal().parameters[2]->other.parmId, 6);
-    EXPECT_EQ(signal().parameters[3]->other.parmId, 7);
+    EXPECT_EQ(signal().parameters[2]->other.parmId, kAlRiCad);
+    EXPECT_EQ(signal().parameters[3]->other.parmId, kAlRiFreq);
     EXPECT_EQ(signal().parameters[3]->other.value.relation, mcRelRange);
 
     // Value types from the dictionary: a long string (returned by
     // FreeMessage, which the fixture checks) and an octet string.
     ASSERT_EQ(readSignals("SG{aasb/play{an=\"file.wav\",it=2}}"), 1) << error_;
     ASSERT_EQ(signal().parameterCount, 4u);
+    EXPECT_EQ(signal().parameters[2]->other.parmId, kAasbPlayAn);
+    EXPECT_EQ(signal().parameters[3]->other.parmId, kAasbPlayIt);
     const mcTparmValue& an = signal().parameters[2]->other.value;
     ASSERT_EQ(an.valueType, mcValueLongString);
     EXPECT_STREQ(an.longString->text, "\"file.wav\"");
     ASSERT_EQ(readSignals("SG{andisp/dwa{ddb=0a0b}}"), 1) << error_;
+    EXPECT_EQ(signal().parameters[2]->other.parmId, kAndispDwaDdb);
     EXPECT_EQ(signal().parameters[2]->other.value.valueType, mcValueOctets);
     EXPECT_EQ(signal().parameters[2]->other.value.octets[1], 0x0B);
 }
@@ -411,20 +413,18 @@ TEST_F(EventReader, AuditResultsHoldFiftySignals) {
 
 // A failing signals descriptor returns every signal read into it at once.
 TEST_F(EventReader, FailingSignalsDescriptorReleasesItsSignals) {
-    FreeDelta d{};
+    std::array<int, mcPoolCount> kept{};
     EXPECT_EQ(run("{cg/rt{SY=BR},SL=1{cg/bt,aasb/play{an=\"x\"}},aasb/play{an=\"y\",nope=1}}}",
-                  [&](mcTParseContext* c) {
-                      mcTauditSignalsDescriptor* s = &auditReturn(mcArSignals)->signals;
-                      d.start();
-                      const int ok = mcReadSignalsDescriptor(c, s, 1);
-                      d.stop();
-                      return ok;
-                  }),
+                  keeping(
+                      &kept, [this] { return &auditReturn(mcArSignals)->signals; },
+                      [](mcTParseContext* c, mcTauditSignalsDescriptor* s) {
+                          return mcReadSignalsDescriptor(c, s, 1);
+                      })),
               0);
     EXPECT_EQ(message(), "Unknown signal parameter");
     EXPECT_EQ(auditReturn()->signals.count, 0u);
     for (int pool : {mcPoolSignalList, mcPoolSignalRequest, mcPoolSigParameter, mcPoolLongString})
-        EXPECT_EQ(d.counts[pool], 0) << "pool " << pool;
+        EXPECT_EQ(kept[pool], 0) << "pool " << pool;
 }
 
 // ---- digit maps -------------------------------------------------------------
@@ -518,19 +518,15 @@ TEST_F(EventReader, DigitMapLimitsAndFailures) {
 
 // A failing embedded digit map goes back to its pool at once.
 TEST_F(EventReader, FailingEmbeddedDigitMapIsReleasedAtOnce) {
-    FreeDelta d{};
+    std::array<int, mcPoolCount> kept{};
     EXPECT_EQ(run("E=1{dd/ce{DM={#}}}}",
-                  [&](mcTParseContext* c) {
-                      mcTeventsDescriptor* e = &amm(mcAmmEvents)->events;
-                      d.start();
-                      const int ok = mcReadEventsDescriptor(c, e, 0);
-                      d.stop();
-                      return ok;
-                  }),
+                  keeping(
+                      &kept, [this] { return &amm(mcAmmEvents)->events; },
+                      [](mcTParseContext* c, mcTeventsDescriptor* e) { return mcReadEventsDescriptor(c, e, 0); })),
               0);
     EXPECT_EQ(message(), "Illegal DigitMap Character");
-    EXPECT_EQ(d.counts[mcPoolDigitMap], 0);
-    EXPECT_EQ(d.counts[mcPoolRequestedEvent], 0);
+    EXPECT_EQ(kept[mcPoolDigitMap], 0);
+    EXPECT_EQ(kept[mcPoolRequestedEvent], 0);
 }
 
 TEST_F(EventReader, ExhaustedPoolsAreReported) {
@@ -582,7 +578,11 @@ TEST_F(EventReader, EveryTruncationFailsCleanly) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(run(c.text, c.reader), 1) << c.text << " " << error_;
-        for (size_t n = 0; n + 1 < c.text.size(); ++n) EXPECT_EQ(run(c.text.substr(0, n), c.reader), 0) << c.text.substr(0, n);
+        // The closing brace after the descriptor is not the reader's: the
+        // prefixes end before it.
+        mcreadertest::expectEveryPrefixFails(
+            std::string_view(c.text).substr(0, c.text.size() - 1),
+            [&](std::string_view prefix) { return run(std::string(prefix), c.reader); });
     }
 }
 

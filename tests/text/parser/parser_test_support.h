@@ -2,7 +2,7 @@
 
 // Shared fixture of the message, action, reply and corpus tests: mcParser on
 // the reader fixture (tests/support/reader_fixture.h), which holds the text
-// in an allocation of exactly its size, checks the text unchanged and one
+// so that a read past its NUL stops the test, checks the text unchanged and one
 // report after a failure or none after a success, and checks after
 // mcCPools::FreeMessage that the parse returned every record it took,
 // whether it succeeded or not.

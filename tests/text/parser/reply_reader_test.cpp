@@ -1,6 +1,7 @@
 // Command replies, audit descriptors and audit returns, statistics and
 // packages, service-change parameters and results, and topology.
 
+#include "support/dictionary_numbers.h"
 #include "text/parser/parser_test_support.h"
 
 namespace {
@@ -101,15 +102,17 @@ TEST_F(ReplyReader, AuditReturnParameters) {
     EXPECT_EQ(list.items[4]->signals.count, 2u);  // audit results take more than one signal
     const mcTstatisticsDescriptor& stats = list.items[8]->statistics;
     ASSERT_EQ(stats.count, 2u);
-    EXPECT_NE(stats.items[0].packageId, 0);
+    EXPECT_EQ(stats.items[0].packageId, pkNt);
+    EXPECT_EQ(stats.items[0].itemId, kNtDur);
     EXPECT_EQ(stats.items[0].valueKind, mcStatUnsigned);
     EXPECT_EQ(stats.items[0].value.unsignedValue, 10u);
     EXPECT_EQ(stats.items[1].valueKind, mcStatNoValue);
     const mcTpackagesDescriptor& pkgs = list.items[9]->packages;
     ASSERT_EQ(pkgs.count, 3u);
-    EXPECT_NE(pkgs.items[0].packageId, 0);
+    EXPECT_EQ(pkgs.items[0].packageId, pkNt);
+    EXPECT_EQ(pkgs.items[1].packageId, pkAl);
     EXPECT_EQ(pkgs.items[1].version, 2);
-    EXPECT_EQ(pkgs.items[2].packageId, 0);
+    EXPECT_EQ(pkgs.items[2].packageId, mcDictUnknown);
     EXPECT_EQ(list.items[11]->auditItem, mcAuditItemStatistics);
     EXPECT_EQ(list.items[12]->auditItem, mcAuditItemMedia);
     EXPECT_EQ(list.items[13]->auditItem, mcAuditItemObservedEvents);

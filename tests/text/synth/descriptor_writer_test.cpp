@@ -10,6 +10,7 @@
 
 #include "config/parse_utils.h"
 #include "sdp/sdp_writer.h"
+#include "support/dictionary_numbers.h"
 #include "support/reader_fixture.h"
 #include "text/parser/descriptor_readers.h"
 #include "codec/scanner.h"
@@ -22,10 +23,7 @@ using synthtest::run;
 
 namespace {
 
-// Dictionary numbers: nt/jit (property 9), rtp/ps (statistic 4), nt/dur
-// (statistic 1), packages tonegen (1) and dd (4).
-constexpr uint16_t kNt = 9, kJit = 9, kRtp = 10, kPs = 4, kDur = 1;
-constexpr uint16_t kTonegen = 1, kDd = 4;
+constexpr uint32_t kNoSuchValueKind = 9;  // beyond the value kinds of a statistic
 
 void expectWritten(const synthtest::Written& w, const std::string& expected) {
     EXPECT_EQ(w.ok, 1) << w.error;
@@ -42,8 +40,8 @@ void expectFailure(const synthtest::Written& w, const char* message) {
 
 mcTpropertyParm jitProperty(int32_t value) {
     auto p = blank<mcTpropertyParm>();
-    p.packageId = kNt;
-    p.itemId = kJit;
+    p.packageId = pkNt;
+    p.itemId = kNtJit;
     p.value.valueType = mcValueIntegers;
     p.value.integers.count = 1;
     p.value.integers.values[0] = value;
@@ -319,30 +317,30 @@ TEST(DescriptorWriterStatistics, ValueKinds) {
 
     auto add = [&](uint16_t item, uint32_t kind, auto setValue) {
         mcTstatisticsParm& p = s.items[s.count++];
-        p.packageId = kRtp;
+        p.packageId = pkRtp;
         p.itemId = item;
         p.valueKind = kind;
         setValue(p.value);
     };
-    add(kPs, mcStatNoValue, [](mcTstatisticsValue&) {});
-    add(kPs, mcStatSigned, [](mcTstatisticsValue& v) { v.signedValue = -12; });
-    add(kPs, mcStatUnsigned, [](mcTstatisticsValue& v) { v.unsignedValue = 4000000000u; });
-    add(kPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = 2.9f; });
-    add(kPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = -2.9f; });
-    add(kPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = 1e20f; });
-    add(kPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = NAN; });
-    add(kPs, 9, [](mcTstatisticsValue& v) { v.signedValue = 3; });
+    add(kRtpPs, mcStatNoValue, [](mcTstatisticsValue&) {});
+    add(kRtpPs, mcStatSigned, [](mcTstatisticsValue& v) { v.signedValue = -12; });
+    add(kRtpPs, mcStatUnsigned, [](mcTstatisticsValue& v) { v.unsignedValue = 4000000000u; });
+    add(kRtpPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = 2.9f; });
+    add(kRtpPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = -2.9f; });
+    add(kRtpPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = 1e20f; });
+    add(kRtpPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = NAN; });
+    add(kRtpPs, kNoSuchValueKind, [](mcTstatisticsValue& v) { v.signedValue = 3; });
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteStatisticsDescriptor(c, &s); }),
                   "SA{\nrtp/ps,rtp/ps=-12,rtp/ps=4000000000,rtp/ps=2,rtp/ps=-2,rtp/ps=4294967295,"
                   "rtp/ps=0,rtp/ps}");
 
     // The item kind is the statistic one: rtp/ps is no property.
     s.count = 1;
-    s.items[0].packageId = kNt;
-    s.items[0].itemId = kJit;  // nt/jit is a property (9), nt's statistics are 1 to 3
+    s.items[0].packageId = pkNt;
+    s.items[0].itemId = kNtJit;  // a property of nt, no statistic
     expectFailure(run([&](mcTSynthContext* c) { return mcWriteStatisticsDescriptor(c, &s); }),
                   "Illegal package item");
-    s.items[0].itemId = kDur;
+    s.items[0].itemId = kNtDur;
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteStatisticsDescriptor(c, &s); }),
                   "SA{\nnt/dur}");
 }
@@ -350,11 +348,11 @@ TEST(DescriptorWriterStatistics, ValueKinds) {
 TEST(DescriptorWriterPackages, NamesAndVersions) {
     auto p = blank<mcTpackagesDescriptor>();
     expectWritten(run([&](mcTSynthContext* c) { return mcWritePackagesDescriptor(c, &p); }), "PG");
-    p.items[p.count++] = {kTonegen, 1};
-    p.items[p.count++] = {kDd, 65535};
+    p.items[p.count++] = {pkTonegen, 1};
+    p.items[p.count++] = {pkDd, 65535};
     expectWritten(run([&](mcTSynthContext* c) { return mcWritePackagesDescriptor(c, &p); }),
                   "PG{\ntonegen-1,dd-65535}");
-    p.items[p.count++] = {0, 1};
+    p.items[p.count++] = {mcDictUnknown, 1};
     auto w = run([&](mcTSynthContext* c) { return mcWritePackagesDescriptor(c, &p); });
     expectFailure(w, "Failed translating package");
     EXPECT_EQ(w.text, "PG{\ntonegen-1,dd-65535,");

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "support/dictionary_numbers.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth_context_fixture.h"
 
@@ -14,12 +15,6 @@ using synthtest::quoted;
 using synthtest::run;
 
 namespace {
-
-// Dictionary numbers: dd/ce (event, parameter ds=9), tonegen/pt (signal,
-// parameters tl=1, ind=2), cg/dt (signal).
-constexpr uint16_t kDd = 4, kCe = 4, kDs = 9;
-constexpr uint16_t kTonegen = 1, kPt = 1, kInd = 2;
-constexpr uint16_t kCg = 5, kDt = 48;
 
 mcTparmValue intValue(int32_t x) {
     auto v = blank<mcTparmValue>();
@@ -109,7 +104,7 @@ void expectFailure(const synthtest::Written& w, const char* message) {
 // ---- events descriptor -----------------------------------------------------------
 
 TEST(EventWriterEvents, RequestIdentifierAndEmptyForm) {
-    auto ce = event(kDd, kCe);
+    auto ce = event(pkDd, kDdCe);
     auto d = events<mcMaxEvents>(7, {&ce});
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &d); }),
                   "E=7 {\ndd/ce}");
@@ -123,7 +118,7 @@ TEST(EventWriterEvents, RequestIdentifierAndEmptyForm) {
 }
 
 TEST(EventWriterEvents, AuditCapacityUsesTheSameWriter) {
-    auto ce = event(kDd, kCe);
+    auto ce = event(pkDd, kDdCe);
     auto d = events<mcMaxAuditEvents>(1, {});
     for (int i = 0; i < 20; ++i) d.events[d.count++] = &ce;
     auto w = run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &d); });
@@ -142,25 +137,25 @@ TEST(EventWriterEvents, EventParameters) {
     auto st = eventParm(mcEvParmStream);
     st.streamId = 2;
     auto other = eventParm(mcEvParmOther);
-    other.other.parmId = kDs;
+    other.other.parmId = kDdCeDs;
     other.other.value = intValue(12);
     auto dm = digitMap("dial", "(0x|1x)");  // a named embedded map writes its name only
     auto dmParm = eventParm(mcEvParmDigitMap);
     dmParm.digitMap = &dm;
-    auto e = event(kDd, kCe, {&ka, &st, &other, &dmParm});
+    auto e = event(pkDd, kDdCe, {&ka, &st, &other, &dmParm});
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e); }),
                   "dd/ce{\nKA,ST=2,ds=12,DM=dial}");
 
     auto unnamed = digitMap(nullptr, "xx", {{mcTimerShort, 3}});
     dmParm.digitMap = &unnamed;
-    auto e2 = event(kDd, kCe, {&dmParm});
+    auto e2 = event(pkDd, kDdCe, {&dmParm});
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e2); }),
                   "dd/ce{\nDM={\nS:3,xx}}");
 }
 
 TEST(EventWriterEvents, EmbeddedDescriptorsHaveNoSpaceBeforeTheirBrace) {
-    auto pt = signal(kTonegen, kPt);
-    auto ce = event(kDd, kCe);
+    auto pt = signal(pkTonegen, kTonegenPt);
+    auto ce = event(pkDd, kDdCe);
 
     auto both = eventParm(mcEvParmEmbedSignals);
     both.embedSignals.signals = signals<mcMaxSignals>({&pt});
@@ -183,7 +178,7 @@ TEST(EventWriterEvents, EmbeddedDescriptorsHaveNoSpaceBeforeTheirBrace) {
         {&nested, "dd/ce{\nEM{\nSG{\n}}}"},
     };
     for (const Case& c : cases) {
-        auto e = event(kDd, kCe, {c.parm});
+        auto e = event(pkDd, kDdCe, {c.parm});
         expectWritten(run([&](mcTSynthContext* ctx) { return mcWriteRequestedEvent(ctx, &e); }),
                       c.expected);
     }
@@ -191,32 +186,32 @@ TEST(EventWriterEvents, EmbeddedDescriptorsHaveNoSpaceBeforeTheirBrace) {
 
 TEST(EventWriterEvents, Failures) {
     auto bad = eventParm(7);
-    auto e = event(kDd, kCe, {&bad});
+    auto e = event(pkDd, kDdCe, {&bad});
     expectFailure(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e); }),
                   "Illegal event parameter");
 
     auto unknownParm = eventParm(mcEvParmOther);
-    unknownParm.other.parmId = 200;
-    auto e2 = event(kDd, kCe, {&unknownParm});
+    unknownParm.other.parmId = kNoSuchParm;
+    auto e2 = event(pkDd, kDdCe, {&unknownParm});
     expectFailure(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e2); }),
                   "Illegal item parm");
 
     // A failure deep inside an embedded descriptor ends the whole call.
-    auto unknownSignal = signal(77, 1);
+    auto unknownSignal = signal(kNoSuchPackage, kTonegenPt);
     auto embed = eventParm(mcEvParmEmbedSignalsOnly);
     embed.embedSignalsOnly = signals<mcMaxSignals>({&unknownSignal});
-    auto e3 = event(kDd, kCe, {&embed});
+    auto e3 = event(pkDd, kDdCe, {&embed});
     auto d = events<mcMaxEvents>(1, {&e3});
     auto w = run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &d); });
     expectFailure(w, "Illegal package name");
     EXPECT_EQ(w.text, "E=1 {\ndd/ce{\nEM{\nSG{\n");
 
     auto missing = eventParm(mcEvParmDigitMap);
-    auto e4 = event(kDd, kCe, {&missing});
+    auto e4 = event(pkDd, kDdCe, {&missing});
     expectFailure(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &e4); }),
                   "Missing record");
 
-    auto many = event(kDd, kCe);
+    auto many = event(pkDd, kDdCe);
     many.parameterCount = mcMaxEventParameters + 1;
     expectFailure(run([&](mcTSynthContext* c) { return mcWriteRequestedEvent(c, &many); }),
                   "Too many event parameters");
@@ -233,22 +228,22 @@ TEST(EventWriterSignals, ParametersInRecordOrder) {
     nc.notifyCompletion.count = 4;
     for (uint32_t i = 0; i < 4; ++i) nc.notifyCompletion.reasons[i] = i;
     auto other = sigParm(mcSigParmOther);
-    other.other.parmId = kInd;
+    other.other.parmId = kTonegenPtInd;
     other.other.value = intValue(-4);
-    auto pt = signal(kTonegen, kPt, {&dr, &sy, &st, &ka, &nc, &other});
+    auto pt = signal(pkTonegen, kTonegenPt, {&dr, &sy, &st, &ka, &nc, &other});
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteSignalRequest(c, &pt); }),
                   "tonegen/pt{\nDR=500,SY=BR,ST=3,KA,NC={\nTO,IBE,IBS,OR},ind=-4}");
 
     auto to = sigParm(mcSigParmType, mcSignalTimeout);
     auto oo = sigParm(mcSigParmType, mcSignalOnOff);
-    auto dt = signal(kCg, kDt, {&to, &oo});
+    auto dt = signal(pkCg, kCgDt, {&to, &oo});
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteSignalRequest(c, &dt); }),
                   "cg/dt{\nSY=TO,SY=OO}");
 }
 
 TEST(EventWriterSignals, DescriptorsAndLists) {
-    auto pt = signal(kTonegen, kPt);
-    auto dt = signal(kCg, kDt);
+    auto pt = signal(pkTonegen, kTonegenPt);
+    auto dt = signal(pkCg, kCgDt);
     auto empty = signals<mcMaxSignals>({});
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteSignalsDescriptor(c, &empty); }),
                   "SG{\n}");
@@ -276,8 +271,8 @@ TEST(EventWriterSignals, DescriptorsAndLists) {
 }
 
 TEST(EventWriterSignals, Failures) {
-    auto pt = signal(kTonegen, kPt);
-    auto unknown = signal(77, 1);
+    auto pt = signal(pkTonegen, kTonegenPt);
+    auto unknown = signal(kNoSuchPackage, kTonegenPt);
     auto list = blank<mcTsignalList>();
     list.count = 2;
     list.signals[0] = &pt;
@@ -297,7 +292,7 @@ TEST(EventWriterSignals, Failures) {
     badReason.notifyCompletion.reasons[0] = 4;
     auto badKind = sigParm(6);
     auto unknownParm = sigParm(mcSigParmOther);
-    unknownParm.other.parmId = 99;
+    unknownParm.other.parmId = kNoSuchParm;
     struct Case {
         mcTsigParameter* parm;
         const char* message;
@@ -308,7 +303,7 @@ TEST(EventWriterSignals, Failures) {
         {&unknownParm, "Illegal item parm"},
     };
     for (const Case& c : cases) {
-        auto s = signal(kTonegen, kPt, {c.parm});
+        auto s = signal(pkTonegen, kTonegenPt, {c.parm});
         expectFailure(run([&](mcTSynthContext* ctx) { return mcWriteSignalRequest(ctx, &s); }),
                       c.message);
     }
@@ -352,10 +347,10 @@ TEST(EventWriterObserved, TimeStampsAndParameters) {
     auto st = eventParm(mcEvParmStream);
     st.streamId = 1;
     auto ds = eventParm(mcEvParmOther);
-    ds.other.parmId = kDs;
+    ds.other.parmId = kDdCeDs;
     ds.other.value = intValue(3);
-    auto ce = event(kDd, kCe, {&st, &ds});
-    auto plain = event(kDd, kCe);
+    auto ce = event(pkDd, kDdCe, {&st, &ds});
+    auto plain = event(pkDd, kDdCe);
 
     auto d = blank<mcTobservedEventsDescriptor>();
     d.requestId = 9;
@@ -379,7 +374,7 @@ TEST(EventWriterObserved, TimeStampsAndParameters) {
 
 TEST(EventWriterObserved, OnlyStreamAndOtherParametersAreAllowed) {
     auto ka = eventParm(mcEvParmKeepActive);
-    auto ce = event(kDd, kCe, {&ka});
+    auto ce = event(pkDd, kDdCe, {&ka});
     auto d = blank<mcTobservedEventsDescriptor>();
     d.count = 1;
     d.items[0] = {0, 0, &ce};
@@ -395,7 +390,7 @@ TEST(EventWriterObserved, OnlyStreamAndOtherParametersAreAllowed) {
 // ---- event buffer ------------------------------------------------------------------------
 
 TEST(EventWriterEventBuffer, EmptyAndFilled) {
-    auto ce = event(kDd, kCe);
+    auto ce = event(pkDd, kDdCe);
     auto empty = blank<mcTeventBufferDescriptor>();
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteEventBufferDescriptor(c, &empty); }),
                   "EB");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/dictionary.h"
+#include "support/dictionary_numbers.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth_context_fixture.h"
 
@@ -16,9 +17,7 @@ using synthtest::run;
 
 namespace {
 
-// Package indexes and item numbers of the built-in dictionary.
-constexpr uint16_t kTonegen = 1, kDd = 4, kDg = 3, kNt = 9;
-constexpr uint16_t kPt = 1, kCe = 4, kD0 = 16, kJit = 9;
+constexpr uint32_t kNoSuchValueType = 9;  // beyond the value types a value can hold
 
 mcTparmValue ints(uint32_t relation, std::initializer_list<int32_t> values) {
     auto v = blank<mcTparmValue>();
@@ -82,30 +81,32 @@ TEST_P(NameWriterItemName, WritesOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(
     NameWriter, NameWriterItemName,
     ::testing::Values(
-        NameCase{0xFFFF, 0xFFFF, mcItemEvent, "*/*", nullptr},
-        NameCase{0xFFFF, 3, mcItemEvent, "*/", "For package=ALL item should be ALL"},
-        NameCase{kTonegen, 0xFFFF, mcItemSignal, "tonegen/*", nullptr},
-        NameCase{kTonegen, kPt, mcItemSignal, "tonegen/pt", nullptr},
-        NameCase{kDd, kCe, mcItemEvent, "dd/ce", nullptr},
+        NameCase{mcDictWildcard, mcDictWildcard, mcItemEvent, "*/*", nullptr},
+        NameCase{mcDictWildcard, kAlOn, mcItemEvent, "*/", "For package=ALL item should be ALL"},
+        NameCase{pkTonegen, mcDictWildcard, mcItemSignal, "tonegen/*", nullptr},
+        NameCase{pkTonegen, kTonegenPt, mcItemSignal, "tonegen/pt", nullptr},
+        NameCase{pkDd, kDdCe, mcItemEvent, "dd/ce", nullptr},
         // dg extends tonegen and has digit signals of its own.
-        NameCase{kDg, kD0, mcItemSignal, "dg/d0", nullptr},
-        NameCase{kDg, kPt, mcItemSignal, "dg/pt", nullptr},
-        NameCase{kNt, kJit, mcItemProperty, "nt/jit", nullptr},
-        NameCase{0, 0, mcItemEvent, "", "Illegal package name"},
-        NameCase{999, 1, mcItemEvent, "", "Illegal package name"},
-        NameCase{kTonegen, 99, mcItemSignal, "tonegen/", "Illegal package item"},
+        NameCase{pkDg, kDgD0, mcItemSignal, "dg/d0", nullptr},
+        NameCase{pkDg, kTonegenPt, mcItemSignal, "dg/pt", nullptr},
+        NameCase{pkNt, kNtJit, mcItemProperty, "nt/jit", nullptr},
+        NameCase{mcDictUnknown, mcDictUnknown, mcItemEvent, "", "Illegal package name"},
+        NameCase{kNoSuchPackage, kAlOn, mcItemEvent, "", "Illegal package name"},
+        NameCase{pkTonegen, kNoSuchItem, mcItemSignal, "tonegen/", "Illegal package item"},
         // pt is a signal, not an event: the kind selects the table.
-        NameCase{kTonegen, kPt, mcItemEvent, "tonegen/", "Illegal package item"}));
+        NameCase{pkTonegen, kTonegenPt, mcItemEvent, "tonegen/", "Illegal package item"}));
 
 TEST(NameWriterParmName, LooksUpUnderTheOwner) {
-    auto ok = run([](mcTSynthContext* ctx) { return mcWriteParmName(ctx, 2, kTonegen, kPt, mcItemSignal); });
+    auto ok = run(
+        [](mcTSynthContext* ctx) { return mcWriteParmName(ctx, kTonegenPtInd, pkTonegen, kTonegenPt, mcItemSignal); });
     EXPECT_EQ(ok.ok, 1);
     EXPECT_EQ(ok.text, "ind");
 
-    // Parameter 2 of tonegen/pt is a signal parameter; as an event
-    // parameter, or under another owner, it is unknown.
-    for (auto [owner, kind] : {std::pair{kPt, int{mcItemEvent}}, std::pair{uint16_t{2}, int{mcItemSignal}}}) {
-        auto bad = run([&](mcTSynthContext* ctx) { return mcWriteParmName(ctx, 2, kTonegen, owner, kind); });
+    // ind of tonegen/pt is a signal parameter; as an event parameter, or
+    // under a signal tonegen does not have, it is unknown.
+    for (auto [owner, kind] : {std::pair{kTonegenPt, int{mcItemEvent}}, std::pair{kNoSuchItem, int{mcItemSignal}}}) {
+        auto bad =
+            run([&](mcTSynthContext* ctx) { return mcWriteParmName(ctx, kTonegenPtInd, pkTonegen, owner, kind); });
         EXPECT_EQ(bad.ok, 0);
         EXPECT_EQ(bad.text, "");
         EXPECT_EQ(bad.error, quoted("Illegal item parm"));
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"OctetsAfterOperator", octets(mcRelNotEqual, {0x01, 0xAB}), "#01AB"},
         ValueCase{"LongString", longString(mcRelEqual), "=\"a long quoted text\""},
         ValueCase{"LongStringAfterOperator", longString(mcRelGreater), ">\"a long quoted text\""},
-        ValueCase{"UnknownTypeAfterEqual", [] { auto v = ints(mcRelEqual, {1}); v.valueType = 9; return v; }(), "="},
+        ValueCase{"UnknownTypeAfterEqual", [] { auto v = ints(mcRelEqual, {1}); v.valueType = kNoSuchValueType; return v; }(), "="},
         ValueCase{"UnknownRelation", ints(6, {1}), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

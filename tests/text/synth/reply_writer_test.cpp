@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/dictionary.h"
+#include "support/dictionary_numbers.h"
 #include "text/synth/synth.h"
 #include "text/synth/writers.h"
 #include "text/synth/synth_context_fixture.h"
@@ -17,7 +18,6 @@ using synthtest::run;
 namespace {
 
 constexpr uint32_t kRoot = 0x40000000;
-constexpr uint16_t kTdmcGain = 8;  // tdmc/gain, an integer property
 
 mcTterminationId term(uint32_t id) {
     mcTterminationId t{};
