@@ -42,45 +42,16 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h) {
     return 1;
 }
 
-namespace {
-
-// The content octets as a 32-bit pattern, sign-extended from the first
-// octet; five octets need a leading 00. 1, or 0 after a report.
-int readIntegerBits(mcTParseContext* ctx, int32_t length, uint32_t* bits) {
+int mcBerIntegerBitsLong(mcTParseContext* ctx, int32_t length, uint32_t* bits) {
     if (length < 0) return mcBerFail(ctx, mcBerMsgIndefinitePrimitive);
     if (length > 5) return mcBerFail(ctx, mcBerMsgExceeded);
     const uint8_t* p = reinterpret_cast<const uint8_t*>(ctx->pos);
-    if (length == 5) {
-        if (p[0] != 0) return mcBerFail(ctx, mcBerMsgRange);
-        ++p;
-        length = 4;
+    if (length == 0) {
+        *bits = 0;
+        return 1;
     }
-    uint32_t value = (length > 0 && (p[0] & 0x80)) ? 0xFFFFFFFFu : 0;
-    for (int i = 0; i < length; ++i) value = (value << 8) | p[i];
-    *bits = value;
-    return 1;
-}
-
-}  // namespace
-
-int mcBerGetInteger(mcTParseContext* ctx, int32_t length, int32_t* value, int32_t min, int32_t max) {
-    uint32_t bits;
-    if (!readIntegerBits(ctx, length, &bits)) return 0;
-    // Five octets hold an unsigned 32-bit value; fewer a signed one.
-    const int64_t v = length == 5 ? int64_t{bits} : int64_t{static_cast<int32_t>(bits)};
-    if (v < min || v > max) return mcBerFail(ctx, mcBerMsgRange);
-    *value = static_cast<int32_t>(v);
-    ctx->pos += length;
-    return 1;
-}
-
-int mcBerGetUnsigned(mcTParseContext* ctx, int32_t length, uint32_t* value) {
-    uint32_t bits;
-    if (!readIntegerBits(ctx, length, &bits)) return 0;
-    if (length >= 1 && length <= 3 && (static_cast<uint8_t>(ctx->pos[0]) & 0x80))
-        return mcBerFail(ctx, mcBerMsgRange);
-    *value = bits;
-    ctx->pos += length;
+    if (p[0] != 0) return mcBerFail(ctx, mcBerMsgRange);
+    *bits = (uint32_t{p[1]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 8) | p[4];
     return 1;
 }
 

@@ -8,6 +8,9 @@
 // Every step reads at ctx->pos and moves it past what it read; it returns 1,
 // or 0 after exactly one report through mcReportError.
 //
+// The steps below that run at every element (the header, the content walk)
+// are always inlined: called, each would cost more than its own work.
+//
 // Bounds: ctx->end is the first octet a read may not reach. It starts as the
 // end of the input; while the content of a definite-length element is read
 // (mcBerOpen to mcBerClose) it is that content's end. A header whose length
@@ -16,6 +19,7 @@
 // enclosing element.
 
 #include <cstdint>
+#include <cstring>
 
 #include "codec/scanner.h"
 
@@ -61,18 +65,18 @@ inline int mcBerFail(mcTParseContext* ctx, const char* message) {
 // or a definite content that reach past ctx->end (all mcBerMsgExceeded but
 // the tag, mcBerMsgHighTag).
 int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
-inline int mcBerGetHeader(mcTParseContext* ctx, mcTBerHeader* h) {
+[[gnu::always_inline]] inline int mcBerGetHeader(mcTParseContext* ctx, mcTBerHeader* h) {
     const char* p = ctx->pos;
-    // The common case, a low tag number and a short definite length inside
-    // the bound, takes two octets and two tests.
+    // The common cases, a low tag number with a short definite length inside
+    // the bound or with the indefinite form, take two octets and a few tests.
     if (ctx->end - p >= 2) {
         const uint8_t id = static_cast<uint8_t>(p[0]);
         const uint8_t len = static_cast<uint8_t>(p[1]);
-        if ((id & 0x1F) != 0x1F && len < 0x80 && len <= ctx->end - p - 2) {
+        if ((id & 0x1F) != 0x1F && (len <= 0x80) && (len == 0x80 || len <= ctx->end - p - 2)) {
             h->cls = id >> 6;
             h->constructed = (id >> 5) & 1;
             h->tag = id & 0x1F;
-            h->length = len;
+            h->length = len == 0x80 ? mcBerIndefinite : len;
             ctx->pos += 2;
             return 1;
         }
@@ -99,20 +103,54 @@ inline bool mcBerIsSequenceTag(const mcTBerHeader& h) {
     return h.cls == mcBerUniversal && h.tag == mcBerTagSequence;
 }
 
+// The content octets of an integer as a 32-bit pattern, sign-extended from
+// the first octet; five octets need a leading 00. 1, or 0 after a report.
+int mcBerIntegerBitsLong(mcTParseContext* ctx, int32_t length, uint32_t* bits);
+[[gnu::always_inline]] inline int mcBerIntegerBits(mcTParseContext* ctx, int32_t length, uint32_t* bits) {
+    if (length < 1 || length > 4) return mcBerIntegerBitsLong(ctx, length, bits);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(ctx->pos);
+    uint32_t value = (p[0] & 0x80) ? 0xFFFFFFFFu : 0;
+    for (int32_t i = 0; i < length; ++i) value = (value << 8) | p[i];
+    *bits = value;
+    return 1;
+}
+
 // Integer content of length octets (0 to 5; 0 reads as 0), sign-extended from
-// the first octet, five octets only with a leading 00. Refused: a value
-// outside min..max (mcBerMsgRange, nothing consumed), more than five octets
-// (mcBerMsgExceeded), the indefinite form.
-int mcBerGetInteger(mcTParseContext* ctx, int32_t length, int32_t* value, int32_t min, int32_t max);
+// the first octet, five octets only with a leading 00 (then unsigned).
+// Refused: a value outside min..max (mcBerMsgRange, nothing consumed), more
+// than five octets (mcBerMsgExceeded), the indefinite form.
+[[gnu::always_inline]] inline int mcBerGetInteger(mcTParseContext* ctx, int32_t length, int32_t* value, int32_t min,
+                                                  int32_t max) {
+    uint32_t bits;
+    if (!mcBerIntegerBits(ctx, length, &bits)) return 0;
+    const int64_t v = length == 5 ? int64_t{bits} : int64_t{static_cast<int32_t>(bits)};
+    if (v < min || v > max) return mcBerFail(ctx, mcBerMsgRange);
+    *value = static_cast<int32_t>(v);
+    ctx->pos += length;
+    return 1;
+}
 
 // Integer content for a 32-bit unsigned field without a range: one to three
 // octets must be non-negative, four octets are the field's 32 bits as sent
 // (FF FF FF FF is 0xFFFFFFFF), five need a leading 00. A negative value of
 // fewer octets is refused (mcBerMsgRange): it has no place in the field.
-int mcBerGetUnsigned(mcTParseContext* ctx, int32_t length, uint32_t* value);
+[[gnu::always_inline]] inline int mcBerGetUnsigned(mcTParseContext* ctx, int32_t length, uint32_t* value) {
+    uint32_t bits;
+    if (!mcBerIntegerBits(ctx, length, &bits)) return 0;
+    if (length >= 1 && length <= 3 && (static_cast<uint8_t>(ctx->pos[0]) & 0x80)) return mcBerFail(ctx, mcBerMsgRange);
+    *value = bits;
+    ctx->pos += length;
+    return 1;
+}
 
 // Boolean content: exactly one octet, nonzero is 1 (else mcBerMsgBoolean).
 int mcBerGetBoolean(mcTParseContext* ctx, int32_t length, uint32_t* value);
+
+// True when the length octets at ctx->pos hold a NUL: such a content cannot
+// be kept in a NUL-terminated field without losing what follows it.
+inline bool mcBerHoldsNul(const mcTParseContext* ctx, int32_t length) {
+    return length > 0 && std::memchr(ctx->pos, 0, static_cast<size_t>(length)) != nullptr;
+}
 
 // Primitive content of a definite length passed over (refuses the indefinite form).
 inline int mcBerPassPrimitive(mcTParseContext* ctx, int32_t length) {
@@ -127,7 +165,7 @@ inline int mcBerPassPrimitive(mcTParseContext* ctx, int32_t length) {
 int mcBerSkip(mcTParseContext* ctx, int32_t length);
 
 // Consumes 00 00, else reports mcBerMsgEndOfContents.
-inline int mcBerEndOfContents(mcTParseContext* ctx) {
+[[gnu::always_inline]] inline int mcBerEndOfContents(mcTParseContext* ctx) {
     if (ctx->end - ctx->pos >= 2 && ctx->pos[0] == 0 && ctx->pos[1] == 0) {
         ctx->pos += 2;
         return 1;
@@ -157,7 +195,7 @@ struct mcTBerContent {
     int ended;  // 1 once mcBerNext found the end
 };
 
-inline void mcBerOpen(mcTParseContext* ctx, int32_t length, mcTBerContent* c) {
+[[gnu::always_inline]] inline void mcBerOpen(mcTParseContext* ctx, int32_t length, mcTBerContent* c) {
     c->outerEnd = ctx->end;
     c->ended = 0;
     if (length >= 0) {
@@ -169,13 +207,13 @@ inline void mcBerOpen(mcTParseContext* ctx, int32_t length, mcTBerContent* c) {
 }
 
 // True at the content end of a definite length (nothing read).
-inline bool mcBerAtContentEnd(const mcTParseContext* ctx, const mcTBerContent* c) {
+[[gnu::always_inline]] inline bool mcBerAtContentEnd(const mcTParseContext* ctx, const mcTBerContent* c) {
     return c->end != nullptr && ctx->pos >= c->end;
 }
 
 // The next component's header into *h, or c->ended = 1 at the end (see
 // above). 1, or 0 after a report.
-inline int mcBerNext(mcTParseContext* ctx, mcTBerContent* c, mcTBerHeader* h) {
+[[gnu::always_inline]] inline int mcBerNext(mcTParseContext* ctx, mcTBerContent* c, mcTBerHeader* h) {
     if (mcBerAtContentEnd(ctx, c)) {
         c->ended = 1;
         return 1;
@@ -185,7 +223,7 @@ inline int mcBerNext(mcTParseContext* ctx, mcTBerContent* c, mcTBerHeader* h) {
     return 1;
 }
 
-inline int mcBerClose(mcTParseContext* ctx, mcTBerContent* c) {
+[[gnu::always_inline]] inline int mcBerClose(mcTParseContext* ctx, mcTBerContent* c) {
     if (!c->ended) {
         if (c->end == nullptr) {
             if (!mcBerEndOfContents(ctx)) return 0;

@@ -32,14 +32,6 @@ inline int mcBerGetBits32(mcTParseContext* ctx, int32_t length, uint32_t* bits) 
     return 1;
 }
 
-// The header of a component that must follow: the content's end (definite)
-// or its end-of-contents (indefinite) is reported as message.
-inline int mcBerRequire(mcTParseContext* ctx, mcTBerContent* c, mcTBerHeader* h, const char* message) {
-    if (!mcBerNext(ctx, c, h)) return 0;
-    if (c->ended) return mcBerFail(ctx, message);
-    return 1;
-}
-
 // Passes over the rest of a content's components, then closes it.
 inline int mcBerSkipRest(mcTParseContext* ctx, mcTBerContent* c) {
     mcTBerHeader h;

@@ -9,7 +9,11 @@
 // end-of-contents octets of the indefinite form). On failure it returns 0
 // after exactly one report through mcReportError; the parse then stops.
 // Records a reader takes from the pools are linked and counted before their
-// content is read, so mcCPools::FreeMessage returns them after any result.
+// content is read, so mcCPools::FreeMessage returns them after any result;
+// where a reader gives records back at once on failure, it says so.
+// A context identifier or termination identifier the record cannot hold
+// as sent (it would read back as a wildcard or as untranslated) is
+// refused.
 //
 // The class hint (uint32_t, 0 at the start of one request's descriptors or
 // of one reply's audit result) is set from the packages and the SDP network
@@ -29,7 +33,10 @@
 int mcBerReadContextId(mcTParseContext* ctx, int expectedTag, uint32_t* contextId);
 
 // TerminationID (the content of a universal SEQUENCE): optional wildcard
-// list and the identifier octets, translated through ctx->config.
+// list and the identifier octets, translated through ctx->config. Octets of
+// a length the layout does not translate give the untranslated identifier;
+// octets without wildcards that the record would not give back as sent are
+// refused ("Illegal TerminationId value").
 int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationId* tid);
 
 // TerminationIDList: the first capacity identifiers into ids (*count of

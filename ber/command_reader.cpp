@@ -96,10 +96,13 @@ int readAmmDescriptors(mcTParseContext* ctx, int32_t length, mcTammRequest* amm)
         if (!mcBerNext(ctx, &c, &h)) return 0;
         if (c.ended) return mcBerClose(ctx, &c);
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
-        if (h.tag >= static_cast<int>(std::size(kAmmKinds))) return mcBerFail(ctx, "Illegal ammParameter token");
         auto* parm = mcTakeLinkedRecord(ctx, ctx->pos, amm->parameters, amm->parameterCount, mcMaxAmmParameters,
                                         "To Many AMM parameters", "No more AMMParameters");
         if (parm == nullptr) return 0;
+        if (h.tag >= static_cast<int>(std::size(kAmmKinds))) {
+            parm->parameterKind = mcAmmModem;  // holds no pooled records
+            return mcBerFail(ctx, "Illegal ammParameter token");
+        }
         parm->parameterKind = kAmmKinds[h.tag];
         parm->media.count = 0;
         if (!readAmmDescriptor(ctx, h, parm, &classHint)) return 0;

@@ -84,7 +84,8 @@ int copyValueText(mcTParseContext* ctx, int32_t length, char* out, int room) {
 }
 
 // A long-string value: its record is taken from the pool with the first
-// element; a later element replaces the text.
+// element; a later element replaces the text. Only signal parameters have
+// this type in the dictionary, and their release returns the record.
 int readLongString(mcTParseContext* ctx, int32_t length, mcTparmValue* value) {
     if (value->valueType != mcValueLongString) {
         auto* buffer = mcTakeRecordAt<mcTparmValueLongString>(ctx, ctx->pos, "No more LongString buffers");

@@ -111,6 +111,7 @@ int mcBerReadDomainName(mcTParseContext* ctx, int32_t length, mcTmId* mid) {
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal Message Item ");
     if (h.tag != 0) return mcBerFail(ctx, "Missing Name in DomainName");
     if (h.length > kMaxDomainNameOctets) return mcBerFail(ctx, "Domain name is too long");
+    if (mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Unexpecter char in domain name");
     copyText(ctx, h.length, mid->text);
     mid->addressKind = mcMidDomainName;
     if (!mcBerNext(ctx, &c, &h)) return 0;
@@ -143,6 +144,7 @@ int readMidText(mcTParseContext* ctx, const mcTBerHeader& h, int minLength, int 
 int readMIdChoice(mcTParseContext* ctx, const mcTBerHeader& h, mcTmId* mid) {
     if (h.cls != mcBerContext) return mcBerFail(ctx, "Illegal MID form");
     mid->portPresent = 0;
+    mid->port = 0;
     mid->addressKind = mcMidDeviceName;
     switch (h.tag) {
     case 0:
@@ -157,6 +159,7 @@ int readMIdChoice(mcTParseContext* ctx, const mcTBerHeader& h, mcTmId* mid) {
         return mcBerReadDomainName(ctx, h.length, mid);
     case 3:
         mid->addressKind = mcMidDeviceName;
+        if (mcBerIsPrimitive(h) && mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Illegal DeviceName");
         return readMidText(ctx, h, 1, kMaxDeviceNameOctets, "Illegal PathName length", mid);
     case 4:
         mid->addressKind = mcMidMtpAddress;
@@ -432,6 +435,7 @@ int mcBerReadErrorDescriptor(mcTParseContext* ctx, int32_t length, mcTerrorDescr
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal errorDescriptor Item ");
     if (h.tag != 1) return mcBerFail(ctx, "Missing errorText TAG");
     if (h.length > kMaxErrorTextOctets) return mcBerFail(ctx, "Error description too long");
+    if (mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Illegal Error description");
     copyText(ctx, h.length, desc->errorText);
     return mcBerClose(ctx, &c);
 }

@@ -1,11 +1,11 @@
 // Binary readers of service change: the request with its parameters, the
 // address, profile and reason, and the reply with its result parameters.
 
-#include <cstdio>
 #include <cstring>
 
 #include "ber/ber_readers.h"
 #include "codec/variant.h"
+#include "config/format.h"
 
 namespace {
 
@@ -13,6 +13,8 @@ constexpr int kMaxProfileNameChars = mcProfileNameSize - 1;
 constexpr int kMaxProfileVersionChars = 30;
 constexpr int kMaxReasonOctets = mcReasonSize - 1;
 constexpr int32_t kMaxReasonNumber = 999999;
+static_assert(mcProfileNameSize >= mcFormatSignedSize && mcReasonSize >= mcFormatSignedSize,
+              "a number's text fits the profile name and the reason");
 
 // The components of the ServiceChangeParm and ServiceChangeResParm
 // SEQUENCEs: each optional, in ascending tag order.
@@ -45,10 +47,11 @@ int readServiceChangeAddress(mcTParseContext* ctx, int32_t length, mcTserviceCha
     int ok;
     switch (h.tag) {
     case 0: {
-        int32_t port;
-        ok = mcBerGetInteger(ctx, h.length, &port, 0, 65535);
+        int32_t port = 0;
+        if (!mcBerGetInteger(ctx, h.length, &port, 0, 65535)) return 0;
         address->port = static_cast<uint16_t>(port);
-        address->portPresent = ok;
+        address->portPresent = 1;
+        ok = 1;
         break;
     }
     case 1: ok = mcBerReadIp4Address(ctx, h.length, &address->ip4, &address->portPresent, &address->port); break;
@@ -130,7 +133,7 @@ int readServiceChangeProfile(mcTParseContext* ctx, int32_t length, mcTserviceCha
     }
     if (h.length != 2) return mcBerFail(ctx, "Illegal profile name");
     const int16_t name = static_cast<int16_t>((static_cast<uint8_t>(ctx->pos[0]) << 8) | static_cast<uint8_t>(ctx->pos[1]));
-    std::snprintf(profile->name, sizeof profile->name, "%d", name);
+    mcFormatSigned(profile->name, 'd', name);
     ctx->pos += 2;
     if (!mcBerGetHeader(ctx, &h)) return 0;
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal Profile name Item ");
@@ -148,13 +151,14 @@ int readInnerReason(mcTParseContext* ctx, int32_t length, char* reason) {
     if (!mcBerGetHeader(ctx, &h)) return 0;
     if (h.cls == mcBerUniversal && h.tag == mcBerTagIa5String && mcBerIsPrimitive(h)) {
         if (h.length > kMaxReasonOctets) return mcBerFail(ctx, "Service change reason too long");
+        if (mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Illegal ServiceChange reason form ");
         std::memcpy(reason, ctx->pos, static_cast<size_t>(h.length));
         reason[h.length] = '\0';
         ctx->pos += h.length;
     } else if (h.cls == mcBerUniversal && h.tag == mcBerTagInteger && mcBerIsPrimitive(h)) {
         int32_t number;
         if (!mcBerGetInteger(ctx, h.length, &number, 0, kMaxReasonNumber)) return 0;
-        std::snprintf(reason, mcReasonSize, "%d", number);
+        mcFormatSigned(reason, 'd', number);
     } else {
         return mcBerFail(ctx, "Illegal ServiceChange reason form ");
     }
@@ -180,6 +184,7 @@ int readServiceChangeReason(mcTParseContext* ctx, int32_t length, char* reason) 
             if (!readInnerReason(ctx, h.length, reason)) return 0;
         } else {
             if (h.length > kMaxReasonOctets) return mcBerFail(ctx, "Service change reason too long");
+            if (mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Illegal ServiceChange reason form ");
             std::memcpy(reason, ctx->pos, static_cast<size_t>(h.length));
             reason[h.length] = '\0';
             ctx->pos += h.length;

@@ -2,6 +2,8 @@
 // context requests and identifiers, termination identifiers and error
 // descriptors, in every length form, refused messages and truncations.
 
+#include <functional>
+
 #include "ber/ber_reader_support.h"
 #include "model/pool_stats.h"
 #include "tools/record_json.h"
@@ -313,6 +315,12 @@ TEST_F(BerMessageReader, RefusedMessages) {
         {"error text beyond the record",
          encode(messageWithBody(errorDescriptor(ctx(0), 400, std::string(mcErrorTextSize, 'x')))),
          "Error description too long"},
+        {"error text holding a NUL", encode(messageWithBody(errorDescriptor(ctx(0), 400, std::string("a\0b", 3)))),
+         "Illegal Error description"},
+        {"domain name holding a NUL",
+         encode(withMid(seq(ctx(1), {seq(ctx(2), {text(ctx(0), std::string("a\0b", 3))})}))), "Unexpecter char in domain name"},
+        {"device name holding a NUL", encode(withMid(seq(ctx(1), {text(ctx(3), std::string("a\0b", 3))}))),
+         "Illegal DeviceName"},
         {"error code beyond 16 bits", encode(messageWithBody(errorDescriptor(ctx(0), 65536))), mcBerMsgRange},
         {"empty context request", encode(inAction({seq(ctx(1), {})})), "Empty ContextRequest"},
         {"empty indefinite context request", encode(inAction({withLength(seq(ctx(1), {}), Length::indefinite)})),
@@ -345,6 +353,72 @@ TEST_F(BerMessageReader, RefusedMessages) {
         EXPECT_EQ(parse(c.octets), 0) << c.name;
         EXPECT_EQ(failure(), c.message) << c.name << ": " << lastRun().report;
     }
+}
+
+// Each list at its capacity is read; one more element is refused.
+TEST_F(BerMessageReader, Limits) {
+    auto repeat = [](size_t n, const Node& node) { return std::vector<Node>(n, node); };
+    const Node subtract = seq(universal(16), {seq(ctx(0), {seq(ctx(3), {seq(ctx(0), {terminationId(kTermA)})})})});
+    const Node notifyReply = seq(ctx(6), {seq(ctx(0), {terminationId(kTermA)})});
+    auto replyWith = [](std::vector<Node> actionReplies) {
+        return message({seq(ctx(2), {integer(ctx(0), 4), seq(ctx(2), {seq(ctx(1), std::move(actionReplies))})})});
+    };
+    const struct Case {
+        const char* name;
+        std::function<Node(size_t)> build;
+        size_t capacity;
+        const char* message;
+    } cases[] = {
+        {"transactions", [&](size_t n) { return message(repeat(n, seq(ctx(1), {integer(ctx(0), 1)}))); }, 10,
+         "To Many transactions"},
+        {"actions", [&](size_t n) { return message({transactionRequest(1, repeat(n, action(1)))}); }, 150,
+         "To Many actions"},
+        {"action replies (the pool holds 100)",
+         [&](size_t n) { return replyWith(repeat(n, seq(universal(16), {integer(ctx(0), 1), seq(ctx(3), {})}))); }, 100,
+         "No available action replies"},
+        {"acknowledgements",
+         [&](size_t n) { return message({seq(ctx(3), repeat(n, seq(universal(16), {integer(ctx(0), 1)})))}); }, 20,
+         "Too much transactionAck Ids"},
+        {"command requests",
+         [&](size_t n) { return message({transactionRequest(1, {action(1, {seq(ctx(3), repeat(n, subtract))})})}); }, 10,
+         "Too many command requests"},
+        {"command replies",
+         [&](size_t n) { return replyWith({seq(universal(16), {integer(ctx(0), 1), seq(ctx(3), repeat(n, notifyReply))})}); },
+         100, "Too many command replies"},
+        {"topology triplets",
+         [&](size_t n) { return message({transactionRequest(1, {action(1, {seq(ctx(1), {seq(ctx(2), repeat(n, topologyTriplet()))})})})}); },
+         6, "Too many topology triplets"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.build(c.capacity)), 1) << c.name << ": " << lastRun().report;
+        EXPECT_EQ(parse(c.build(c.capacity + 1)), 0) << c.name;
+        EXPECT_EQ(failure(), c.message) << c.name;
+    }
+}
+
+// errorDescriptorSeen is written on failure too.
+TEST_F(BerMessageReader, ErrorDescriptorSeenOnFailure) {
+    const Node ar = seq(universal(16), {integer(ctx(0), 2), errorDescriptor(ctx(1), 422)});
+    EXPECT_EQ(parse(message({seq(ctx(2), {integer(ctx(0), 4), seq(ctx(2), {seq(ctx(1), {ar})})}), seq(ctx(4), {})})), 0);
+    EXPECT_EQ(failure(), "Illegal transaction Tag");
+    EXPECT_EQ(errorDescriptorSeen_, 1);
+    EXPECT_EQ(parse(Octets{}), 0);
+    EXPECT_EQ(errorDescriptorSeen_, 0);
+}
+
+// No input (a null pointer or a negative length) is read as empty.
+TEST_F(BerMessageReader, NoInput) {
+    mcTMegacoMessage& m = record();
+    char octets[2] = {0x30, 0x00};
+    for (auto [input, length] : {std::pair<char*, int32_t>{nullptr, 0}, {nullptr, 5}, {octets, -1}}) {
+        char errorText[mcParseErrorTextSize] = "";
+        int32_t seen = 7;
+        EXPECT_EQ(mcASN1Parser(&m, input, length, mcVariantDefault, errorText, &binary_, &seen, ksSDPNetIN), 0);
+        EXPECT_EQ(mcreadertest::reportMessage(errorText), mcBerMsgExceeded);
+        EXPECT_EQ(seen, 0);
+    }
+    // No error text buffer and no place for errorDescriptorSeen.
+    EXPECT_EQ(mcASN1Parser(&m, octets, 2, mcVariantDefault, nullptr, &binary_, nullptr, ksSDPNetIN), 0);
 }
 
 // The report gives the line 1 and the column of the octet it stopped at

@@ -3,6 +3,8 @@
 // descriptors, audit replies with termination audits, packages.
 
 #include "ber/ber_reader_support.h"
+#include <cstring>
+
 #include "config/dictionary.h"
 
 namespace {
@@ -55,6 +57,16 @@ protected:
     mcTauditReply auditReply_{};
 };
 
+// Four-octet PkgdName of a statistic.
+Octets pkgdNameOf(const char* package, const char* item) {
+    uint16_t pkg = 0, id = 0, binary = 0;
+    mcFindPackageByName(package, static_cast<int>(std::strlen(package)), &pkg);
+    mcFindItemByName(pkg, item, static_cast<int>(std::strlen(item)), 1, &id);
+    mcItemBinaryId(pkg, id, 1, &binary);
+    const uint16_t p = mcPackageBinaryId(pkg);
+    return {uint8_t(p >> 8), uint8_t(p), uint8_t(binary >> 8), uint8_t(binary)};
+}
+
 Node reasonValue(Node element) { return seq(ctx(4), {std::move(element)}); }
 
 TEST_F(BerServiceAuditReader, ServiceChangeParameters) {
@@ -86,6 +98,21 @@ TEST_F(BerServiceAuditReader, ServiceChangeParameters) {
         EXPECT_EQ(parm(6).scParmKind, mcScMgcId);
         EXPECT_STREQ(parm(6).mgcId.text, "mgc2");
     }
+}
+
+// Records are reused uncleared: what a parameter's form leaves unused is
+// cleared, not kept from the record's last use.
+TEST_F(BerServiceAuditReader, NothingOfAnEarlierUseSurvives) {
+    std::memset(&request_, 0xAB, sizeof request_);
+    ASSERT_EQ(readRequest({seq(ctx(1), {seq(ctx(1), {prim(ctx(0), {10, 0, 0, 1})})}),
+                           seq(ctx(6), {seq(ctx(0), {prim(ctx(0), {10, 0, 0, 2})})})}),
+              1)
+        << lastRun().report;
+    EXPECT_EQ(parm(0).address.portPresent, 0u);
+    EXPECT_EQ(parm(0).address.port, 0);
+    EXPECT_EQ(parm(1).mgcId.portPresent, 0u);
+    EXPECT_EQ(parm(1).mgcId.port, 0);
+    EXPECT_EQ(parm(1).mgcId.ip4, 0x0A000002u);
 }
 
 TEST_F(BerServiceAuditReader, ServiceChangeAddresses) {
@@ -157,6 +184,8 @@ TEST_F(BerServiceAuditReader, RefusedServiceChanges) {
         {"profile version with a letter", {seq(ctx(3), {text(ctx(0), "p/1a")})}, 2, "Illegal profile version"},
         {"reason beyond the record", {reasonValue(text(universal(4), std::string(mcReasonSize, 'r')))}, 0,
          "Service change reason too long"},
+        {"reason holding a NUL", {reasonValue(text(universal(4), std::string("90\01", 4)))}, 0,
+         "Illegal ServiceChange reason form "},
         {"reason element of another tag", {reasonValue(text(universal(22), "x"))}, 0, "Illegal ServiceChange reason form "},
         {"reason element constructed", {reasonValue(seq(universal(4), {}))}, 0, "Illegal ServiceChange reason form "},
         {"inner reason of another type", {reasonValue(prim(universal(4), encode(boolean(universal(1), true))))}, 2,
@@ -293,6 +322,11 @@ TEST_F(BerServiceAuditReader, FailedTerminationAuditGivesItsRecordsBack) {
     EXPECT_EQ(readAuditReply(seq(ctx(2), {seq(ctx(0), terminationId({0, 1, 0, 9}).children), returns})), 0);
     EXPECT_EQ(failure(), mcBerMsgRange);
     EXPECT_EQ(auditReply_.terminationResult.auditReturn.count, 0u);
+    // A digit map that cannot be read goes back with the list.
+    const Node badDigitMap = seq(ctx(1), {errorDescriptor(ctx(0), 431), seq(ctx(7), {seq(ctx(1), {text(ctx(3), "#")})})});
+    EXPECT_EQ(readAuditReply(seq(ctx(2), {seq(ctx(0), terminationId({0, 1, 0, 9}).children), badDigitMap})), 0);
+    EXPECT_EQ(failure(), "Illegal DigitMap Character");
+    EXPECT_EQ(auditReply_.terminationResult.auditReturn.count, 0u);
 }
 
 TEST_F(BerServiceAuditReader, RefusedAuditReplies) {
@@ -323,6 +357,77 @@ TEST_F(BerServiceAuditReader, RefusedAuditReplies) {
     for (const Case& c : cases) {
         EXPECT_EQ(readAuditReply(c.choice), 0) << c.name;
         EXPECT_EQ(failure(), c.message) << c.name;
+    }
+}
+
+// rtp/ps as a PkgdName of the statistics table.
+Octets statName() { return pkgdNameOf("rtp", "ps"); }
+
+TEST_F(BerServiceAuditReader, Statistics) {
+    uint16_t rtp = 0, ps = 0;
+    ASSERT_EQ(mcFindPackageByName("rtp", 3, &rtp), 1);
+    ASSERT_EQ(mcFindItemByName(rtp, "ps", 2, 1, &ps), 1);
+    auto statistic = [](Node value) { return seq(universal(16), {prim(ctx(0), statName()), std::move(value)}); };
+    const Node tid = seq(ctx(0), terminationId({0, 1, 0, 9}).children);
+    auto statistics = [&](std::vector<Node> items) { return seq(ctx(2), {tid, seq(ctx(1), {seq(ctx(9), std::move(items))})}); };
+    const struct Case {
+        const char* name;
+        Node statValue;
+        int32_t variant;
+        uint32_t valueKind;
+        uint32_t value;
+    } cases[] = {
+        {"decimal text", seq(ctx(1), {text(universal(4), "1234")}), mcVariantDefault, mcStatUnsigned, 1234},
+        {"binary integer", seq(ctx(1), {prim(universal(4), {0x04, 0xD2})}), mcVariantTwo, mcStatUnsigned, 1234},
+        {"binary integer, compact", seq(ctx(1), {prim(universal(4), {0x00, 0xFF, 0xFF, 0xFF, 0xFF})}), mcVariantCompact,
+         mcStatUnsigned, 0xFFFFFFFFu},
+        {"indefinite value", withLength(seq(ctx(1), {text(universal(4), "7")}), Length::indefinite), mcVariantDefault,
+         mcStatUnsigned, 7},
+        {"empty value", seq(ctx(1), {}), mcVariantDefault, mcStatNoValue, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string octets = content({statistics({statistic(c.statValue)})});
+        ASSERT_EQ(read(
+                      octets,
+                      [&](mcTParseContext* x) { return mcBerReadAuditReply(x, static_cast<int32_t>(octets.size()), &auditReply_); },
+                      c.variant,
+                      [this] {
+                          mcTauditReturnList& list = auditReply_.terminationResult.auditReturn;
+                          for (uint32_t i = 0; i < list.count; ++i) mcReleaseAuditReturnParameter(list.items[i]);
+                      }),
+                  1)
+            << c.name << lastRun().report;
+        const mcTstatisticsDescriptor& d = auditReply_.terminationResult.auditReturn.items[0]->statistics;
+        ASSERT_EQ(d.count, 1u) << c.name;
+        EXPECT_EQ(d.items[0].packageId, rtp) << c.name;
+        EXPECT_EQ(d.items[0].itemId, ps) << c.name;
+        EXPECT_EQ(d.items[0].valueKind, c.valueKind) << c.name;
+        EXPECT_EQ(d.items[0].value.unsignedValue, c.value) << c.name;
+    }
+    // A statistic without a value.
+    ASSERT_EQ(readAuditReply(statistics({seq(universal(16), {prim(ctx(0), statName())})})), 1) << lastRun().report;
+    EXPECT_EQ(auditReply_.terminationResult.auditReturn.items[0]->statistics.items[0].valueKind, mcStatNoValue);
+
+    std::vector<Node> tooMany(21, statistic(seq(ctx(1), {text(universal(4), "1")})));
+    const struct Refused {
+        const char* name;
+        Node choice;
+        const char* message;
+    } refused[] = {
+        {"two value elements", statistics({statistic(seq(ctx(1), {text(universal(4), "1"), text(universal(4), "2")}))}),
+         "Illegal StatisticParm Value"},
+        {"a value that is not digits", statistics({statistic(seq(ctx(1), {text(universal(4), "12a")}))}),
+         "Illegal StatisticParm Value"},
+        {"a value beyond 32 bits", statistics({statistic(seq(ctx(1), {text(universal(4), "4294967296")}))}), mcBerMsgRange},
+        {"a value element of tag 22", statistics({statistic(seq(ctx(1), {text(universal(22), "1")}))}),
+         "Illegal StatisticParm Value"},
+        {"value of tag 2", statistics({statistic(seq(ctx(2), {}))}), "Illegal StatisticParm name TAG"},
+        {"21st statistic", statistics(tooMany), "Too much statistics items"},
+        {"statistic of another tag", statistics({seq(ctx(1), {})}), "Illegal Statistics Descriptor TAG"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(readAuditReply(r.choice), 0) << r.name;
+        EXPECT_EQ(failure(), r.message) << r.name;
     }
 }
 

@@ -268,6 +268,34 @@ TEST(MegacodecTool, TextToBinaryAndBack) {
     }
 }
 
+// The call flow through the binary encoding and back gives the writer's
+// text, in each variant the binary writer takes the message in (a profile
+// name that is not two octets is written in variant 2 only).
+TEST(MegacodecTool, CallFlowThroughBinaryInEveryVariant) {
+    const std::vector<std::string> all = {"0", "2", "compact"};
+    const struct Case {
+        const char* name;
+        std::vector<std::string> variants;
+    } cases[] = {
+        {"01-mg1-servicechange-9998.txt", {"2"}},    {"02-mgc-servicechange-reply-9998.txt", {"2"}},
+        {"04-mg1-modify-reply-9999.txt", all},       {"05-mg1-notify-offhook-10000.txt", all},
+        {"06-mgc-notify-reply-10000.txt", all},      {"08-mg1-modify-reply-10001.txt", all},
+        {"09-mg1-notify-digits-10002.txt", all},     {"10-mgc-notify-reply-10002.txt", all},
+        {"12-mg1-add-reply-10003.txt", all},         {"13-mgc-add-50003.txt", all},
+        {"14-mg2-add-reply-50003.txt", all},
+    };
+    for (const Case& c : cases) {
+        const std::string msg = example(c.name);
+        for (const std::string& variant : c.variants) {
+            const Result binary = runTool({"--variant", variant, "--to", "binary"}, msg);
+            ASSERT_EQ(binary.status, 0) << c.name << " " << variant << ": " << binary.err;
+            const Result text = runTool({"--variant", variant, "--from", "binary"}, binary.out);
+            ASSERT_EQ(text.status, 0) << c.name << " " << variant << ": " << text.err;
+            EXPECT_EQ(text.out, librarySynth(msg)) << c.name << " " << variant;
+        }
+    }
+}
+
 TEST(MegacodecTool, BinaryReadsFeedJsonAndText) {
     mcParseUtilsInit(0, 0);
     const std::string notify = octets(bertree::encode(bertest::notify10000()));
