@@ -13,6 +13,12 @@
 // Calling order of a writer: mcBerPutTag, the content (nested elements or
 // content octets), mcBerCloseLength.
 //
+// ctx->lastLength, which a failure report gives as its line, is the length
+// of the last piece placed through mcPlace (octet strings and texts of more
+// than a short element, end-of-contents octets); identifier, length and
+// integer octets and short elements leave it as it was: one store less on
+// every element, whose writers are the encoder's critical path.
+//
 // Element sizes. Every writer reports through an int32_t how many octets its
 // content or element occupies (identifier, length octets, content), or
 // mcBerOpen when that is open: an indefinite length (or, outside the compact
@@ -85,7 +91,6 @@ inline bool mcBerIsCompact(const mcTSynthContext* ctx) { return ctx->variant == 
     p[1] = static_cast<char>(constructed ? mcBerPlaceholderConstructed : mcBerPlaceholderPrimitive);
     ctx->writePos = p + 2;
     ctx->length += 2;
-    ctx->lastLength = 2;
     return 1;
 }
 
@@ -156,7 +161,6 @@ int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void
     mcCopyPiece(p + 2, content, n);
     ctx->writePos = p + 2 + n;
     ctx->length += 2 + n;
-    ctx->lastLength = n;
     mcBerAddSize(ctx, enclosingSize, n + 2);
 }
 
@@ -211,14 +215,13 @@ int mcBerPlaceWordSlow(mcTSynthContext* ctx, uint64_t word, int n);
         __builtin_memcpy(ctx->writePos, &word, 8);
         ctx->writePos += n;
         ctx->length += n;
-        ctx->lastLength = n;
         return 1;
     }
     return mcBerPlaceWordSlow(ctx, word, n);
 }
 
-// [tag] primitive holding the count (at most 5) integer content octets of
-// word, placed with one store.
+// [tag] primitive holding the count (at most 6) content octets of word,
+// placed with one store.
 [[gnu::always_inline]] inline int mcBerPutIntegerElement(mcTSynthContext* ctx, char id, uint64_t word, int count,
                                                          int32_t* enclosingSize) {
     const uint64_t element =
@@ -227,6 +230,16 @@ int mcBerPlaceWordSlow(mcTSynthContext* ctx, uint64_t word, int n);
     mcBerAddSize(ctx, enclosingSize, count + 2);
     return 1;
 }
+
+// [tag] primitive holding the count (at most 6) octets of word in memory
+// order, for contents built in a register.
+[[gnu::always_inline]] inline int mcBerPutWordElement(mcTSynthContext* ctx, int cls, int tag, uint64_t word, int count,
+                                                      int32_t* enclosingSize) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, count, enclosingSize);
+}
+
+// The four octets of a 32-bit value, most significant first, as a word.
+inline uint64_t mcBerFourOctets(uint32_t value) { return __builtin_bswap32(value); }
 
 // [tag] primitive holding an unsigned integer (width as mcBerPutUnsigned).
 [[gnu::always_inline]] inline int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,

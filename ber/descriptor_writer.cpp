@@ -21,10 +21,14 @@ void putId(uint8_t* out, uint16_t id) {
     out[1] = static_cast<uint8_t>(id);
 }
 
-// Binary identifiers of a package and an item. The package FF FF is the
-// wildcard, so a package that is unknown (0) or has no binary form cannot be
-// written: its name would change into "*".
-int translateName(uint16_t packageId, uint16_t itemId, int32_t kind, uint8_t* octets) {
+// Binary identifiers of a package and an item, and the value type the
+// reader finds for them. The package FF FF is the wildcard, so a package
+// that is unknown (0) or has no binary form cannot be written: its name
+// would change into "*". The name is written only when the reader's lookups
+// of the two identifiers give the same package and item back.
+int translateName(uint16_t packageId, uint16_t itemId, int32_t kind, uint8_t* octets,
+                  int32_t* valueType) {
+    *valueType = 0;
     if (packageId == mcDictAll) {
         putId(octets, 0xFFFF);
         putId(octets + 2, 0xFFFF);
@@ -37,7 +41,21 @@ int translateName(uint16_t packageId, uint16_t itemId, int32_t kind, uint8_t* oc
     uint16_t item = 0xFFFF;
     if (itemId != mcDictAll && !mcItemBinaryId(packageId, itemId, kind, &item)) return 0;
     putId(octets + 2, item);
-    return 1;
+    uint16_t packageBack = 0;
+    uint16_t itemBack = 0;
+    return mcFindPackageByBinaryId(package, &packageBack) && packageBack == packageId &&
+           mcFindItemByBinaryId(packageId, item, kind, &itemBack, valueType) && itemBack == itemId;
+}
+
+// Whether the reader, which reads a property's value by the type the
+// dictionary gives the property, takes the value back: integers for an
+// integer property, a text or octets for a string property. A name that
+// covers several properties has no type, and its value would be passed over.
+bool valueFitsProperty(const mcTparmValue* value, int32_t propertyType) {
+    if (propertyType == mcDictInteger) return value->valueType == mcValueIntegers;
+    if (propertyType == mcDictString)
+        return value->valueType == mcValueText || value->valueType == mcValueOctets;
+    return false;
 }
 
 // One OCTET STRING of a value holding an integer: decimal text in variant 0,
@@ -83,10 +101,11 @@ int mcBerWritePkgdName(uint16_t packageId, uint16_t itemId, int32_t kind, mcTSyn
                        int32_t* size) {
     *size = 0;
     uint8_t octets[4];
+    int32_t valueType;
     if (kind == kNoLookup) {
         putId(octets, 0);
         putId(octets + 2, itemId);
-    } else if (!translateName(packageId, itemId, kind, octets)) {
+    } else if (!translateName(packageId, itemId, kind, octets, &valueType)) {
         return mcBerEncodeFail(ctx, kPkgdNameMessage);
     }
     return mcBerPutOctets(ctx, size, octets, 4);
@@ -138,9 +157,14 @@ int mcBerWriteExtraInfo(const mcTparmValue* value, mcTSynthContext* ctx, int32_t
 
 int mcBerWritePropertyParm(const mcTpropertyParm* property, mcTSynthContext* ctx, int32_t* size) {
     *size = 0;
-    const auto name = [&](mcTSynthContext* c, int32_t* s) {
-        return mcBerWritePkgdName(property->packageId, property->itemId, mcItemProperty, c, s);
-    };
+    uint8_t octets[4];
+    int32_t propertyType;
+    if (!translateName(property->packageId, property->itemId, mcItemProperty, octets,
+                       &propertyType))
+        return mcBerEncodeFail(ctx, kPkgdNameMessage);
+    if (!valueFitsProperty(&property->value, propertyType))
+        return mcBerEncodeFail(ctx, "Illegal PropertyParm value type");
+    const auto name = [&](mcTSynthContext* c, int32_t* s) { return mcBerPutOctets(c, s, octets, 4); };
     const auto value = [&](mcTSynthContext* c, int32_t* s) {
         return mcBerWriteValue(&property->value, c, s);
     };
@@ -163,8 +187,11 @@ int mcBerWriteModemDescriptor(const mcTmodemDescriptor* modem, mcTSynthContext* 
         if (modem->modemTypes[i] > kHighestModemType)
             return mcBerEncodeFail(ctx, "Illegal modem type");
     }
+    // mpl holds property parameters, none here: a reader that takes its
+    // elements as modem types too would otherwise list every type twice.
     const auto types = [&](mcTSynthContext* c, int32_t* s) { return writeModemTypes(modem, c, s); };
-    return mcBerPutContext(ctx, 0, size, types) && mcBerPutContext(ctx, 1, size, types);
+    const auto none = [](mcTSynthContext*, int32_t*) { return 1; };
+    return mcBerPutContext(ctx, 0, size, types) && mcBerPutContext(ctx, 1, size, none);
 }
 
 int mcBerWriteMuxDescriptor(const mcTmuxDescriptor* mux, mcTSynthContext* ctx, int32_t* size) {

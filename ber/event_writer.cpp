@@ -372,9 +372,12 @@ int writeSignalRequest(const mcTsignalsItem* item, mcTSynthContext* ctx, int32_t
 // digits has no such form.
 int writeEightDigits(uint32_t number, int tag, mcTSynthContext* ctx, int32_t* size) {
     if (number > 99999999u) return mcBerEncodeFail(ctx, "Illegal TimeStamp");
-    char digits[8];
-    for (int i = 7; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
-    return mcBerPutOctetsElement(ctx, kContext, tag, digits, 8, size);
+    // Built in a register, the first digit in the lowest octet.
+    uint64_t digits = 0;
+    for (int i = 0; i < 8; ++i, number /= 10) digits = digits << 8 | static_cast<uint64_t>('0' + number % 10);
+    char text[8];
+    __builtin_memcpy(text, &digits, 8);
+    return mcBerPutOctetsElement(ctx, kContext, tag, text, 8, size);
 }
 
 int writeObservedEvent(const mcTobservedEvent* item, mcTSynthContext* ctx, int32_t* size) {

@@ -42,9 +42,7 @@ int writeAuthHeader(const mcTauthHeader* auth, mcTSynthContext* ctx, int32_t* si
 int writeIp4Content(uint32_t ip4, uint32_t portPresent, uint16_t port, mcTSynthContext* ctx,
                     int32_t* size) {
     *size = 0;
-    const char octets[4] = {static_cast<char>(ip4 >> 24), static_cast<char>(ip4 >> 16),
-                            static_cast<char>(ip4 >> 8), static_cast<char>(ip4)};
-    if (!mcBerPutOctetsElement(ctx, kContext, 0, octets, 4, size)) return 0;
+    if (!mcBerPutWordElement(ctx, kContext, 0, mcBerFourOctets(ip4), 4, size)) return 0;
     return portPresent == 0 || mcBerPutUnsigned16Element(ctx, kContext, 1, port, size);
 }
 
@@ -100,7 +98,13 @@ int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthConte
         }
         return 1;
     });
-    return ok && mcBerPutOctetsElement(ctx, kContext, 1, octets, count, size);
+    if (!ok) return 0;
+    // The translation stores the octets one by one: they are read the same
+    // way (a word load of them would wait for all four stores).
+    uint64_t word = 0;
+    for (int i = count - 1; i >= 0; --i) word = word << 8 | octets[i];
+    if (count <= 6) return mcBerPutWordElement(ctx, kContext, 1, word, count, size);
+    return mcBerPutOctetsElementLong(ctx, kContext, 1, octets, count, size);
 }
 
 int mcBerWriteTerminationIdList(const mcTterminationId* termIds, uint32_t count,
@@ -118,6 +122,8 @@ int mcBerWriteTerminationIdList(const mcTterminationId* termIds, uint32_t count,
 int mcBerWriteErrorDescriptor(const mcTerrorDescriptor* error, mcTSynthContext* ctx,
                               int32_t* size) {
     *size = 0;
+    // Error codes on the wire are 0 to 65535 (the reader refuses others).
+    if (error->errorCode > 0xFFFF) return mcBerEncodeFail(ctx, "Illegal error code");
     if (!mcBerPutSignedElement(ctx, kContext, 0, static_cast<int32_t>(error->errorCode), size))
         return 0;
     if (mcBerIsCompact(ctx) || error->errorText[0] == '\0') return 1;
@@ -131,6 +137,7 @@ namespace {
 int writeTopologyTriplet(const mcTtopologyTriplet* triplet, mcTSynthContext* ctx, int32_t* size) {
     *size = 0;
     if (!mcBerCheckRecord(ctx, triplet)) return 0;
+    if (triplet->direction > mcTopologyOneway) return mcBerEncodeFail(ctx, "Illegal topology direction");
     return mcBerPutContext(ctx, 0, size,
                            [&](mcTSynthContext* c, int32_t* s) {
                                return mcBerWriteTerminationIdContent(&triplet->from, c, s);
@@ -171,8 +178,11 @@ int writeContextRequest(const mcTcontextProperties* properties, mcTSynthContext*
     if (!mcBerCheckCount(ctx, properties->propertyCount, mcMaxContextProperties,
                          "Too many context properties"))
         return 0;
-    if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropPriority))
+    if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropPriority)) {
+        // Priorities are 0 to 15.
+        if (p->priority > 15) return mcBerEncodeFail(ctx, "Illegal priority");
         if (!mcBerPutUnsigned16Element(ctx, kContext, 0, p->priority, size)) return 0;
+    }
     if (findProperty(properties, mcCtxPropEmergency) != nullptr &&
         !mcBerPutBooleanElement(ctx, kContext, 1, 1, size))
         return 0;
@@ -412,7 +422,9 @@ int writeMessageBody(const mcTMegacoMessage* message, mcTSynthContext* ctx, int3
 
 int writeMessage(const mcTMegacoMessage* message, mcTSynthContext* ctx, int32_t* size) {
     *size = 0;
-    const uint16_t version = static_cast<uint16_t>(static_cast<int16_t>(message->version));
+    // Versions are 0 to 99 (the reader refuses others).
+    if (message->version < 0 || message->version > 99) return mcBerEncodeFail(ctx, "Illegal version");
+    const uint16_t version = static_cast<uint16_t>(message->version);
     if (!mcBerPutUnsigned16Element(ctx, kContext, 0, version, size) ||
         !mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
             return mcBerWriteMid(&message->mId, c, s);

@@ -20,10 +20,7 @@ int writeAddress(const mcTserviceChangeAddress* address, mcTSynthContext* ctx, i
         return mcBerPutUnsigned16Element(ctx, kContext, 0, address->port, size);
     return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
         *s = 0;
-        const char octets[4] = {static_cast<char>(address->ip4 >> 24),
-                                static_cast<char>(address->ip4 >> 16),
-                                static_cast<char>(address->ip4 >> 8), static_cast<char>(address->ip4)};
-        return mcBerPutOctetsElement(c, kContext, 0, octets, 4, s) &&
+        return mcBerPutWordElement(c, kContext, 0, mcBerFourOctets(address->ip4), 4, s) &&
                (address->portPresent == 0 || mcBerPutUnsigned16Element(c, kContext, 1, address->port, s));
     });
 }

@@ -7,6 +7,7 @@
 
 #include "ber/ber_write_extra.h"
 #include "ber/ber_writers.h"
+#include "codec/scanner.h"
 #include "config/dictionary.h"
 #include "sdp/sdp_writer.h"
 
@@ -214,11 +215,27 @@ int writeSdpProperty(uint16_t number, mcTSynthContext* ctx, int32_t* size, Write
     });
 }
 
+// The SDP line writers report an illegal value as the quoted message alone;
+// the encoder's reports carry the reader-style form, so the message is
+// reported again in it. A size-limit report stays as it is.
+int reportSdpFailure(mcTSynthContext* ctx) {
+    if (ctx->errorCode == mcSynthErrorSize || ctx->errorText == nullptr) return 0;
+    char message[mcParseErrorTextSize];
+    const char* quoted = ctx->errorText[0] == '"' ? ctx->errorText + 1 : ctx->errorText;
+    int n = 0;
+    while (n < mcParseErrorTextSize - 1 && quoted[n] != '\0' && quoted[n] != '"') {
+        message[n] = quoted[n];
+        ++n;
+    }
+    message[n] = '\0';
+    return mcBerEncodeFail(ctx, message);
+}
+
 // Content written by an SDP line writer: its size is what it placed.
 template <typename Line>
 int writeLine(mcTSynthContext* ctx, int32_t* size, Line line) {
     const int32_t before = ctx->length;
-    if (!line(ctx)) return 0;
+    if (!line(ctx)) return reportSdpFailure(ctx);
     *size = ctx->length - before;
     return 1;
 }

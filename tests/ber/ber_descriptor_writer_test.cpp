@@ -64,6 +64,9 @@ TEST(BerPkgdNameWriter, NamesByKindAndLookup) {
         {"item of another kind", pkTdmc, 8, mcItemEvent, {}},
         {"every package with one item", mcDictAll, 3, mcItemProperty, {}},
         {"kind without table", pkRoot, 1, 7, {}},
+        // aasdc/pcolsucc has the binary id of aasb/audcomp, which aasdc extends:
+        // the reader would take the other event
+        {"binary id the reader takes for another item", pkAasdc, 3, mcItemEvent, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -198,6 +201,13 @@ TEST(BerPropertyParmWriter, RefusesWhatWouldChangeItsMeaning) {
         // the reader stores an unknown package as 0: written back it must not become "*"
         {"unknown package", property(mcDictUnknown, 0, textValue("on")), "Failed translating PkgdName"},
         {"unknown relation", unknownRelation, "Illegal relation"},
+        // the reader reads a value by the property's type in the dictionary
+        {"text for an integer property", property(pkTdmc, 8, textValue("5")),
+         "Illegal PropertyParm value type"},
+        {"integers for a string property", property(pkTdmc, 7, integerValue({1})),
+         "Illegal PropertyParm value type"},
+        {"value for every property", property(mcDictAll, mcDictAll, integerValue({1})),
+         "Illegal PropertyParm value type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -246,7 +256,7 @@ TEST(BerPropertyParmWriter, OutputLimit) {
     }
 }
 
-TEST(BerModemDescriptorWriter, TypesInBothLists) {
+TEST(BerModemDescriptorWriter, TypesAndAnEmptyParameterList) {
     mcTmodemDescriptor modem{};
     modem.modemTypeCount = 2;
     modem.modemTypes[0] = 1;
@@ -256,7 +266,7 @@ TEST(BerModemDescriptorWriter, TypesInBothLists) {
     });
     ASSERT_EQ(1, w.result) << w.error;
     const std::vector<Node> types = {integer(universal(16), 1), integer(universal(16), 2)};
-    EXPECT_EQ(hex(encodeAll({seq(ctx(0), types), seq(ctx(1), types)}, Rule::writer)), hex(w.octets));
+    EXPECT_EQ(hex(encodeAll({seq(ctx(0), types), seq(ctx(1), {})}, Rule::writer)), hex(w.octets));
 }
 
 TEST(BerModemDescriptorWriter, RefusesWhatTheReaderCannotTakeBack) {

@@ -367,6 +367,36 @@ TEST(BerMessageWriter, IllegalValuesFailWithTheirReport) {
              m.actions.front().contextRequest.properties = &p;
          },
          "Too many topology triplets"},
+        {"negative version", [](Message& m) { m.m.version = -1; }, "Illegal version"},
+        {"version 100", [](Message& m) { m.m.version = 100; }, "Illegal version"},
+        {"error code above 65535",
+         [](Message& m) {
+             m.m.bodyKind = mcBodyErrorDescriptor;
+             m.m.errorDescriptor.errorCode = 65536;
+         },
+         "Illegal error code"},
+        {"priority above 15",
+         [](Message& m) {
+             mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());
+             p.propertyCount = 1;
+             p.properties[0].propertyKind = mcCtxPropPriority;
+             p.properties[0].priority = 16;
+             m.actions.front().hasContextRequest = 1;
+             m.actions.front().contextRequest.properties = &p;
+         },
+         "Illegal priority"},
+        {"topology direction above oneway",
+         [](Message& m) {
+             mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());
+             mcTtopologyTriplet& triplet = m.triplets.emplace_back();
+             triplet = {termA(), termA(), 3};
+             p.propertyCount = 1;
+             p.properties[0].topology.tripletCount = 1;
+             p.properties[0].topology.triplets[0] = &triplet;
+             m.actions.front().hasContextRequest = 1;
+             m.actions.front().contextRequest.properties = &p;
+         },
+         "Illegal topology direction"},
         {"missing action record",
          [](Message& m) { m.m.transactions[0].request.actions[0] = nullptr; }, "Missing record"},
     };

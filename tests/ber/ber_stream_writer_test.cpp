@@ -539,13 +539,17 @@ TEST(BerLocalRemoteWriter, Failures) {
         EXPECT_TRUE(reports(writeMedia(mcVariantCompact, r.media), "Illegal port number"));
     }
     {
-        // the SDP line writer's own report
+        // the SDP line writers' failures come in the encoder's report form too
         Records r;
         addInSession(r.addSdp(mcStreamLocal)).connection.networkType = 9;
         const Written w = writeMedia(mcVariantDefault, r.media);
-        EXPECT_EQ(0, w.result);
-        EXPECT_EQ(mcSynthErrorIllegal, w.errorCode);
-        EXPECT_NE(std::string::npos, w.error.find("Illegal network type")) << w.error;
+        EXPECT_TRUE(reports(w, "Illegal network type")) << w.error;
+    }
+    {
+        Records r;
+        addInSession(r.addSdp(mcStreamLocal)).media.mediaType = mcSdpMediaNone;
+        const Written w = writeMedia(mcVariantTwo, r.media);
+        EXPECT_TRUE(reports(w, "Illegal media type")) << w.error;
     }
 }
 
