@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "codec/scanner.h"
 
@@ -233,4 +234,36 @@ struct mcTBerContent {
     }
     ctx->end = c->outerEnd;
     return 1;
+}
+
+// Integer content min..max into a field of type T (min and max within T).
+template <typename T>
+inline int mcBerGetIntegerInto(mcTParseContext* ctx, int32_t length, T* field, int32_t min, int32_t max) {
+    int32_t value;
+    if (!mcBerGetInteger(ctx, length, &value, min, max)) return 0;
+    *field = static_cast<T>(value);
+    return 1;
+}
+
+// Integer content as a 32-bit pattern: up to four octets sign-extended (FF FF
+// FF FF is 0xFFFFFFFF), five with a leading 00; for fields that hold the
+// bits a writer sent, signed or unsigned.
+inline int mcBerGetBits32(mcTParseContext* ctx, int32_t length, uint32_t* bits) {
+    if (length == 5) return mcBerGetUnsigned(ctx, length, bits);
+    int32_t value;
+    if (!mcBerGetInteger(ctx, length, &value, std::numeric_limits<int32_t>::min(),
+                         std::numeric_limits<int32_t>::max()))
+        return 0;
+    *bits = static_cast<uint32_t>(value);
+    return 1;
+}
+
+// Passes over the rest of a content's components, then closes it.
+inline int mcBerSkipRest(mcTParseContext* ctx, mcTBerContent* c) {
+    mcTBerHeader h;
+    for (;;) {
+        if (!mcBerNext(ctx, c, &h)) return 0;
+        if (c->ended) return mcBerClose(ctx, c);
+        if (!mcBerSkip(ctx, h.length)) return 0;
+    }
 }

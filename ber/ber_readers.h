@@ -132,3 +132,17 @@ int mcBerReadObservedEventsDescriptor(mcTParseContext* ctx, int32_t length,
 
 // TimeNotation: the date and time digits as numbers.
 int mcBerReadTimeNotation(mcTParseContext* ctx, int32_t length, uint32_t* date, uint32_t* time);
+
+// ---- shared by the command, descriptor, event and signal readers ----------
+
+// EventParameter or SigParameter (the content of a universal SEQUENCE): the
+// name looked up among the parameters of the owner event (kind 0) or signal
+// (kind 2), the value and its relation.
+int mcBerReadParameter(mcTParseContext* ctx, int32_t length, uint16_t ownerPackage, uint16_t ownerItem,
+                       int32_t kind, uint16_t* parmId, mcTparmValue* value);
+
+// Relation of a value (extraInfo, the content of its element).
+int mcBerReadRelation(mcTParseContext* ctx, int32_t length, mcTparmValue* value);
+
+// Clears value for a value of valueType: relation equal, no integers, empty text.
+void mcBerClearValue(mcTparmValue* value, uint32_t valueType);

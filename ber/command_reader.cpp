@@ -3,7 +3,6 @@
 
 #include <iterator>
 
-#include "ber/ber_read_extra.h"
 #include "ber/ber_readers.h"
 #include "codec/records.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ber/ber_write_extra.h"
+#include "ber/ber_write.h"
 #include "ber/ber_writers.h"
 
 namespace {

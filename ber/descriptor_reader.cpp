@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "ber/ber_read_extra.h"
 #include "ber/ber_readers.h"
 #include "codec/records.h"
 #include "codec/variant.h"

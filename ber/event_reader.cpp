@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ber/ber_read_extra.h"
 #include "ber/ber_readers.h"
 #include "codec/records.h"
 #include "config/char_class.h"

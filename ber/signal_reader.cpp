@@ -1,7 +1,6 @@
 // Binary readers of signals descriptors: signal requests, sequential signal
 // lists, signals with their parameters and notify completion.
 
-#include "ber/ber_read_extra.h"
 #include "ber/ber_readers.h"
 #include "codec/records.h"
 #include "config/dictionary.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "ber/ber_write_extra.h"
+#include "ber/ber_write.h"
 #include "ber/ber_writers.h"
 #include "codec/scanner.h"
 #include "config/dictionary.h"
