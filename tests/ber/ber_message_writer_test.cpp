@@ -548,3 +548,18 @@ TEST(BerMessageWriter, CommandsAndCommandRepliesInTheirActions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BerMessageWriter, FailuresWithoutAnErrorTextBuffer) {
+    static bertest::Buffer buffer;
+    Message message;
+    message.m.mId.addressKind = 9;
+    EXPECT_EQ(mcASN1Encoder(&message.m, buffer.out(), 0, nullptr, bertest::binaryConfig()), -1);
+    Message big;
+    fillToSize(big, 6005);
+    EXPECT_EQ(mcASN1Encoder(&big.m, buffer.out(), 0, nullptr, bertest::binaryConfig()), -1);
+    EXPECT_TRUE(buffer.guardIntact());
+}
+
+}  // namespace
