@@ -43,13 +43,14 @@ TEST_F(TerminationIdTextTest, NamesToRecordsAndBack) {
     };
     const Case cases[] = {
         {"audio/audpool3/17", 0x70000011, "03000000", nullptr},
-        {"audio/*", 0x7FFFFFFF, "FF000000", "audio/audpool*/*"},
+        // A "*" or "$" that stands for more than one whole field.
+        {"audio/*", 0xFF0F0F0F, "00000000", "UNDEFINED"},
         {"audio/audpool2/$", 0x7FFFFFFE, "02000000", nullptr},
         {"audio/audpool*/*", 0x7FFFFFFF, "FF000000", nullptr},
         {"tlt/tltpool0/t1004321/9", 0x80000009, "34333231", nullptr},
         {"AUDIO/AudPool1/5", 0x70000005, "01000000", "audio/audpool1/5"},
         {"conf/audpool0/255", 0x500000FF, "00000000", nullptr},
-        {"BCT/$", 0x6FFFFFFE, "FE000000", "BCT/audpool$/$"},
+        {"BCT/$", 0xFF0F0F0F, "00000000", "UNDEFINED"},
         {"gw/span2ds7", 0x20000007, "02000000", nullptr},  // template 0, two fields
         {"gw/span*ds*", 0x2FFFFFFF, "FF000000", nullptr},
         {"gw/span$ds4", 0x20000004, "FE000000", nullptr},
@@ -97,8 +98,9 @@ TEST(TerminationIdSharedStartTest, NameEndingWithTemplateMatches) {
     }
 }
 
-// At most four '?' characters are kept, and a template that fills its whole
-// slot (no NUL) ends where the slot does.
+// The record keeps four '?' characters: a name that needs a fifth is
+// untranslatable. A template that fills its whole slot (no NUL) ends where
+// the slot does.
 TEST(TerminationIdTemplateLimitsTest, MarksAndFullSizeTemplate) {
     ksTParseUtilData config{};
     ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "f*", "B*", "C*", "x\?\?\?\?\?/*", "BCT/audpool*/*",
@@ -113,8 +115,8 @@ TEST(TerminationIdTemplateLimitsTest, MarksAndFullSizeTemplate) {
         const char* wildcard;
     };
     const Case cases[] = {
-        {"xabcde/9", 0x50000009, "61626364"},
-        {"XAB?D/*", 0x5FFFFFFF, "41423F44"},
+        {"xabcde/9", 0xFF0F0F0F, "00000000"},
+        {"XAB?D/*", 0xFF0F0F0F, "00000000"},
         {"f5" + pages, 0x80000005, "00000000"},  // the field was read while "f*" was alive
         {"f5" + pages + "p", 0xFF0F0F0F, "00000000"},
         {"f5", 0x20000005, "00000000"},

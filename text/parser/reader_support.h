@@ -91,6 +91,19 @@ char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value) {
     return p;
 }
 
+// Digits at p (at least one, which the caller has seen), with any "." among
+// them stepped over and ignored when skipDots is set, as a 32-bit value in
+// *value. Returns the position after them, or null (nothing reported) when
+// the value needs more than 32 bits.
+inline char* mcRdUint32DigitsFrom(char* p, bool skipDots, uint32_t* value) {
+    constexpr uint64_t kMax = 0xFFFFFFFFu;
+    uint64_t v = 0;
+    for (; mcRdIs(*p, MC_CC_DIGIT) || (skipDots && *p == '.'); ++p)
+        if (*p != '.' && (v = v * 10u + static_cast<uint64_t>(*p - '0')) > kMax) v = kMax + 1;
+    *value = static_cast<uint32_t>(v);
+    return v > kMax ? nullptr : p;
+}
+
 // ---- position-passing steps of lists and keywords ---------------------------
 
 // The position after the keyword of table that the text at p continues with
