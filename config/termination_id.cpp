@@ -156,13 +156,17 @@ void finish(mcTterminationId* termId, const NameMatch& m, uint32_t marks, uint32
 
 // The round in which the name ends, where no template can take a character:
 // the first alive template that ends there too (at r, or past its full size)
-// and whose last field was the last read completes the name, when the record
-// gives the name back; nothing else does.
+// with its last field, which was the last read, completes the name when the
+// record gives the name back; nothing else does. (Template characters after
+// the last field are not written back, so a name that has them is not the
+// template's.)
 void finishAtEnd(mcTterminationId* termId, const NameMatch& m, const uint32_t* marks,
                  const ksTParseUtilData* config, unsigned alive, int r) {
     for (; alive != 0; alive &= alive - 1) {
         const int t = std::countr_zero(alive);
-        if ((r == ksTemplateSize || config->text.templates[t][r] == '\0') && m.endsWith(config, t) &&
+        const char* const tmpl = config->text.templates[t];
+        // A field was read (endsWith), so r is at least 1.
+        if (m.endsWith(config, t) && (r == ksTemplateSize || tmpl[r] == '\0') && tmpl[r - 1] == '*' &&
             marksAgree(marks[t], m.levelValues, m.level)) {
             finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
             return;
