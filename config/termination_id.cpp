@@ -89,15 +89,15 @@ uint32_t readNumber(const char*& p) {
     for (uint32_t d; (d = static_cast<unsigned char>(*p) - uint32_t{'0'}) <= 9; ++p)
         value = value * 10u + d;
     const auto digits = p - start;
-    if (digits > 9 || (digits > 1 && *start == '0') || value >= mcTermIdChooseUntagged)
-        return kFieldUnfit;
-    return value;
+    if (digits > 1 && (*start == '0' || digits > 9)) return kFieldUnfit;
+    return value < mcTermIdChooseUntagged ? value : kFieldUnfit;
 }
 
-// Whether v, read for a field before the last, fits its byte of wildcard:
-// below the bytes kept for "$" and "*", or one of those read as "$" or "*".
+// Whether field value v (below 0x0FFFFFFE, or the all or choose value read
+// for "*" or "$") fits its byte of wildcard as a field before the last: below
+// the bytes kept for "$" and "*", or read as one of them.
 bool fitsLevel(uint32_t v) {
-    return v < mcTermWildChoose || v == mcTermIdAllUntagged || v == mcTermIdChooseUntagged;
+    return v < mcTermWildChoose || v >= mcTermIdChooseUntagged;
 }
 
 // Progress of the single pass over a name against all seven templates. Every
@@ -107,7 +107,7 @@ struct NameMatch {
     int selected;  // -1 until one template is left
     int level;  // fields read so far
     uint32_t levelValues;  // values of fields 0 to 3, a byte each
-    uint32_t lastRead;  // value of the field read last (all/choose for "*"/"$", kFieldUnfit)
+    uint32_t lastRead;  // value of the field read last (all/choose for "*"/"$")
 
     // Whether the field read before value fits its byte as a field before the
     // last, which it is now; no template can complete a name after one that
@@ -121,9 +121,9 @@ struct NameMatch {
     }
     // A name that ends where template t ends completes it when the template's
     // last field was the last read (as an upper level while several templates
-    // were alive) and every field fits the record.
+    // were alive).
     bool endsWith(const ksTParseUtilData* config, int t) const {
-        return level > 0 && level == config->starCount[t] && lastRead != kFieldUnfit;
+        return level > 0 && level == config->starCount[t];
     }
     // Fields the name has: the selected template's, 5 before the selection.
     int fields(const ksTParseUtilData* config) const {
@@ -187,15 +187,15 @@ bool noFieldAfter(const ksTParseUtilData* config, const char* column, unsigned t
     return true;
 }
 
-// Whether value, read by template t at its '*' at column as field level + 1
-// of the name, completes the name: the name ends with it (next is the
-// character after it), it is the template's last field, and the record gives
-// every field and '?' character back as written.
+// Whether the field just read by template t at its '*' at column, field
+// level + 1 of the name, completes the name: the name ends with it (next is
+// the character after it), it is the template's last field, and the record
+// gives every field before it and every '?' character back as written.
 bool completesAtField(const ksTParseUtilData* config, const NameMatch& m, uint32_t marks,
-                      const char* column, unsigned t, uint32_t value, char next) {
-    return next == '\0' && value != kFieldUnfit && (m.level == 0 || fitsLevel(m.lastRead)) &&
-           config->starCount[t] == m.level + 1 &&
-           noFieldAfter(config, column, t) && marksAgree(marks, m.levelValues, m.level + 1);
+                      const char* column, unsigned t, char next) {
+    return next == '\0' && (m.level == 0 || fitsLevel(m.lastRead)) &&
+           config->starCount[t] == m.level + 1 && noFieldAfter(config, column, t) &&
+           marksAgree(marks, m.levelValues, m.level + 1);
 }
 
 // Whether a template stays at its character tc for a plain name character c
@@ -250,7 +250,9 @@ unsigned matchRound(mcTterminationId* termId, NameMatch& m, uint32_t* marks,
             if (fieldRead) continue;
             uint32_t value;
             if (isDigit(c)) {
-                value = readNumber(p);
+                // The field is every alive template's that can still complete
+                // the name: none can when the record cannot give it back.
+                if ((value = readNumber(p)) == kFieldUnfit) return 0;
             } else if (c == '*' || c == '$') {
                 value = wholeValue(c == '*' ? mcTermWildAll : mcTermWildChoose);
                 ++p;
@@ -261,7 +263,7 @@ unsigned matchRound(mcTterminationId* termId, NameMatch& m, uint32_t* marks,
             if (m.level + 1 == n) {
                 // Only t can still complete the name: it is t's, or
                 // untranslatable.
-                if (completesAtField(config, m, marks[t], column, t, value, *p))
+                if (completesAtField(config, m, marks[t], column, t, *p))
                     finish(termId, m, marks[t], kTemplateTags[t], n, value);
                 return 0;
             }

@@ -16,7 +16,7 @@ TEST_F(ActionReader, ContextIdentifiers) {
     };
     const Case cases[] = {{"$", mcContextChoose}, {"*", mcContextAll}, {"-", mcContextNull}, {"4000000123", 4000000123u},
                           {"1", 1},           {"268435453", 268435453u}, {"268435456", 268435456u},
-                          {"4294967295", 4294967295u}};
+                          {"4294967295", 4294967295u}, {"00000000001", 1}};
     for (const Case& c : cases) {
         ASSERT_EQ(parse(request("", c.context)), 1) << c.context << error_;
         EXPECT_EQ(action().contextId, c.id) << c.context;
