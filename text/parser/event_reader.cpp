@@ -32,24 +32,6 @@ int delimitedKeyword(const char* p, mcTKeyword longForm, mcTKeyword shortForm, b
     return 0;
 }
 
-// Request identifier of an events or observed events descriptor: "*", or a
-// decimal number ("." among its digits ignored) of 32 bits other than the one
-// the record holds for "*", which is refused at its first digit as a number
-// beyond 32 bits is.
-char* readRequestId(mcTParseContext* ctx, char* p, uint32_t* requestId) {
-    if (*p == '*') {
-        *requestId = mcRequestIdAll;
-        return p + 1;
-    }
-    if (!isDigit(*p)) return mcFailAt(ctx, p, "Non-digit value");
-    char* const digits = p;
-    uint32_t id;
-    if (!(p = mcRdUint32DigitsFrom(p, true, &id)) || id == mcRequestIdAll)
-        return mcFailAt(ctx, digits, "RequestID out of range");
-    *requestId = id;
-    return p;
-}
-
 // Position after the long form or else the short form of a keyword at p;
 // reports "Unknown token" when the text continues with neither.
 char* stepKeyword(mcTParseContext* ctx, char* p, mcTKeyword longForm, mcTKeyword shortForm) {
@@ -244,6 +226,24 @@ char* readRequestedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event
                                [ctx, event, level](char* q, mcTeventParameter* parm) {
                                    return readEventParameter(ctx, q, event, parm, level);
                                });
+}
+
+// Request identifier of an events or observed events descriptor: "*", or a
+// decimal number ("." among its digits ignored) of 32 bits other than the one
+// the record holds for "*", which is refused at its first digit as a number
+// beyond 32 bits is.
+char* readRequestId(mcTParseContext* ctx, char* p, uint32_t* requestId) {
+    if (*p == '*') {
+        *requestId = mcRequestIdAll;
+        return p + 1;
+    }
+    if (!isDigit(*p)) return mcFailAt(ctx, p, "Non-digit value");
+    char* const digits = p;
+    uint32_t id;
+    if (!(p = mcRdUint32DigitsFrom(p, true, &id)) || id == mcRequestIdAll)
+        return mcFailAt(ctx, digits, "RequestID out of range");
+    *requestId = id;
+    return p;
 }
 
 }  // namespace
