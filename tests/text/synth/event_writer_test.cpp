@@ -137,7 +137,7 @@ TEST(EventWriterEvents, RequestIdentifiersOfEventsAndObservedEvents) {
         {0x80000000, "E=2147483648 {\ndd/ce}", "OE=2147483648{\ndd/ce}"},
         {0xFFFFFFFF, "E=4294967295 {\ndd/ce}", "OE=4294967295{\ndd/ce}"},
     };
-    auto ce = event(kDd, kCe);
+    auto ce = event(4, 4);  // dd/ce
     for (const auto& c : cases) {
         auto d = events<mcMaxEvents>(c.id, {&ce});
         expectWritten(run([&](mcTSynthContext* ctx) { return mcWriteEventsDescriptor(ctx, &d); }), c.events);
