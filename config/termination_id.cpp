@@ -66,19 +66,38 @@ void storeBytes(uint8_t* out, uint32_t w) {
 }
 
 // Adds character c to the '?' characters a template has taken (w, a byte each
-// from the lowest, at most 4; a taken character is never NUL).
-void takeMark(uint32_t& w, char c) {
-    if (w < (uint32_t{1} << 24))
-        w |= uint32_t{static_cast<uint8_t>(c)} << ((std::bit_width(w) + 7) & ~7);
+// from the lowest; a taken character is never NUL). False when w holds four
+// already: the record keeps no more, so the template cannot give the name
+// back.
+bool takeMark(uint32_t& w, char c) {
+    if (w >= (uint32_t{1} << 24)) return false;
+    w |= uint32_t{static_cast<uint8_t>(c)} << ((std::bit_width(w) + 7) & ~7);
+    return true;
 }
 
-// Reads the decimal digits at p (at least one) as one value (modulo 2^32) and
-// moves p past them.
-uint32_t readDecimal(const char*& p) {
+// Value of a field that the record cannot give back as it was written.
+constexpr uint32_t kFieldUnfit = 0xFFFFFFFF;
+
+// Reads the decimal digits at p (at least one) and moves p past them. Returns
+// the value, or kFieldUnfit when the digits are not how the record's value is
+// written back: a leading zero, or a value of 0x0FFFFFFE or more (the values
+// kept for "$" and "*", and those beyond 28 bits). Nine digits cannot wrap;
+// a tenth makes the value too large in any case.
+uint32_t readNumber(const char*& p) {
+    const char* const start = p;
     uint32_t value = 0;
     for (uint32_t d; (d = static_cast<unsigned char>(*p) - uint32_t{'0'}) <= 9; ++p)
         value = value * 10u + d;
-    return value;
+    const auto digits = p - start;
+    if (digits > 1 && (*start == '0' || digits > 9)) return kFieldUnfit;
+    return value < mcTermIdChooseUntagged ? value : kFieldUnfit;
+}
+
+// Whether field value v (below 0x0FFFFFFE, or the all or choose value read
+// for "*" or "$") fits its byte of wildcard as a field before the last: below
+// the bytes kept for "$" and "*", or read as one of them.
+bool fitsLevel(uint32_t v) {
+    return v < mcTermWildChoose || v >= mcTermIdChooseUntagged;
 }
 
 // Progress of the single pass over a name against all seven templates. Every
@@ -88,12 +107,17 @@ struct NameMatch {
     int selected;  // -1 until one template is left
     int level;  // fields read so far
     uint32_t levelValues;  // values of fields 0 to 3, a byte each
-    uint32_t lastRead;  // full value of the field read last (all/choose for "*"/"$")
+    uint32_t lastRead;  // value of the field read last (all/choose for "*"/"$")
 
-    void addLevel(uint32_t value) {
+    // Whether the field read before value fits its byte as a field before the
+    // last, which it is now; no template can complete a name after one that
+    // does not.
+    bool addLevel(uint32_t value) {
+        if (level > 0 && !fitsLevel(lastRead)) return false;
         if (level < 4) levelValues |= (value & 0xFF) << (8 * level);
         ++level;
         lastRead = value;
+        return true;
     }
     // A name that ends where template t ends completes it when the template's
     // last field was the last read (as an upper level while several templates
@@ -111,6 +135,16 @@ struct NameMatch {
     }
 };
 
+// Whether the '?' characters marks of a template and the level values of the
+// fields before the last of n agree in the bytes of wildcard they share (a
+// template with '?' positions and several fields), so that the record gives
+// both back.
+bool marksAgree(uint32_t marks, uint32_t levelValues, int n) {
+    if (n <= 1 || marks == 0) return true;
+    const uint32_t taken = lowBytes((static_cast<int>(std::bit_width(marks)) + 7) / 8);
+    return ((marks ^ levelValues) & taken & lowBytes(n - 1)) == 0;
+}
+
 // Ends the translation with the last-field value, the '?' characters marks of
 // the template and the level values of the fields before the last of n.
 void finish(mcTterminationId* termId, const NameMatch& m, uint32_t marks, uint32_t tag, int n,
@@ -120,22 +154,20 @@ void finish(mcTterminationId* termId, const NameMatch& m, uint32_t marks, uint32
     storeBytes(termId->wildcard, (m.levelValues & levels) | (marks & ~levels));
 }
 
-// finish with the selected template's tag and field count (no tag and 5
-// before the selection).
-void finishSelected(mcTterminationId* termId, const NameMatch& m, uint32_t marks, int n,
-                    uint32_t lastValue) {
-    finish(termId, m, marks, m.selected >= 0 ? kTemplateTags[m.selected] : kTagNone, n, lastValue);
-}
-
 // The round in which the name ends, where no template can take a character:
 // the first alive template that ends there too (at r, or past its full size)
-// and whose last field was the last read completes the name; nothing else
-// does.
+// with its last field, which was the last read, completes the name when the
+// record gives the name back; nothing else does. (Template characters after
+// the last field are not written back, so a name that has them is not the
+// template's.)
 void finishAtEnd(mcTterminationId* termId, const NameMatch& m, const uint32_t* marks,
                  const ksTParseUtilData* config, unsigned alive, int r) {
     for (; alive != 0; alive &= alive - 1) {
         const int t = std::countr_zero(alive);
-        if ((r == ksTemplateSize || config->text.templates[t][r] == '\0') && m.endsWith(config, t)) {
+        const char* const tmpl = config->text.templates[t];
+        // A field was read (endsWith), so r is at least 1.
+        if (m.endsWith(config, t) && (r == ksTemplateSize || tmpl[r] == '\0') && tmpl[r - 1] == '*' &&
+            marksAgree(marks[t], m.levelValues, m.level)) {
             finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
             return;
         }
@@ -147,14 +179,31 @@ constexpr unsigned kAllTemplates = (1u << ksTemplateCount) - 1;
 // Template characters at one position, a template's ksTemplateSize apart.
 char templateChar(const char* column, unsigned t) { return column[t * ksTemplateSize]; }
 
+// Whether template t has no '*' after its character at column.
+bool noFieldAfter(const ksTParseUtilData* config, const char* column, unsigned t) {
+    const char* const end = config->text.templates[t] + ksTemplateSize;
+    for (const char* q = column + t * ksTemplateSize + 1; q < end && *q != '\0'; ++q)
+        if (*q == '*') return false;
+    return true;
+}
+
+// Whether the field just read by template t at its '*' at column, field
+// level + 1 of the name, completes the name: the name ends with it (next is
+// the character after it), it is the template's last field, and the record
+// gives every field before it and every '?' character back as written.
+bool completesAtField(const ksTParseUtilData* config, const NameMatch& m, uint32_t marks,
+                      const char* column, unsigned t, char next) {
+    return next == '\0' && (m.level == 0 || fitsLevel(m.lastRead)) &&
+           config->starCount[t] == m.level + 1 && noFieldAfter(config, column, t) &&
+           marksAgree(marks, m.levelValues, m.level + 1);
+}
+
 // Whether a template stays at its character tc for a plain name character c
 // (folded: its fold): a character folding to the same stays, a '?' takes c
-// into the template's marks.
+// into the template's marks while they have room.
 bool takesPlain(uint32_t& marks, char tc, char c, char folded) {
     if (mcFold(tc) == folded) return true;
-    if (tc != '?') return false;
-    takeMark(marks, c);
-    return true;
+    return tc == '?' && takeMark(marks, c);
 }
 
 // One round for a plain name character c at column: returns the templates of
@@ -179,11 +228,12 @@ unsigned matchPlainAll(uint32_t* marks, const char* column, char c) {
 
 // One round for any other name character (not the name's end): a '*' reads
 // a field (the first alive template at one does, and moves the name position
-// p; later templates in the round compare against the moved position), a name
-// ending in "*" or "$" completes it, a '?' takes a character, any other
-// template character has to fold to the name's. Returns the templates that
-// stay, or 0 when the translation is done (termId written) or no template is
-// left.
+// p; later templates in the round compare against the moved position), the
+// last field of the name completes it, a '?' takes a character, any other
+// template character has to fold to the name's. A "*" or "$" in the name
+// stands for a whole field only: at any other template character it is a
+// character the template does not have. Returns the templates that stay, or
+// 0 when the translation is done (termId written) or no template is left.
 unsigned matchRound(mcTterminationId* termId, NameMatch& m, uint32_t* marks,
                     const ksTParseUtilData* config, const char* column, unsigned alive,
                     const char*& p) {
@@ -196,39 +246,31 @@ unsigned matchRound(mcTterminationId* termId, NameMatch& m, uint32_t* marks,
         const unsigned bit = round & (0u - round);
         const char tc = templateChar(column, t);
         const char c = *p;
-        if (tc == '\0') {
-            if (c == '\0' && m.endsWith(config, static_cast<int>(t))) {
-                finish(termId, m, marks[t], kTemplateTags[t], m.level, m.lastRead);
-                return 0;
-            }
-            alive ^= bit;
-        } else if (tc == '*') {
+        if (tc == '*') {
             if (fieldRead) continue;
-            if (!isDigit(c) && c != '*' && c != '$') {
+            uint32_t value;
+            if (isDigit(c)) {
+                // The field is every alive template's that can still complete
+                // the name: none can when the record cannot give it back.
+                if ((value = readNumber(p)) == kFieldUnfit) return 0;
+            } else if (c == '*' || c == '$') {
+                value = wholeValue(c == '*' ? mcTermWildAll : mcTermWildChoose);
+                ++p;
+            } else {
                 alive ^= bit;
                 continue;
             }
-            uint32_t value;
-            if (isDigit(c)) {
-                value = readDecimal(p);
-            } else {
-                value = wholeValue(c == '*' ? mcTermWildAll : mcTermWildChoose);
-                ++p;
-            }
             if (m.level + 1 == n) {
-                finishSelected(termId, m, marks[t], n, value);
+                // Only t can still complete the name: it is t's, or
+                // untranslatable.
+                if (completesAtField(config, m, marks[t], column, t, *p))
+                    finish(termId, m, marks[t], kTemplateTags[t], n, value);
                 return 0;
             }
-            m.addLevel(value);
+            if (!m.addLevel(value)) return 0;
             fieldRead = true;
-        } else if ((c == '*' || c == '$') && p[1] == '\0' && m.level < n) {
-            const uint8_t mode = c == '*' ? mcTermWildAll : mcTermWildChoose;
-            const uint32_t filled = lowBytes(n - 1) & ~lowBytes(m.level);
-            m.levelValues |= filled & (uint32_t{mode} * 0x01010101u);
-            finishSelected(termId, m, marks[t], n, wholeValue(mode));
-            return 0;
         } else if (tc == '?' && c != '\0') {
-            takeMark(marks[t], c);
+            if (!takeMark(marks[t], c)) alive ^= bit;
         } else if (tc == '?' || c == '\0' || mcFold(tc) != mcFold(c)) {
             alive ^= bit;
         }

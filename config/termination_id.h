@@ -47,8 +47,10 @@ inline uint32_t mcTermIdTag(uint32_t id) { return id >> mcTermIdTagShift; }
 // unlisted tag, 8 ROOT, 9 untagged.
 int mcTermIdKindIndex(uint32_t id);
 
-// Text name (NUL-terminated) to record; a name matching no template gives tag
-// 0xF over 0x0F0F0F0F. Returns 1.
+// Text name (NUL-terminated) to record. A name matches a template only when
+// mcTermIdRecordToText gives it back (letter case aside where the template's
+// letters fold); a name matching no template gives tag 0xF over 0x0F0F0F0F.
+// Returns 1.
 int mcTermIdTextToRecord(const char* name, mcTterminationId* termId,
                          const ksTParseUtilData* config);
 

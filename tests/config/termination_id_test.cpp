@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "codec/scanner.h"
 
@@ -43,13 +45,14 @@ TEST_F(TerminationIdTextTest, NamesToRecordsAndBack) {
     };
     const Case cases[] = {
         {"audio/audpool3/17", 0x70000011, "03000000", nullptr},
-        {"audio/*", 0x7FFFFFFF, "FF000000", "audio/audpool*/*"},
+        // A "*" or "$" that stands for more than one whole field.
+        {"audio/*", 0xFF0F0F0F, "00000000", "UNDEFINED"},
         {"audio/audpool2/$", 0x7FFFFFFE, "02000000", nullptr},
         {"audio/audpool*/*", 0x7FFFFFFF, "FF000000", nullptr},
         {"tlt/tltpool0/t1004321/9", 0x80000009, "34333231", nullptr},
         {"AUDIO/AudPool1/5", 0x70000005, "01000000", "audio/audpool1/5"},
         {"conf/audpool0/255", 0x500000FF, "00000000", nullptr},
-        {"BCT/$", 0x6FFFFFFE, "FE000000", "BCT/audpool$/$"},
+        {"BCT/$", 0xFF0F0F0F, "00000000", "UNDEFINED"},
         {"gw/span2ds7", 0x20000007, "02000000", nullptr},  // template 0, two fields
         {"gw/span*ds*", 0x2FFFFFFF, "FF000000", nullptr},
         {"gw/span$ds4", 0x20000004, "FE000000", nullptr},
@@ -97,8 +100,9 @@ TEST(TerminationIdSharedStartTest, NameEndingWithTemplateMatches) {
     }
 }
 
-// At most four '?' characters are kept, and a template that fills its whole
-// slot (no NUL) ends where the slot does.
+// The record keeps four '?' characters: a name that needs a fifth is
+// untranslatable. A template that fills its whole slot (no NUL) ends where
+// the slot does.
 TEST(TerminationIdTemplateLimitsTest, MarksAndFullSizeTemplate) {
     ksTParseUtilData config{};
     ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "f*", "B*", "C*", "x\?\?\?\?\?/*", "BCT/audpool*/*",
@@ -107,16 +111,26 @@ TEST(TerminationIdTemplateLimitsTest, MarksAndFullSizeTemplate) {
     const std::string full = "f*" + pages;  // 64 characters
     std::memcpy(config.text.templates[6], full.data(), ksTemplateSize);
     config.starCount[6] = 1;
+    // A full slot that ends with its field, beside the same text without it.
+    const std::string fullField = "f" + pages + "*";
+    std::memcpy(config.text.templates[5], fullField.data(), ksTemplateSize);
+    config.starCount[5] = 1;
+    const std::string noField = "f" + pages;
+    std::memcpy(config.text.templates[4], noField.c_str(), noField.size() + 1);
+    config.starCount[4] = 0;
     struct Case {
         std::string name;
         uint32_t id;
         const char* wildcard;
     };
     const Case cases[] = {
-        {"xabcde/9", 0x50000009, "61626364"},
-        {"XAB?D/*", 0x5FFFFFFF, "41423F44"},
-        {"f5" + pages, 0x80000005, "00000000"},  // the field was read while "f*" was alive
+        {"xabcde/9", 0xFF0F0F0F, "00000000"},
+        {"XAB?D/*", 0xFF0F0F0F, "00000000"},
+        // Template characters after the last field are not written back.
+        {"f5" + pages, 0xFF0F0F0F, "00000000"},
         {"f5" + pages + "p", 0xFF0F0F0F, "00000000"},
+        {"f" + pages + "5", 0x70000005, "00000000"},  // the field was read while template 4 was alive
+        {"f" + pages + "5p", 0xFF0F0F0F, "00000000"},
         {"f5", 0x20000005, "00000000"},
     };
     for (const Case& c : cases) {
@@ -126,6 +140,257 @@ TEST(TerminationIdTemplateLimitsTest, MarksAndFullSizeTemplate) {
         EXPECT_EQ(c.id, id.id) << c.name;
         EXPECT_EQ(c.wildcard, bytes(id.wildcard)) << c.name;
     }
+}
+
+constexpr uint32_t kUntranslated = 0xFF0F0F0F;
+
+// The call flow's templates: names like A4444 through template 0, and the
+// four pool templates.
+ksTParseUtilData callFlowConfig() {
+    ksTParseUtilData config{};
+    EXPECT_EQ(0, mcParseUtilsInitABNFData(&config, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*",
+                                          "audio/audpool*/*", "tlt/tltpool0/t100\?\?\?\?/*"));
+    return config;
+}
+
+// A name matches a template only when the record gives it back exactly:
+// values that do not fit their field or equal the ones kept for "$" and "*",
+// leading zeros, characters after the last field, wildcards that are not a
+// whole field and a fifth '?' character make it untranslatable.
+TEST(TerminationIdExactTest, NamesTheRecordCannotGiveBack) {
+    const ksTParseUtilData config = callFlowConfig();
+    struct Case {
+        const char* name;
+        uint32_t id;
+        const char* wildcard;
+    };
+    const Case cases[] = {
+        {"A0", 0x20000000, "00000000"},
+        {"A268435453", 0x2FFFFFFD, "00000000"},  // the largest value of the last field
+        {"A268435454", kUntranslated, "00000000"},  // the value kept for "$"
+        {"A268435455", kUntranslated, "00000000"},  // the value kept for "*"
+        {"A268435456", kUntranslated, "00000000"},  // beyond 28 bits
+        {"A4294967296", kUntranslated, "00000000"},  // beyond 32 bits: 0 when wrapped
+        {"A4294967297", kUntranslated, "00000000"},
+        {"A99999999999999999999", kUntranslated, "00000000"},
+        {"A0001", kUntranslated, "00000000"},
+        {"A00", kUntranslated, "00000000"},
+        {"A*", 0x2FFFFFFF, "00000000"},
+        {"A$", 0x2FFFFFFE, "00000000"},
+        {"A1*", kUntranslated, "00000000"},
+        {"A1$", kUntranslated, "00000000"},
+        {"A*1", kUntranslated, "00000000"},
+        {"A**", kUntranslated, "00000000"},
+        {"A4444x", kUntranslated, "00000000"},
+        {"conf/audpool0/5", 0x50000005, "00000000"},
+        {"conf/audpool253/5", 0x50000005, "FD000000"},  // the largest value of a field before the last
+        {"conf/audpool254/5", kUntranslated, "00000000"},
+        {"conf/audpool255/5", kUntranslated, "00000000"},
+        {"conf/audpool256/5", kUntranslated, "00000000"},
+        {"conf/audpool300/5", kUntranslated, "00000000"},  // 44 modulo 256
+        {"conf/audpool4294967299/5", kUntranslated, "00000000"},  // 3 when wrapped
+        {"conf/audpool03/5", kUntranslated, "00000000"},
+        {"conf/audpool3/05", kUntranslated, "00000000"},
+        {"conf/audpool3/268435455", kUntranslated, "00000000"},
+        {"conf/audpool*/5", 0x50000005, "FF000000"},
+        {"conf/audpool$/*", 0x5FFFFFFF, "FE000000"},
+        {"conf/audpool3/5x", kUntranslated, "00000000"},
+        {"conf/audpool3/5/", kUntranslated, "00000000"},
+        {"conf/audpool3/*x", kUntranslated, "00000000"},
+        {"conf/audpool3/*5", kUntranslated, "00000000"},
+        {"conf/*", kUntranslated, "00000000"},
+        {"co*", kUntranslated, "00000000"},
+        {"conf/audpool*", kUntranslated, "00000000"},
+        {"conf/audpool3*", kUntranslated, "00000000"},
+        {"conf/audpool3*/5", kUntranslated, "00000000"},
+        {"conf/audpool*3/5", kUntranslated, "00000000"},
+        {"tlt/tltpool0/t100ab*d/1", 0x80000001, "61622A64"},  // a '?' takes "*" as a character
+        {"tlt/tltpool0/t100ab*", kUntranslated, "00000000"},
+        {"tlt/tltpool0/t100abcde/1", kUntranslated, "00000000"},
+    };
+    for (const Case& c : cases) {
+        mcTterminationId id;
+        std::memset(&id, 0x77, sizeof id);
+        ASSERT_EQ(1, mcTermIdTextToRecord(c.name, &id, &config)) << c.name;
+        EXPECT_EQ(c.id, id.id) << c.name;
+        EXPECT_EQ(c.wildcard, bytes(id.wildcard)) << c.name;
+        char out[mcTermIdTextSize];
+        ASSERT_EQ(1, mcTermIdRecordToText(out, sizeof out, &id, &config));
+        EXPECT_STREQ(c.id == kUntranslated ? "UNDEFINED" : c.name, out) << c.name;
+    }
+}
+
+// Templates with text after their last field, '?' positions sharing bytes
+// with fields, five fields, and a start two templates share.
+TEST(TerminationIdExactTest, UnusualTemplates) {
+    ksTParseUtilData config{};
+    ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "f*/*/*/*/*", "D*x", "b?*/*", "q*", "x*", "A*", "A*/x*"));
+    struct Case {
+        const char* name;
+        uint32_t id;
+        const char* wildcard;
+    };
+    const Case cases[] = {
+        {"f1/2/3/4/5", 0x20000005, "01020304"},
+        {"f1/2/3/*/$", 0x2FFFFFFE, "010203FF"},
+        {"f1/2/3/254/5", kUntranslated, "00000000"},
+        {"f1/2/3/4/5/6", kUntranslated, "00000000"},
+        {"f1/2/3/4", kUntranslated, "00000000"},
+        {"D5", 0x30000005, "00000000"},  // the text after the last field is not written
+        {"D5x", kUntranslated, "00000000"},
+        {"bx120/3", 0x10000003, "78000000"},  // 'x' is 120, the byte both share
+        {"bx5/3", kUntranslated, "00000000"},
+        {"A5/x6", 0x80000006, "05000000"},
+        {"A5/x", kUntranslated, "00000000"},
+        {"A5", 0x70000005, "00000000"},
+    };
+    for (const Case& c : cases) {
+        mcTterminationId id;
+        std::memset(&id, 0x77, sizeof id);
+        ASSERT_EQ(1, mcTermIdTextToRecord(c.name, &id, &config)) << c.name;
+        EXPECT_EQ(c.id, id.id) << c.name;
+        EXPECT_EQ(c.wildcard, bytes(id.wildcard)) << c.name;
+    }
+}
+
+// While several templates are alive, the first at a '*' reads the field for
+// all of them: a template that meets the field at another character still
+// completes no name it does not have, and template 0 completes its fifth
+// field with its own kind.
+TEST(TerminationIdExactTest, FieldsReadWhileTemplatesShareTheName) {
+    ksTParseUtilData config{};
+    ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "f*/*/*/*/*", "f/////////", "A*", "A//*/*", "x*", "x*", "x*"));
+    struct Case {
+        const char* name;
+        uint32_t id;
+        const char* wildcard;
+    };
+    const Case cases[] = {
+        {"f1/2/3/4/5", 0x20000005, "01020304"},
+        {"A5/7", kUntranslated, "00000000"},  // "A*" read 5 where "A//*/*" has a "/"
+        {"A//5/7", 0x50000007, "05000000"},
+    };
+    for (const Case& c : cases) {
+        mcTterminationId id;
+        std::memset(&id, 0x77, sizeof id);
+        ASSERT_EQ(1, mcTermIdTextToRecord(c.name, &id, &config)) << c.name;
+        EXPECT_EQ(c.id, id.id) << c.name;
+        EXPECT_EQ(c.wildcard, bytes(id.wildcard)) << c.name;
+    }
+    // The fifth field read by a template of one field, the four before it
+    // by template 0, which then meets a "/".
+    ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "f*/*/*/*/////", "f////////*", "x*", "x*", "x*", "x*", "x*"));
+    mcTterminationId id{};
+    ASSERT_EQ(1, mcTermIdTextToRecord("f1/2/3/4/5", &id, &config));
+    EXPECT_EQ(kUntranslated, id.id);
+}
+
+// Every name that translates is written back as it was read (letter case
+// aside where a template's letters fold); every other name gets the record
+// of a name no template fits. Names are built from the templates with field
+// texts, '?' characters, case changes, cuts and additions, and drawn at
+// random; names built from values the record holds must translate to their
+// template.
+class TerminationIdRoundTripTest : public ::testing::Test {
+protected:
+    static std::string folded(std::string s) {
+        for (char& c : s) c = mcFold(c);
+        return s;
+    }
+    // Checks one name; returns whether it translated.
+    static bool check(const ksTParseUtilData& config, const std::string& name) {
+        mcTterminationId id;
+        std::memset(&id, 0x77, sizeof id);
+        EXPECT_EQ(1, mcTermIdTextToRecord(name.c_str(), &id, &config)) << name;
+        if (id.id == kUntranslated) {
+            EXPECT_EQ("00000000", bytes(id.wildcard)) << name;
+            return false;
+        }
+        char out[mcTermIdTextSize];
+        EXPECT_EQ(1, mcTermIdRecordToText(out, sizeof out, &id, &config)) << name;
+        EXPECT_EQ(folded(name), folded(out)) << name << std::hex << " id " << id.id << " wildcard "
+                                             << bytes(id.wildcard);
+        return true;
+    }
+    // Names from template t: good ones only from values the record holds.
+    static void fromTemplate(const ksTParseUtilData& config, int t, std::mt19937& rng, bool good,
+                             std::string* name, bool* valid) {
+        static const char* const kLast[] = {"0", "7", "42", "268435453", "*", "$"};
+        static const char* const kUpper[] = {"0", "7", "42", "253", "*", "$"};
+        static const char* const kBad[] = {"254", "255", "256", "01", "00", "268435454", "268435455",
+                                           "268435456", "4294967296", "", "1*", "*1", "$$", "x"};
+        static const char kMarks[] = {'a', 'Z', '7', '*', '$', '?', '-', '/'};
+        const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const char* tmpl = config.text.templates[t];
+        const int n = config.starCount[t];
+        *valid = true;
+        name->clear();
+        int field = 0;
+        for (int i = 0; i < ksTemplateSize && tmpl[i] != '\0' && field < n; ++i) {
+            const char tc = tmpl[i];
+            if (tc == '*') {
+                const bool last = ++field == n;
+                if (good || pick(3) != 0) {
+                    *name += last ? kLast[pick(6)] : kUpper[pick(6)];
+                } else {
+                    *name += kBad[pick(static_cast<int>(std::size(kBad)))];
+                    *valid = false;
+                }
+            } else if (tc == '?') {
+                *name += kMarks[pick(static_cast<int>(std::size(kMarks)))];
+            } else if (good || pick(8) != 0) {
+                *name += pick(2) ? tc : static_cast<char>(std::tolower(static_cast<unsigned char>(tc)));
+            } else {
+                *name += "*$x"[pick(3)];
+                *valid = false;
+            }
+        }
+        if (!good && pick(3) == 0) {
+            name->resize(static_cast<size_t>(pick(static_cast<int>(name->size()) + 1)));
+            *name += "*$/5x"[pick(5)];
+            *valid = false;
+        }
+    }
+    static void run(const ksTParseUtilData& config, bool checkGood) {
+        std::mt19937 rng(7);
+        int translated = 0;
+        for (int t = 0; t < ksTemplateCount; ++t) {
+            for (int i = 0; i < 3000; ++i) {
+                std::string name;
+                bool valid = false;
+                fromTemplate(config, t, rng, i % 2 == 0, &name, &valid);
+                const bool ok = check(config, name);
+                translated += ok;
+                if (!checkGood || !valid) continue;
+                EXPECT_TRUE(ok) << name;
+                mcTterminationId id{};
+                mcTermIdTextToRecord(name.c_str(), &id, &config);
+                EXPECT_EQ(t, mcTermIdKindIndex(id.id)) << name;
+            }
+        }
+        EXPECT_GT(translated, 3000);
+        const char alphabet[] = "Aa*$?/0123456789xfbBDqtlconfudipsTC";
+        for (int i = 0; i < 50000; ++i) {
+            std::string name(rng() % 24, ' ');
+            for (char& c : name) c = alphabet[rng() % (sizeof alphabet - 1)];
+            check(config, name);
+        }
+    }
+};
+
+TEST_F(TerminationIdRoundTripTest, CallFlowTemplates) { run(callFlowConfig(), true); }
+
+TEST_F(TerminationIdRoundTripTest, PrefixedTemplates) {
+    ksTParseUtilData config{};
+    ASSERT_EQ(0, mcParseUtilsInitData(&config, 0, "ds", "e1", "rtp", 0, 0, 0, 0, "gw/", "span"));
+    run(config, true);
+}
+
+TEST_F(TerminationIdRoundTripTest, UnusualTemplates) {
+    ksTParseUtilData config{};
+    ASSERT_EQ(0, mcParseUtilsInitABNFData(&config, "f*/*/*/*/*", "D*x", "b?*/*", "q?\?\?\?\?/*", "x*?",
+                                          "A*", "A*/x*"));
+    run(config, false);
 }
 
 TEST_F(TerminationIdTextTest, RecordsWithoutTemplate) {

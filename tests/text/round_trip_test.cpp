@@ -116,6 +116,69 @@ TEST(TextRoundTrip, UntranslatedNamesAreWrittenUndefined) {
 
 namespace {
 
+// Every value a context or request identifier can hold is written so that it
+// reads back as itself: the values kept for "-", "$" and "*" as those
+// symbols, every other one as its number, which the reader does not take for
+// a symbol.
+TEST(TextRoundTrip, IdentifiersReadBackAsStored) {
+    using Field = uint32_t& (*)(mcTMegacoMessage&);
+    struct Case {
+        const char* name;
+        const char* body;  // after the header line
+        Field field;
+        const char* symbolOfAll;  // what the value kept for "*" is written as
+    };
+    const Case cases[] = {
+        {"action context", "T=1{C=1{MF=A4444}}",
+         [](mcTMegacoMessage& m) -> uint32_t& { return m.transactions[0].request.actions[0]->contextId; },
+         "C = *"},
+        {"action reply context", "P=1{C=1{MF=A4444}}",
+         [](mcTMegacoMessage& m) -> uint32_t& {
+             return m.transactions[0].reply.replies.actionReplies[0]->contextId;
+         },
+         "C=*"},
+        {"events", "T=1{C=1{MF=A4444{E=1{al/on}}}}",
+         [](mcTMegacoMessage& m) -> uint32_t& {
+             return m.transactions[0].request.actions[0]->commands[0]->amm.parameters[0]->events.requestId;
+         },
+         "E=*"},
+        {"observed events", "T=1{C=1{N=A4444{OE=1{al/on}}}}",
+         [](mcTMegacoMessage& m) -> uint32_t& {
+             return m.transactions[0].request.actions[0]->commands[0]->notify.observedEvents.requestId;
+         },
+         "OE=*"},
+    };
+    const uint32_t values[] = {0,          1,          0x0FFFFFFD, 0x0FFFFFFE, 0x0FFFFFFF, 0x10000000,
+                               0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+    ksTParseUtilData& config = callFlowConfig();
+    mcCPools::Init(100, 1);
+    static Parsed original, reread;
+    for (const Case& c : cases) {
+        for (const uint32_t value : values) {
+            parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\n") + c.body, config);
+            ASSERT_TRUE(original.ok) << c.name << ": " << original.error;
+            c.field(original.message) = value;
+            const std::string text = synth(original.message, config);
+            if (value == mcContextAll) {
+                EXPECT_NE(text.find(c.symbolOfAll), std::string::npos) << c.name << "\n" << text;
+            }
+            parseInto(reread, text, config);
+            EXPECT_TRUE(reread.ok) << c.name << " " << value << ": " << reread.error << "\n" << text;
+            if (reread.ok) {
+                EXPECT_EQ(c.field(reread.message), value) << c.name << "\n" << text;
+                EXPECT_EQ(synth(reread.message, config), text) << c.name;
+            }
+            mcCPools::FreeMessage(&reread.message);
+            mcCPools::FreeMessage(&original.message);
+        }
+    }
+    EXPECT_TRUE(mcPoolsAllFree());
+}
+
+}  // namespace
+
+namespace {
+
 // Values the reader accepts but stores in a form the writer cannot spell
 // readably: a number wider than its field wraps negative and is written with
 // its sign, an empty value is written as nothing after "=". The written text

@@ -34,9 +34,14 @@ char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
     case '*': *contextId = mcContextAll; ++p; break;
     case '-': *contextId = mcContextNull; ++p; break;
     default: {
+        // A number the record holds for "$", "*" or "-" would turn into that
+        // context, so it is refused as one beyond 32 bits is.
         if (!isDigit(*p)) return mcFailAt(ctx, p, "Context ID not found");
-        uint32_t id = 0;
-        for (; isDigit(*p); ++p) id = id * 10 + static_cast<uint32_t>(*p - '0');
+        char* const digits = p;
+        uint32_t id;
+        if (!(p = mcRdUint32DigitsFrom(p, false, &id)) || id == mcContextNull ||
+            id == mcContextChoose || id == mcContextAll)
+            return mcFailAt(ctx, digits, "ContextID out of range");
         *contextId = id;
     }
     }

@@ -221,6 +221,24 @@ char* readRequestedEvent(mcTParseContext* ctx, char* p, mcTrequestedEvent* event
                                });
 }
 
+// Request identifier of an events or observed events descriptor: "*", or a
+// decimal number ("." among its digits ignored) of 32 bits other than the one
+// the record holds for "*", which is refused at its first digit as a number
+// beyond 32 bits is.
+char* readRequestId(mcTParseContext* ctx, char* p, uint32_t* requestId) {
+    if (*p == '*') {
+        *requestId = mcRequestIdAll;
+        return p + 1;
+    }
+    if (!isDigit(*p)) return mcFailAt(ctx, p, "Non-digit value");
+    char* const digits = p;
+    uint32_t id;
+    if (!(p = mcRdUint32DigitsFrom(p, true, &id)) || id == mcRequestIdAll)
+        return mcFailAt(ctx, digits, "RequestID out of range");
+    *requestId = id;
+    return p;
+}
+
 }  // namespace
 
 char* mcReadEventsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* requestId,
@@ -235,14 +253,9 @@ char* mcReadEventsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* r
     }
     if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
     if (*p != '=') return p;
-    if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
-    if (*p == '*') {
-        *requestId = mcRequestIdAll;
-        ++p;
-    } else if (!(p = mcRdDecimalFrom(ctx, p, requestId))) {
+    if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) || !(p = readRequestId(ctx, p, requestId)) ||
+        !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
-    }
-    if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
     return readEventList(ctx, p, count, events, capacity, level, "To Many events",
                          "No more RequestedEvent buffers");
 }
@@ -305,7 +318,7 @@ char* mcReadObservedEventsDescriptorFrom(mcTParseContext* ctx, char* p,
     desc->count = 0;
     if (!keywordRead && !(p = mcRdKeywordFrom(ctx, p, mcKwObservedEvents, "Unknown token"))) return nullptr;
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) ||
-        !(p = mcRdDecimalFrom(ctx, p, &desc->requestId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+        !(p = readRequestId(ctx, p, &desc->requestId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (desc->count == mcMaxObservedEvents) return mcFailAt(ctx, q, "To Many observed events");

@@ -24,6 +24,30 @@ char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value) {
     return p;
 }
 
+// Whether the digits from p to end (with any "." among them ignored) make a
+// value of at most 32 bits; for runs long enough to wrap.
+[[gnu::cold, gnu::noinline]] inline bool mcRdDigitsFitUint32(const char* p, const char* end) {
+    uint64_t v = 0;
+    for (; p < end; ++p)
+        if (*p != '.' && (v = v * 10u + static_cast<uint64_t>(*p - '0')) > 0xFFFFFFFFu) return false;
+    return true;
+}
+
+// Digits at p (at least one, which the caller has seen), with any "." among
+// them stepped over and ignored when skipDots is set, as a 32-bit value in
+// *value. Returns the position after them, or null (nothing reported) when
+// the value needs more than 32 bits.
+inline char* mcRdUint32DigitsFrom(char* p, bool skipDots, uint32_t* value) {
+    char* const start = p;
+    uint32_t v = 0;
+    for (; mcRdIs(*p, MC_CC_DIGIT) || (skipDots && *p == '.'); ++p)
+        if (*p != '.') v = v * 10u + static_cast<uint32_t>(*p - '0');
+    // Nine characters cannot wrap the sum; longer runs are added up again.
+    if (p - start > 9 && !mcRdDigitsFitUint32(start, p)) return nullptr;
+    *value = v;
+    return p;
+}
+
 // ---- position-passing steps of lists and keywords ---------------------------
 
 // The position after the keyword of table that the text at p continues with

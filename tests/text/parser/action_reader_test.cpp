@@ -14,7 +14,9 @@ TEST_F(ActionReader, ContextIdentifiers) {
         const char* context;
         uint32_t id;
     };
-    const Case cases[] = {{"$", mcContextChoose}, {"*", mcContextAll}, {"-", mcContextNull}, {"4000000123", 4000000123u}};
+    const Case cases[] = {{"$", mcContextChoose}, {"*", mcContextAll}, {"-", mcContextNull}, {"4000000123", 4000000123u},
+                          {"1", 1},           {"268435453", 268435453u}, {"268435456", 268435456u},
+                          {"4294967295", 4294967295u}, {"00000000001", 1}};
     for (const Case& c : cases) {
         ASSERT_EQ(parse(request("", c.context)), 1) << c.context << error_;
         EXPECT_EQ(action().contextId, c.id) << c.context;
@@ -24,6 +26,14 @@ TEST_F(ActionReader, ContextIdentifiers) {
     ASSERT_EQ(parse(std::string(kHeader) + "T=1{Context = 7 { } }"), 1) << error_;
     EXPECT_EQ(action().contextId, 7u);
     expectFailure(std::string(kHeader) + "T=1{C=x{}}", parseReport(2, 7, "Context ID not found", 'x'));
+    // Numbers the record holds for "-", "$" and "*", and numbers beyond 32
+    // bits, would address another context: refused at their first digit.
+    const char* const refused[] = {"0",          "00",         "268435454",           "268435455",
+                                   "0268435455", "4294967296", "18446744073709551617"};
+    for (const char* context : refused) {
+        expectFailure(request("", context), parseReport(2, 7, "ContextID out of range", context[0]));
+        expectFailure(reply("", context), parseReport(2, 7, "ContextID out of range", context[0]));
+    }
     expectFailure(std::string(kHeader) + "T=1{C=1.5{}}", parseReport(2, 8, "unexpected input", '.'));
     expectFailure(std::string(kHeader) + "T=1{X=1{}}", parseReport(2, 5, "CtxToken not found", 'X'));
 }

@@ -272,7 +272,6 @@ TEST_F(EventReader, ObservedEventFailures) {
         {"OE=1{" + commaList("al/on", 11) + "}", "To Many observed events"},
         {"OE=1{al/on{" + commaList("ST=1", 6) + "}}", "Too many event parameters"},
         {"OE={al/on}", "Non-digit value"},
-        {"OE=*{al/on}", "Non-digit value"},
         {"OE=1{al/on{KA}}", "Unknown event parameter"},
         {"OX=1{al/on}", "Unknown token"},
         {"OE=1{al/on,al/of{nope=1}}", "Unknown event parameter"},
@@ -282,6 +281,47 @@ TEST_F(EventReader, ObservedEventFailures) {
         EXPECT_EQ(message(), f.message) << f.text;
     }
     EXPECT_EQ(observedEvents()->count, 1u);  // the failing event is not kept
+}
+
+// A request identifier is "*" or a 32-bit number other than the one the
+// record holds for "*"; that one and numbers beyond 32 bits are refused at
+// their first digit instead of being stored as another identifier.
+TEST_F(EventReader, RequestIdentifiers) {
+    struct Case {
+        std::string text;
+        uint32_t requestId;  // when read
+        int column;  // of the report, 0 when read
+    };
+    const Case cases[] = {
+        {"E=*{al/on}", mcRequestIdAll, 0},
+        {"OE=*{al/on}", mcRequestIdAll, 0},
+        {"E=0{al/on}", 0, 0},
+        {"E=268435454{al/on}", 268435454u, 0},
+        {"OE=268435456{al/on}", 268435456u, 0},
+        {"E=4294967295{al/on}", 4294967295u, 0},
+        {"OE=4294967295{al/on}", 4294967295u, 0},
+        {"E=268435455{al/on}", 0, 3},
+        {"OE=268435455{al/on}", 0, 4},
+        {"E = 0268435455{al/on}", 0, 5},
+        {"E=4294967296{al/on}", 0, 3},
+        {"OE=4294967296{al/on}", 0, 4},
+        {"E=4294967.296{al/on}", 0, 3},  // a "." among the digits is ignored
+        {"E=18446744073709551617{al/on}", 0, 3},  // 2^64 + 1
+        {"E=1{al/on{EM{SG{cg/rt},E=268435455{al/fl}}}}", 0, 26},
+    };
+    for (const Case& c : cases) {
+        const bool observed = c.text[0] == 'O';
+        const int result = observed ? readObserved(c.text) : readEvents(c.text);
+        if (c.column == 0) {
+            ASSERT_EQ(result, 1) << c.text << " " << error_;
+            EXPECT_EQ(observed ? observedEvents()->requestId : events().requestId, c.requestId) << c.text;
+        } else {
+            EXPECT_EQ(result, 0) << c.text;
+            EXPECT_EQ(error_, "\"ParseErr at L:1 C:" + std::to_string(c.column) + " RequestID out of range Char is: " +
+                                  c.text[static_cast<size_t>(c.column - 1)] + "\"")
+                << c.text;
+        }
+    }
 }
 
 // ---- signals ------------------------------------------------------------------

@@ -117,6 +117,34 @@ TEST(EventWriterEvents, RequestIdentifierAndEmptyForm) {
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteEventsDescriptor(c, &empty); }), "E");
 }
 
+// Only the value kept for "*" is written as a symbol; every other value as
+// its unsigned number, also next to that value and beyond 31 bits.
+TEST(EventWriterEvents, RequestIdentifiersOfEventsAndObservedEvents) {
+    const struct {
+        uint32_t id;
+        const char* events;
+        const char* observed;
+    } cases[] = {
+        {0, "E=0 {\ndd/ce}", "OE=0{\ndd/ce}"},
+        {0x0FFFFFFE, "E=268435454 {\ndd/ce}", "OE=268435454{\ndd/ce}"},
+        {0x0FFFFFFF, "E=* {\ndd/ce}", "OE=*{\ndd/ce}"},
+        {0x10000000, "E=268435456 {\ndd/ce}", "OE=268435456{\ndd/ce}"},
+        {0x80000000, "E=2147483648 {\ndd/ce}", "OE=2147483648{\ndd/ce}"},
+        {0xFFFFFFFF, "E=4294967295 {\ndd/ce}", "OE=4294967295{\ndd/ce}"},
+    };
+    auto ce = event(4, 4);  // dd/ce
+    for (const auto& c : cases) {
+        auto d = events<mcMaxEvents>(c.id, {&ce});
+        expectWritten(run([&](mcTSynthContext* ctx) { return mcWriteEventsDescriptor(ctx, &d); }), c.events);
+        auto o = blank<mcTobservedEventsDescriptor>();
+        o.requestId = c.id;
+        o.count = 1;
+        o.items[0] = {0, 0, &ce};
+        expectWritten(run([&](mcTSynthContext* ctx) { return mcWriteObservedEventsDescriptor(ctx, &o); }),
+                      c.observed);
+    }
+}
+
 TEST(EventWriterEvents, AuditCapacityUsesTheSameWriter) {
     auto ce = event(pkDd, kDdCe);
     auto d = events<mcMaxAuditEvents>(1, {});

@@ -76,7 +76,9 @@ TEST(TransactionWriter, ContextIdentifiers) {
     const struct {
         uint32_t id;
         const char* text;
-    } cases[] = {{0, "-"}, {0x0FFFFFFE, "$"}, {0x0FFFFFFF, "*"}, {17, "17"}, {0xFFFFFFFF, "4294967295"}};
+    } cases[] = {{0, "-"},          {0x0FFFFFFE, "$"},          {0x0FFFFFFF, "*"},
+                 {17, "17"},         {0xFFFFFFFF, "4294967295"}, {0x0FFFFFFD, "268435453"},
+                 {0x10000000, "268435456"}, {0x80000000, "2147483648"}, {0xFFFFFFFE, "4294967294"}};
     for (const auto& c : cases) {
         auto out = run([&](mcTSynthContext* ctx) { return mcWriteContextId(ctx, c.id); });
         EXPECT_EQ(out.text, c.text) << c.id;
