@@ -35,8 +35,21 @@ void mcReportError(mcTParseContext* ctx, const char* message) {
     // The binary parser's cursor may stand one past its input: never read there.
     char current = '\0';
     if (ctx->pos != nullptr && (ctx->end == nullptr || ctx->pos < ctx->end)) current = *ctx->pos;
-    std::snprintf(ctx->errorText, mcParseErrorTextSize, "\"ParseErr at L:%d C:%d %s Char is: %c\"",
-                  ctx->line, ctx->column, message, current);
+    // A printable character as itself, any other as its escape.
+    char shown[5];
+    if (mcClassOf(current) & MC_CC_PRINT) {
+        shown[0] = current;
+        shown[1] = '\0';
+    } else {
+        const auto byte = static_cast<unsigned char>(current);
+        shown[0] = '\\';
+        shown[1] = 'x';
+        shown[2] = "0123456789abcdef"[byte >> 4];
+        shown[3] = "0123456789abcdef"[byte & 0xF];
+        shown[4] = '\0';
+    }
+    std::snprintf(ctx->errorText, mcParseErrorTextSize, "\"ParseErr at L:%d C:%d %s Char is: %s\"",
+                  ctx->line, ctx->column, message, shown);
 }
 
 namespace {

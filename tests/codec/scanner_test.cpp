@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -137,8 +139,9 @@ TEST_F(ScannerTest, EndOfTextNeedsPermission) {
     start("  ");
     EXPECT_EQ(0, mcSkipSeparators(&ctx, 0));
     EXPECT_EQ(1, ctx.errorFlag);
-    // The reported character is the NUL, which ends the report early.
-    EXPECT_STREQ("\"ParseErr at L:1 C:3 Unexpected EOF Char is: ", report);
+    // The reported character is the NUL, written as its escape, and the
+    // report keeps its closing quotation mark.
+    EXPECT_STREQ("\"ParseErr at L:1 C:3 Unexpected EOF Char is: \\x00\"", report);
 }
 
 TEST_F(ScannerTest, RequireSeparator) {
@@ -190,6 +193,61 @@ TEST_F(ScannerTest, ReportFormat) {
     EXPECT_EQ(0, std::strncmp(report, "\"ParseErr at L:3 C:12 ", 22));
 }
 
+// The character under the cursor is written as it is when it is printable
+// (space to tilde, the quotation mark included) and as a backslash, "x" and
+// two lower-case hexadecimal digits otherwise, so that no control byte of
+// the input reaches the report.
+TEST_F(ScannerTest, ReportEscapesCharactersThatCannotBePrinted) {
+    struct Case {
+        char ch;
+        const char* shown;
+    } cases[] = {
+        {'a', "a"},      {' ', " "},        {'"', "\""},      {'~', "~"},        {'\\', "\\"},
+        {'\t', "\\x09"}, {'\r', "\\x0d"},  {'\n', "\\x0a"},  {'\x1b', "\\x1b"},
+        {'\x7f', "\\x7f"}, {'\x80', "\\x80"}, {'\xff', "\\xff"},
+    };
+    for (const Case& c : cases) {
+        const char text[] = {'M', c.ch, '\0'};
+        start(text);
+        ctx.pos += 1;
+        mcReportError(&ctx, "m");
+        EXPECT_EQ(std::string("\"ParseErr at L:1 C:2 m Char is: ") + c.shown + "\"", report)
+            << static_cast<int>(static_cast<unsigned char>(c.ch));
+    }
+}
+
+// The line number stops at the largest int instead of overflowing, and a
+// column beyond it is given as that largest int.
+TEST_F(ScannerTest, LineAndColumnStopAtTheLargestInt) {
+    start("\n\nx");
+    ctx.line = INT_MAX - 1;
+    EXPECT_EQ(1, mcSkipSeparators(&ctx, 0));
+    EXPECT_EQ(INT_MAX, ctx.line);
+    mcCountLineBreak(&ctx, ctx.pos);
+    EXPECT_EQ(INT_MAX, ctx.line);
+
+    ctx.lineStart = ctx.pos - (static_cast<ptrdiff_t>(INT_MAX) + 5);  // never read
+    EXPECT_EQ(INT_MAX, mcColumnOf(&ctx));
+    ctx.lineStart = ctx.pos - (static_cast<ptrdiff_t>(INT_MAX) - 1);
+    EXPECT_EQ(INT_MAX, mcColumnOf(&ctx));
+    ctx.lineStart = ctx.pos - (static_cast<ptrdiff_t>(INT_MAX) - 2);
+    EXPECT_EQ(INT_MAX - 1, mcColumnOf(&ctx));
+}
+
+// The longest report: a 50-character message, line and column of ten digits,
+// a character written as its escape; it fits with its closing quotation mark.
+TEST_F(ScannerTest, LongestReportKeepsItsClosingQuote) {
+    start("\x01");
+    ctx.lineStart = nullptr;
+    ctx.line = INT_MAX;
+    ctx.column = INT_MAX;
+    const std::string message(50, 'm');
+    mcReportError(&ctx, message.c_str());
+    const std::string written = report;
+    EXPECT_EQ(written, "\"ParseErr at L:2147483647 C:2147483647 " + message + " Char is: \\x01\"");
+    EXPECT_LT(written.size(), static_cast<size_t>(mcParseErrorTextSize));
+}
+
 TEST_F(ScannerTest, ReportNeverExceedsItsBuffer) {
     start("a");
     ctx.lineStart = nullptr;
@@ -218,7 +276,7 @@ TEST_F(ScannerTest, ReportAtEndOfBinaryInputDoesNotReadPastIt) {
     char* begin = reinterpret_cast<char*>(bytes);
     mcInitParseContext(&ctx, begin + 2, begin + 2, report, ksSDPNetNone, nullptr, 2);
     mcReportError(&ctx, "Unexpected end");
-    EXPECT_STREQ("\"ParseErr at L:1 C:1 Unexpected end Char is: ", report);
+    EXPECT_STREQ("\"ParseErr at L:1 C:1 Unexpected end Char is: \\x00\"", report);
 }
 
 }  // namespace

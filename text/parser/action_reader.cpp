@@ -38,9 +38,7 @@ char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
     case '-': *contextId = mcContextNull; ++p; break;
     default: {
         if (!isDigit(*p)) return mcFailAt(ctx, p, "Context ID not found");
-        uint32_t id = 0;
-        for (; isDigit(*p); ++p) id = id * 10 + static_cast<uint32_t>(*p - '0');
-        *contextId = id;
+        if (!(p = mcReadBoundedDecimalFrom(ctx, p, contextId))) return nullptr;
     }
     }
     return mcExpectCharFrom(ctx, p, '{', 0);

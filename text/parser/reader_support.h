@@ -3,6 +3,7 @@
 // Small helpers shared by the message, action and reply readers.
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "codec/scanner.h"
@@ -69,17 +70,14 @@ int mcRdKeywordLength(const char* p, const mcTRdKeyword (&table)[N], uint32_t* c
 }
 
 // Decimal number at p: the first character must be a digit ("Non-digit
-// value"); digits follow, any "." among them is stepped over and ignored.
-// The value wraps in the width of T. Returns the position after it, or null
-// after the report.
-template <typename T>
-char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value) {
+// value"); the digits that follow form a value of T of at most max, and a
+// larger one is refused with message at p. The number ends at the first
+// character that is not a digit, so a "." after it is left to the caller's
+// next step. Returns the position after it, or null after the report.
+template <typename T, uint64_t max = std::numeric_limits<T>::max()>
+char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value, const char* message = mcNumberOutOfRange) {
     if (!mcRdIs(*p, MC_CC_DIGIT)) return mcFailAt(ctx, p, "Non-digit value");
-    T v = 0;
-    for (; mcRdIs(*p, MC_CC_DIGIT) || *p == '.'; ++p)
-        if (*p != '.') v = static_cast<T>(v * 10u + static_cast<T>(*p - '0'));
-    *value = v;
-    return p;
+    return mcReadBoundedDecimalFrom<T, max>(ctx, p, value, message);
 }
 
 // ---- position-passing steps of lists and keywords ---------------------------
