@@ -38,7 +38,12 @@ char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
     case '-': *contextId = mcContextNull; ++p; break;
     default: {
         if (!isDigit(*p)) return mcFailAt(ctx, p, "Context ID not found");
+        char* const start = p;
         if (!(p = mcReadBoundedDecimalFrom(ctx, p, contextId))) return nullptr;
+        // The record holds "$" and "*" as these numbers: in digits they are
+        // refused, as they would be written back as "$" and "*".
+        if (*contextId == mcContextChoose || *contextId == mcContextAll)
+            return mcFailAt(ctx, start, "Number is reserved");
     }
     }
     return mcExpectCharFrom(ctx, p, '{', 0);

@@ -12,6 +12,14 @@
 namespace {
 
 bool isDigit(char c) { return mcRdIs(c, MC_CC_DIGIT); }
+
+// A request identifier in digits. The record holds "*" as mcRequestIdAll,
+// so that number in digits is refused: it would be written back as "*".
+char* readRequestIdDigits(mcTParseContext* ctx, char* p, uint32_t* requestId) {
+    char* const start = p;
+    if (!(p = mcRdDecimalFrom(ctx, p, requestId))) return nullptr;
+    return *requestId != mcRequestIdAll ? p : mcFailAt(ctx, start, "Number is reserved");
+}
 bool isAlpha(char c) { return mcRdIs(c, MC_CC_ALPHA); }
 bool isNameChar(char c) { return mcRdIs(c, MC_CC_ALPHA | MC_CC_DIGIT) || c == '_'; }
 
@@ -245,7 +253,7 @@ char* mcReadEventsDescriptorItemsFrom(mcTParseContext* ctx, char* p, uint32_t* r
     if (*p == '*') {
         *requestId = mcRequestIdAll;
         ++p;
-    } else if (!(p = mcRdDecimalFrom(ctx, p, requestId))) {
+    } else if (!(p = readRequestIdDigits(ctx, p, requestId))) {
         return nullptr;
     }
     if (!(p = mcExpectCharFrom(ctx, p, '{', 0))) return nullptr;
@@ -311,7 +319,7 @@ char* mcReadObservedEventsDescriptorFrom(mcTParseContext* ctx, char* p,
     desc->count = 0;
     if (!keywordRead && !(p = stepKeyword(ctx, p, "OBSERVEDEVENTS", "OE"))) return nullptr;
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0)) ||
-        !(p = mcRdDecimalFrom(ctx, p, &desc->requestId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
+        !(p = readRequestIdDigits(ctx, p, &desc->requestId)) || !(p = mcExpectCharFrom(ctx, p, '{', 0)))
         return nullptr;
     return mcReadListFrom(ctx, p, '}', [&](char* q) -> char* {
         if (desc->count == mcMaxObservedEvents) return mcFailAt(ctx, q, "To Many observed events");

@@ -26,8 +26,10 @@ TEST_F(ActionReader, ContextIdentifiers) {
     expectFailure(std::string(kHeader) + "T=1{C=x{}}", parseReport(2, 7, "Context ID not found", 'x'));
     expectFailure(std::string(kHeader) + "T=1{C=1.5{}}", parseReport(2, 8, "unexpected input", '.'));
     expectFailure(std::string(kHeader) + "T=1{X=1{}}", parseReport(2, 5, "CtxToken not found", 'X'));
-    ASSERT_EQ(parse(request("", "4294967295")), 1) << error_;
-    EXPECT_EQ(action().contextId, 4294967295u);
+    for (uint32_t id : {4294967295u, 268435453u, 268435456u}) {
+        ASSERT_EQ(parse(request("", std::to_string(id))), 1) << id << error_;
+        EXPECT_EQ(action().contextId, id);
+    }
 }
 
 // A context identifier or priority beyond its field is refused where it
@@ -45,6 +47,9 @@ TEST_F(ActionReader, NumbersBeyondTheirFieldsAreRefused) {
         {"T=1{C=1{PR=65536}}", 12, "Number out of range", '6'},
         {"T=1{C=1{Priority=4294967296}}", 18, "Number out of range", '4'},
         {"T=1{C=1{PR=1.5,EG}}", 13, "Unknown commandRequest token", '.'},  // would be 15
+        // The numbers that stand for "$" and "*" in the record.
+        {"T=1{C=268435454{}}", 7, "Number is reserved", '2'},
+        {"T=1{C=268435455{}}", 7, "Number is reserved", '2'},
     };
     for (const Case& c : cases)
         expectFailure(std::string(kHeader) + c.body, parseReport(2, c.column, c.message, c.ch));

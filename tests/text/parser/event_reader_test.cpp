@@ -297,6 +297,13 @@ TEST_F(EventReader, NumbersBeyondTheirFieldsAreRefused) {
         EXPECT_EQ(readEvents(c.text), 0) << c.text;
         EXPECT_EQ(error_, mcreadertest::parseReport(1, c.column, "Number out of range", c.ch)) << c.text;
     }
+    // The request id that stands for "*" in the record, in digits.
+    EXPECT_EQ(readEvents("E=268435455{al/on}"), 0);
+    EXPECT_EQ(error_, mcreadertest::parseReport(1, 3, "Number is reserved", '2'));
+    EXPECT_EQ(readObserved("OE=0268435455{al/on}"), 0);
+    EXPECT_EQ(error_, mcreadertest::parseReport(1, 4, "Number is reserved", '0'));
+    ASSERT_EQ(readEvents("E=268435456{al/on}"), 1) << error_;
+    EXPECT_EQ(amm()->events.requestId, 268435456u);
     const Case observed[] = {
         {"OE=4294967296{al/on}", 4, '4'},
         {"OE=1{al/on{ST=65536}}", 15, '6'},
