@@ -35,21 +35,29 @@ void mcReportError(mcTParseContext* ctx, const char* message) {
     // The binary parser's cursor may stand one past its input: never read there.
     char current = '\0';
     if (ctx->pos != nullptr && (ctx->end == nullptr || ctx->pos < ctx->end)) current = *ctx->pos;
-    // A printable character as itself, any other as its escape.
-    char shown[5];
+    // Line breaks are counted in unsigned arithmetic: past INT_MAX of them
+    // the count reads as negative.
+    const int line = ctx->line < 0 ? INT_MAX : ctx->line;
+    char* const out = ctx->errorText;
+    int n = std::snprintf(out, mcParseErrorTextSize, "\"ParseErr at L:%d C:%d %s Char is: ", line, ctx->column,
+                          message);
+    if (n < 0) return;
+    // The character, a printable one as itself and any other as its escape,
+    // and the closing quotation mark, cut as snprintf cuts at the buffer's end.
+    char tail[6];
+    int length = 0;
     if (mcClassOf(current) & MC_CC_PRINT) {
-        shown[0] = current;
-        shown[1] = '\0';
+        tail[length++] = current;
     } else {
         const auto byte = static_cast<unsigned char>(current);
-        shown[0] = '\\';
-        shown[1] = 'x';
-        shown[2] = "0123456789abcdef"[byte >> 4];
-        shown[3] = "0123456789abcdef"[byte & 0xF];
-        shown[4] = '\0';
+        tail[length++] = '\\';
+        tail[length++] = 'x';
+        tail[length++] = "0123456789abcdef"[byte >> 4];
+        tail[length++] = "0123456789abcdef"[byte & 0xF];
     }
-    std::snprintf(ctx->errorText, mcParseErrorTextSize, "\"ParseErr at L:%d C:%d %s Char is: %s\"",
-                  ctx->line, ctx->column, message, shown);
+    tail[length++] = '"';
+    for (int i = 0; i < length && n < mcParseErrorTextSize - 1; ++i) out[n++] = tail[i];
+    if (n < mcParseErrorTextSize) out[n] = '\0';
 }
 
 namespace {

@@ -126,7 +126,8 @@ inline int mcColumnOf(const mcTParseContext* ctx) {
 // be printed (a control character, the text's NUL, a byte above 0x7E) is
 // written as its escape, a backslash, "x" and two lower-case hexadecimal
 // digits, so that the report stays one printable line and keeps its closing
-// quotation mark.
+// quotation mark. A line count past INT_MAX (see mcCountLineBreak) is written
+// as INT_MAX.
 void mcReportError(mcTParseContext* ctx, const char* message);
 
 // Skips blanks, line breaks and ';' comments, counting the lines and moving
@@ -140,10 +141,11 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // docs/architecture.md, Reading).
 char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 // Counts a line break whose next line starts at next: the line number and
-// the start of the line a report's column is counted from. The line number
-// stops at INT_MAX.
+// the start of the line a report's column is counted from. The count is kept
+// in unsigned arithmetic, which cannot overflow; the reporter writes a count
+// past INT_MAX as INT_MAX.
 inline void mcCountLineBreak(mcTParseContext* ctx, char* next) {
-    ctx->line += ctx->line != INT_MAX;
+    ctx->line = static_cast<int>(static_cast<unsigned>(ctx->line) + 1u);
     ctx->lineStart = next;
 }
 // The position-passing form of mcSkipSeparators: the position after the
@@ -202,19 +204,23 @@ inline char* mcFailAt(mcTParseContext* ctx, char* p, const char* message) {
 // The report for a number beyond the field that holds it.
 inline constexpr const char* mcNumberOutOfRange = "Number out of range";
 
+// Value of the decimal digit c, or a number above 9 for any other character.
+inline uint32_t mcDigitValue(char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0'; }
+
 // The decimal digits at p as a value of T of at most max: the position after
 // them, with the value in *value (0 and p itself when p is not at a digit);
 // null, with *value unchanged, when the value is beyond max. No sign, no
 // ".": the number ends at the first character that is not a digit. The sum
-// is kept in 64 bits, where a value checked against max after each digit
-// cannot overflow, and stored once.
+// is kept in 64 bits and checked after each digit, so it never exceeds
+// 10 * max + 9 and cannot overflow; it is stored once.
 template <typename T, uint64_t max = std::numeric_limits<T>::max()>
 [[gnu::always_inline]] inline char* mcTakeBoundedDecimalFrom(char* p, T* value) {
     static_assert(max <= UINT32_MAX && max <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
     uint64_t v = 0;
-    for (uint32_t d; (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') <= 9; ++p) {
+    for (uint32_t d; (d = mcDigitValue(*p)) <= 9; ++p) {
         v = v * 10 + d;
-        if (v > max) return nullptr;
+        if (v > max) [[unlikely]]
+            return nullptr;
     }
     *value = static_cast<T>(v);
     return p;

@@ -141,9 +141,9 @@ mcTsdpPayload* findPayload(mcTsdpSession* s, uint32_t number) {
 
 // Payload number and its blank at the start of rtpmap and fmtp values.
 char* readPayloadNumber(mcTParseContext* ctx, char* p, uint32_t* number) {
-    if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal PayloadNum value");
-    char* const end = mcReadBoundedDecimalFrom(ctx, p, number);
-    return end != nullptr ? mcSdpRequireBlankFrom(ctx, end) : nullptr;
+    char* const end = mcTakeBoundedDecimalFrom(p, number);
+    if (end == p) return mcFailAt(ctx, p, "Illegal PayloadNum value");
+    return end != nullptr ? mcSdpRequireBlankFrom(ctx, end) : mcFailAt(ctx, p, mcNumberOutOfRange);
 }
 
 // The fmtp parameter readers only read the text: they look at the
@@ -292,9 +292,9 @@ char* readNumber(mcTParseContext* ctx, char* p, mcTsdpSession* s, const Attribut
     ++p;
     if ((k.flags & kBracket) && *p == '[') ++p;
     uint32_t value;
-    if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, k.message);
-    char* const end = mcReadBoundedDecimalFrom(ctx, p, &value);
-    if (end == nullptr) return nullptr;
+    char* const end = mcTakeBoundedDecimalFrom(p, &value);
+    if (end == p) return mcFailAt(ctx, p, k.message);
+    if (end == nullptr) return mcFailAt(ctx, p, mcNumberOutOfRange);
     if (k.flags & kT38List)
         appendT38(s, k.type, value);
     else

@@ -333,8 +333,9 @@ char* readPort(mcTParseContext* ctx, char* p, int32_t* port) {
         *port = mcSdpChoosePort;
         return p + 1;
     }
-    if (!mcSdpIsDigit(*p)) return mcFailAt(ctx, p, "Illegal port");
-    return mcReadBoundedDecimalFrom<int32_t, UINT16_MAX>(ctx, p, port);
+    char* const end = mcTakeBoundedDecimalFrom<int32_t, UINT16_MAX>(p, port);
+    if (end == p) return mcFailAt(ctx, p, "Illegal port");
+    return end != nullptr ? end : mcFailAt(ctx, p, mcNumberOutOfRange);
 }
 
 // The fixed transport of an image media line, then the rest of the line.
@@ -370,13 +371,19 @@ char* readPayloadList(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
             // A number is the payload type, at most 32767 (the record's
             // 16 signed bits, whose -2 stands for "$"); a word with letters
             // is type 0.
-            char* const start = p;
-            while (mcSdpIsDigit(*p)) ++p;
-            if (mcSdpIsAlnum(*p)) {
+            int16_t number;
+            char* const end = mcTakeBoundedDecimalFrom(p, &number);
+            if (end != nullptr && !mcSdpIsAlnum(*end)) {
+                type = number;
+                p = end;
+            } else {
+                char* const start = p;
+                while (mcSdpIsDigit(*p)) ++p;
+                if (!mcSdpIsAlnum(*p)) {
+                    m->payloadCount = count;
+                    return mcFailAt(ctx, start, mcNumberOutOfRange);
+                }
                 while (mcSdpIsAlnum(*p)) ++p;
-            } else if (!mcReadBoundedDecimalFrom(ctx, start, &type)) {
-                m->payloadCount = count;
-                return nullptr;
             }
         }
         clearPayload(&m->payloads[count++], type);

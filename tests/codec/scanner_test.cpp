@@ -216,15 +216,18 @@ TEST_F(ScannerTest, ReportEscapesCharactersThatCannotBePrinted) {
     }
 }
 
-// The line number stops at the largest int instead of overflowing, and a
-// column beyond it is given as that largest int.
+// Counting line breaks past the largest int does not overflow (the
+// sanitizer build checks it), and the report then gives that largest int;
+// a column beyond it is given as that largest int too.
 TEST_F(ScannerTest, LineAndColumnStopAtTheLargestInt) {
     start("\n\nx");
     ctx.line = INT_MAX - 1;
     EXPECT_EQ(1, mcSkipSeparators(&ctx, 0));
-    EXPECT_EQ(INT_MAX, ctx.line);
+    mcReportError(&ctx, "m");
+    EXPECT_EQ(0, std::strncmp(report, "\"ParseErr at L:2147483647 C:1 m", 31)) << report;
     mcCountLineBreak(&ctx, ctx.pos);
-    EXPECT_EQ(INT_MAX, ctx.line);
+    mcReportError(&ctx, "m");
+    EXPECT_EQ(0, std::strncmp(report, "\"ParseErr at L:2147483647 C:1 m", 31)) << report;
 
     ctx.lineStart = ctx.pos - (static_cast<ptrdiff_t>(INT_MAX) + 5);  // never read
     EXPECT_EQ(INT_MAX, mcColumnOf(&ctx));
