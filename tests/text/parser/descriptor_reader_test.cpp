@@ -429,6 +429,21 @@ TEST_F(DescriptorReader, DigitsOfAStringItemAreText) {
     }
 }
 
+// A property follows the dictionary's type: tdmc/ec is a string, so its
+// digits are text as written; tdmc/gain and an unknown property are integers.
+TEST_F(DescriptorReader, DigitsOfAStringPropertyAreText) {
+    ASSERT_EQ(readMedia("M{O{tdmc/ec=0123,tdmc/gain=0123,x/y=0123,tdmc/ec=[1:2]}}"), 1) << error_;
+    const mcTlocalControlDescriptor& lc = media().items[0].streamParm->localControl;
+    ASSERT_EQ(lc.count, 4u);
+    ASSERT_EQ(lc.items[0].property.value.valueType, mcValueText);
+    EXPECT_STREQ(lc.items[0].property.value.text, "0123");
+    for (int i : {1, 2}) {
+        ASSERT_EQ(lc.items[i].property.value.valueType, mcValueIntegers) << i;
+        EXPECT_EQ(lc.items[i].property.value.integers.values[0], 123) << i;
+    }
+    EXPECT_EQ(lc.items[3].property.value.relation, mcRelRange);  // only an unquoted value is text
+}
+
 TEST_F(DescriptorReader, ParameterValueFailuresAndTextBounds) {
     struct Case {
         std::string text;
