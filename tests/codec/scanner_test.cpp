@@ -251,6 +251,77 @@ TEST_F(ScannerTest, LongestReportKeepsItsClosingQuote) {
     EXPECT_LT(written.size(), static_cast<size_t>(mcParseErrorTextSize));
 }
 
+// The bounded decimal step takes every digit and refuses a value beyond the
+// field's maximum instead of wrapping it; a run of leading zeros longer than
+// any value is no overflow.
+TEST_F(ScannerTest, BoundedDecimalStepRefusesWhatTheFieldCannotHold) {
+    struct Case {
+        const char* text;
+        int consumed;  // -1: refused
+        uint64_t value;
+    };
+    const auto check = [](const char* width, const Case& c, char* end, char* text, uint64_t value) {
+        if (c.consumed < 0) {
+            EXPECT_EQ(end, nullptr) << width << " " << c.text;
+        } else {
+            ASSERT_NE(end, nullptr) << width << " " << c.text;
+            EXPECT_EQ(end - text, c.consumed) << width << " " << c.text;
+            EXPECT_EQ(value, c.value) << width << " " << c.text;
+        }
+    };
+    const Case u16[] = {
+        {"65535}", 5, 65535},  {"65536", -1, 0},     {"99999", -1, 0},  {"0000000000000000000000065535", 28, 65535},
+        {"0", 1, 0},           {"x", 0, 0},          {"12.5", 2, 12},   {"4294967296", -1, 0},
+        {"18446744073709551616", -1, 0},
+    };
+    for (const Case& c : u16) {
+        std::string text = c.text;
+        uint16_t v = 7;
+        char* const end = mcTakeBoundedDecimalFrom(text.data(), &v);
+        check("u16", c, end, text.data(), v);
+        if (c.consumed < 0) {
+            EXPECT_EQ(v, 7) << c.text;  // left unchanged
+        }
+    }
+    const Case u32[] = {
+        {"4294967295", 10, 4294967295u}, {"4294967296", -1, 0}, {"42949672950", -1, 0},
+        {"18446744073709551617", -1, 0},  // 2^64 + 1 would wrap to 1 in 64 bits
+    };
+    for (const Case& c : u32) {
+        std::string text = c.text;
+        uint32_t v = 0;
+        char* const end = mcTakeBoundedDecimalFrom(text.data(), &v);
+        check("u32", c, end, text.data(), v);
+    }
+    const Case i32[] = {{"2147483647", 10, 2147483647}, {"2147483648", -1, 0}};
+    for (const Case& c : i32) {
+        std::string text = c.text;
+        int32_t v = 0;
+        char* const end = mcTakeBoundedDecimalFrom(text.data(), &v);
+        check("i32", c, end, text.data(), static_cast<uint64_t>(v));
+    }
+    const Case i8[] = {{"127", 3, 127}, {"128", -1, 0}, {"257", -1, 0}};
+    for (const Case& c : i8) {
+        std::string text = c.text;
+        int8_t v = 0;
+        char* const end = mcTakeBoundedDecimalFrom(text.data(), &v);
+        check("i8", c, end, text.data(), static_cast<uint64_t>(v));
+    }
+    // A maximum below the width's: a port held in 32 bits.
+    std::string port = "65536";
+    int32_t held = 0;
+    EXPECT_EQ((mcTakeBoundedDecimalFrom<int32_t, 65535>(port.data(), &held)), nullptr);
+
+    // The reporting form reports where the value starts.
+    start("= 70000;");
+    uint16_t v = 0;
+    EXPECT_EQ(mcReadBoundedDecimalFrom(&ctx, ctx.pos + 2, &v), nullptr);
+    EXPECT_STREQ("\"ParseErr at L:1 C:3 Number out of range Char is: 7\"", report);
+    start("= 70000;");
+    EXPECT_EQ(mcReadBoundedDecimalFrom(&ctx, ctx.pos + 2, &v, "Illegal Port number"), nullptr);
+    EXPECT_STREQ("\"ParseErr at L:1 C:3 Illegal Port number Char is: 7\"", report);
+}
+
 TEST_F(ScannerTest, ReportNeverExceedsItsBuffer) {
     start("a");
     ctx.lineStart = nullptr;

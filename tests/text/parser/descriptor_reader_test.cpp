@@ -206,6 +206,8 @@ TEST_F(DescriptorReader, MediaFailures) {
         {"M{TS{" + commaList("SI=IV", 13) + "}}", "Too many terminationStateParm"},
         {"M{X{}}", "Illegal stream token"},
         {"M{ST=x{O{MO=SR}}}", "Non-digit value"},
+        {"M{ST=65536{O{MO=SR}}}", "Number out of range"},  // would be stream 0
+        {"M{ST=1.5{O{MO=SR}}}", "unexpected input"},  // would be stream 15
         {"M{SX=1{O{MO=SR}}}", "Unknown token"},
         {"M{TX{SI=IV}}", "Unknown token"},
         {"M{O{MO=XX}}", "Illegal streamMode found"},
@@ -222,8 +224,9 @@ TEST_F(DescriptorReader, MediaFailures) {
         EXPECT_EQ(readMedia(c.text), 0) << c.text;
         EXPECT_EQ(message(), c.message) << c.text;
     }
-    // The largest counts are accepted.
+    // The largest counts and stream id are accepted.
     const std::string fits[] = {
+        "M{ST=65535{O{MO=SR}}}",
         "M{" + commaList("O{MO=SR}", 4) + "}",
         "M{ST=1{" + commaList("O{MO=SR}", 3) + "}}",
         "M{O{" + commaList("MO=SR", 16) + "}}",
