@@ -173,15 +173,23 @@ char* readBracketedAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
 char* readPort(mcTParseContext* ctx, char* p, mcTmId* mid) {
     if (p == nullptr || *p != ':') return p;
     mid->portPresent = 1;
-    char* const start = p + 1;
-    char* const end = mcTakeBoundedDecimalFrom(start, &mid->port);
-    if (end != nullptr && end - start <= kMaxPortDigits) return end;
-    // A sixth digit fails where it stands, a larger value of five digits at
-    // its start.
-    mid->port = 0;
-    int digits = 0;
-    while (digits <= kMaxPortDigits && digitValue(start[digits]) <= 9) ++digits;
-    return mcFailAt(ctx, digits > kMaxPortDigits ? start + kMaxPortDigits : start, "Illegal Port number");
+    // Summed in a local and stored once (see docs/architecture.md, Reading).
+    // Five digits cannot overflow it; a value above 65535 fails at its start.
+    uint32_t port = 0;
+    char* const start = ++p;
+    for (int digits = 0; digitValue(*p) <= 9; ++digits, ++p) {
+        if (digits == kMaxPortDigits) {
+            mid->port = 0;
+            return mcFailAt(ctx, p, "Illegal Port number");
+        }
+        port = port * 10u + digitValue(*p);
+    }
+    if (port > UINT16_MAX) {
+        mid->port = 0;
+        return mcFailAt(ctx, start, "Illegal Port number");
+    }
+    mid->port = static_cast<uint16_t>(port);
+    return p;
 }
 
 // "MTP" { hex digits }.
