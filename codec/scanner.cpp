@@ -35,8 +35,29 @@ void mcReportError(mcTParseContext* ctx, const char* message) {
     // The binary parser's cursor may stand one past its input: never read there.
     char current = '\0';
     if (ctx->pos != nullptr && (ctx->end == nullptr || ctx->pos < ctx->end)) current = *ctx->pos;
-    std::snprintf(ctx->errorText, mcParseErrorTextSize, "\"ParseErr at L:%d C:%d %s Char is: %c\"",
-                  ctx->line, ctx->column, message, current);
+    // Line breaks are counted in unsigned arithmetic: past INT_MAX of them
+    // the count reads as negative.
+    const int line = ctx->line < 0 ? INT_MAX : ctx->line;
+    char* const out = ctx->errorText;
+    int n = std::snprintf(out, mcParseErrorTextSize, "\"ParseErr at L:%d C:%d %s Char is: ", line, ctx->column,
+                          message);
+    if (n < 0) return;
+    // The character, a printable one as itself and any other as its escape,
+    // and the closing quotation mark, cut as snprintf cuts at the buffer's end.
+    char tail[6];
+    int length = 0;
+    if (mcClassOf(current) & MC_CC_PRINT) {
+        tail[length++] = current;
+    } else {
+        const auto byte = static_cast<unsigned char>(current);
+        tail[length++] = '\\';
+        tail[length++] = 'x';
+        tail[length++] = "0123456789abcdef"[byte >> 4];
+        tail[length++] = "0123456789abcdef"[byte & 0xF];
+    }
+    tail[length++] = '"';
+    for (int i = 0; i < length && n < mcParseErrorTextSize - 1; ++i) out[n++] = tail[i];
+    if (n < mcParseErrorTextSize) out[n] = '\0';
 }
 
 namespace {

@@ -4,7 +4,9 @@
 // shared by every parser (text, SDP, binary).
 
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <limits>
 
 #include "config/char_class.h"
 #include "config/parse_utils.h"
@@ -235,15 +237,22 @@ int mcMatchAsciiPrefix(const char* text, const char* token, int n);
 
 // 1-based column of pos: counted from lineStart, or the one kept in column
 // when lineStart is null.
+// A column beyond the range of int is given as INT_MAX.
 inline int mcColumnOf(const mcTParseContext* ctx) {
-    return ctx->lineStart != nullptr ? static_cast<int>(ctx->pos - ctx->lineStart) + 1
-                                     : ctx->column;
+    if (ctx->lineStart == nullptr) return ctx->column;
+    const auto offset = ctx->pos - ctx->lineStart;
+    return offset < INT_MAX ? static_cast<int>(offset) + 1 : INT_MAX;
 }
 
 // Sets errorFlag and column (mcColumnOf); when message
 // and errorText are non-null writes the quoted
 // "ParseErr at L:%d C:%d %s Char is: %c" report (never more than
-// mcParseErrorTextSize bytes with its NUL).
+// mcParseErrorTextSize bytes with its NUL). A character at pos that cannot
+// be printed (a control character, the text's NUL, a byte above 0x7E) is
+// written as its escape, a backslash, "x" and two lower-case hexadecimal
+// digits, so that the report stays one printable line and keeps its closing
+// quotation mark. A line count past INT_MAX (see mcCountLineBreak) is written
+// as INT_MAX.
 void mcReportError(mcTParseContext* ctx, const char* message);
 
 // Skips blanks, line breaks and ';' comments, counting the lines and moving
@@ -257,9 +266,11 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // docs/architecture.md, Reading).
 char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 // Counts a line break whose next line starts at next: the line number and
-// the start of the line a report's column is counted from.
+// the start of the line a report's column is counted from. The count is kept
+// in unsigned arithmetic, which cannot overflow; the reporter writes a count
+// past INT_MAX as INT_MAX.
 inline void mcCountLineBreak(mcTParseContext* ctx, char* next) {
-    ++ctx->line;
+    ctx->line = static_cast<int>(static_cast<unsigned>(ctx->line) + 1u);
     ctx->lineStart = next;
 }
 // The position-passing form of mcSkipSeparators: the position after the
@@ -313,4 +324,38 @@ inline char* mcFailAt(mcTParseContext* ctx, char* p, const char* message) {
     ctx->pos = p;
     mcReportError(ctx, message);
     return nullptr;
+}
+
+// The report for a number beyond the field that holds it.
+inline constexpr const char* mcNumberOutOfRange = "Number out of range";
+
+// Value of the decimal digit c, or a number above 9 for any other character.
+inline uint32_t mcDigitValue(char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0'; }
+
+// The decimal digits at p as a value of T of at most max: the position after
+// them, with the value in *value (0 and p itself when p is not at a digit);
+// null, with *value unchanged, when the value is beyond max. No sign, no
+// ".": the number ends at the first character that is not a digit. The sum
+// is kept in 64 bits and checked after each digit, so it never exceeds
+// 10 * max + 9 and cannot overflow; it is stored once.
+template <typename T, uint64_t max = std::numeric_limits<T>::max()>
+[[gnu::always_inline]] inline char* mcTakeBoundedDecimalFrom(char* p, T* value) {
+    static_assert(max <= UINT32_MAX && max <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
+    uint64_t v = 0;
+    for (uint32_t d; (d = mcDigitValue(*p)) <= 9; ++p) {
+        v = v * 10 + d;
+        if (v > max) [[unlikely]]
+            return nullptr;
+    }
+    *value = static_cast<T>(v);
+    return p;
+}
+
+// mcTakeBoundedDecimalFrom, reporting message at p, where the value starts,
+// when it is beyond max.
+template <typename T, uint64_t max = std::numeric_limits<T>::max()>
+[[gnu::always_inline]] inline char* mcReadBoundedDecimalFrom(mcTParseContext* ctx, char* p, T* value,
+                                                             const char* message = mcNumberOutOfRange) {
+    char* const end = mcTakeBoundedDecimalFrom<T, max>(p, value);
+    return end != nullptr ? end : mcFailAt(ctx, p, message);
 }

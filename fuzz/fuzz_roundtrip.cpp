@@ -3,11 +3,11 @@
 // what the writer produced must read back to a record that writes the same
 // text. Inputs the writer cannot reproduce by design are skipped: those
 // whose record it refuses (isExpectedWriterRefusal), those with a
-// termination name that the configuration does not know, with a version
-// above 127 (hasNegativeVersion), with an ATM circuit that lacks a part
-// (hasPartialAtmCircuit), with a payload type above 32767
-// (hasNegativePayloadType), with a ">", "<" or "#" operand above 2^31 - 1
-// (hasNegativeOperand) or with an empty parameter value (hasEmptyValue).
+// termination name that the configuration does not know, with an ATM
+// circuit that lacks a part (hasPartialAtmCircuit) or with an empty
+// parameter value (hasEmptyValue). Numbers beyond their fields (a version
+// above 127, a payload type above 32767, an operand above 2^31 - 1) are
+// refused when read, so none of them reaches the writer.
 
 #include <cstring>
 
@@ -92,37 +92,6 @@ bool hasPartialAtmCircuit(const char* text) {
     return false;
 }
 
-// A payload type above 32767 wraps to a negative number when read and is
-// written with its sign ("m=audio 4000 RTP/AVP -7282"), which no payload
-// list, rtpmap or fmtp line allows.
-bool hasNegativePayloadType(const char* text) {
-    for (const char* line = text;; ++line) {
-        if ((line[0] == 'm' || line[0] == 'a') && line[1] == '=') {
-            for (const char* c = line + 2; *c && *c != '\r' && *c != '\n'; ++c)
-                if (c[0] == '-' && c[1] >= '0' && c[1] <= '9' && (c[-1] == ' ' || c[-1] == ':' || c[-1] == '/'))
-                    return true;
-        }
-        line = std::strchr(line, '\n');
-        if (!line) return false;
-    }
-}
-
-// The operand after ">", "<" or "#" is read as unsigned digits into a
-// 32-bit integer: above 2^31 - 1 it wraps negative and is written with its
-// sign ("nt/jit#-1294967296"), which no operand allows. The operator follows
-// the item name directly, so it stands after a letter, digit or "_".
-bool hasNegativeOperand(const char* text) {
-    for (const char* c = text; *c; ++c) {
-        if (c > text && (*c == '>' || *c == '<' || *c == '#') && c[1] == '-' && c[2] >= '0' && c[2] <= '9') {
-            const char before = c[-1];
-            if ((before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z') ||
-                (before >= '0' && before <= '9') || before == '_')
-                return true;
-        }
-    }
-    return false;
-}
-
 // A parameter value read as empty text ("gain=[]") or as no octets is
 // written as nothing after its "=" ("gain=}"), which no value allows.
 bool hasEmptyValue(const char* text) {
@@ -136,60 +105,6 @@ bool hasEmptyValue(const char* text) {
 // not know: read back, the payload's codec is "not recognised" and the line
 // is not written again.
 bool hasUnknownCodecLine(const char* text) { return std::strstr(text, " UNKNOWN/8000") != nullptr; }
-
-// The first count entries of an array, never more than it holds.
-template <typename T, size_t N>
-uint32_t counted(uint32_t count, T (&)[N]) {
-    return count < N ? count : static_cast<uint32_t>(N);
-}
-
-bool isNegative(const mcTserviceChangeParm& p) {
-    return (p.scParmKind == mcScProfile && p.profile.version < 0) || (p.scParmKind == mcScVersion && p.version < 0);
-}
-bool isNegative(const mcTserviceChangeResultParm& p) {
-    return (p.scParmKind == mcScrProfile && p.profile.version < 0) || (p.scParmKind == mcScrVersion && p.version < 0);
-}
-
-// A message, profile or service-change version above 127 wraps to a negative
-// number when read, which is written with a sign that no version allows
-// ("MEGACO/-14", "PF=ResGW/-116", "V=-96").
-bool hasNegativeVersion(const mcTMegacoMessage& m) {
-    if (m.version < 0) return true;
-    if (m.bodyKind != mcBodyTransactions) return false;
-    for (uint32_t t = 0; t < counted(m.transactionCount, m.transactions); ++t) {
-        const mcTtransaction& tr = m.transactions[t];
-        if (tr.transactionType == mcTransactionRequest) {
-            for (uint32_t a = 0; a < counted(tr.request.actionCount, tr.request.actions); ++a) {
-                const mcTactionRequest* action = tr.request.actions[a];
-                if (!action || !action->hasCommands) continue;
-                for (uint32_t c = 0; c < counted(action->commandCount, action->commands); ++c) {
-                    const mcTcommandRequest* cmd = action->commands[c];
-                    if (!cmd || cmd->commandKind != mcCommandServiceChange) continue;
-                    const mcTserviceChangeParms& parms = cmd->serviceChange.parms;
-                    for (uint32_t i = 0; i < counted(parms.count, parms.items); ++i)
-                        if (isNegative(parms.items[i])) return true;
-                }
-            }
-        } else if (tr.transactionType == mcTransactionReply && tr.reply.replyKind == mcReplyNormal) {
-            const mcTtransactionReplyActions& replies = tr.reply.replies;
-            for (uint32_t a = 0; a < counted(replies.actionReplyCount, replies.actionReplies); ++a) {
-                const mcTactionReply* reply = replies.actionReplies[a];
-                if (!reply || reply->replyKind != mcReplyNormal || !reply->normal.hasCommandReplies) continue;
-                const mcTactionReplyBody& body = reply->normal;
-                for (uint32_t c = 0; c < counted(body.commandReplyCount, body.commandReplies); ++c) {
-                    const mcTcommandReplys* cr = body.commandReplies[c];
-                    if (!cr || cr->replyKind != mcCmdReplyServiceChange ||
-                        cr->serviceChange.resultKind != mcScResultParms)
-                        continue;
-                    const mcTserviceChangeResultParms& parms = cr->serviceChange.resultParms;
-                    for (uint32_t i = 0; i < counted(parms.count, parms.items); ++i)
-                        if (isNegative(parms.items[i])) return true;
-                }
-            }
-        }
-    }
-    return false;
-}
 
 // The second parse runs while the first message still holds its records, so
 // a message that takes more than half of a pool cannot be read twice.
@@ -233,9 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (length < 0 && !isExpectedWriterRefusal(first.synth.errorText.get()))
             mcfuzz::fault("a parsed message could not be written: %s", first.synth.errorText.get());
         const char* text = first.synth.out.get();
-        if (length >= 0 && !gUntranslatedNameWritten && !hasNegativeVersion(first.message) &&
-            !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text) && !hasUnknownCodecLine(text) &&
-            !hasNegativeOperand(text) && !hasEmptyValue(text)) {
+        if (length >= 0 && !gUntranslatedNameWritten && !hasPartialAtmCircuit(text) && !hasUnknownCodecLine(text) &&
+            !hasEmptyValue(text)) {
             mcfuzz::Text written(reinterpret_cast<const uint8_t*>(first.synth.out.get()),
                                  static_cast<size_t>(length));
             if (parse(second, written, "second mcParser") != 1) {

@@ -132,9 +132,9 @@ mcTsdpPayload* findPayload(mcTsdpSession* s, uint32_t number) {
 
 // Payload number and its blank at the start of rtpmap and fmtp values.
 char* readPayloadNumber(mcTParseContext* ctx, char* p, uint32_t* number) {
-    char* const end = mcSdpTakeDecimalFrom(p, number);
+    char* const end = mcTakeBoundedDecimalFrom(p, number);
     if (end == p) return mcFailAt(ctx, p, "Illegal PayloadNum value");
-    return mcSdpRequireBlankFrom(ctx, end);
+    return end != nullptr ? mcSdpRequireBlankFrom(ctx, end) : mcFailAt(ctx, p, mcNumberOutOfRange);
 }
 
 // The fmtp parameter readers only read the text: they look at the
@@ -211,8 +211,9 @@ void readModeSet(char* p, mcTsdpSession* s, mcTsdpPayload* payload, int maxMode,
 char* readRedundancy(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     for (;;) {
         uint32_t number;
-        char* const end = mcSdpTakeDecimalFrom(p, &number);
-        if (end == p) break;
+        if (!mcSdpIsDigit(*p)) break;
+        char* const end = mcReadBoundedDecimalFrom(ctx, p, &number);
+        if (end == nullptr) return nullptr;
         p = end;
         for (uint32_t i = 0; i < payloadLimit(s); ++i)
             if (payloadIs(s->media.payloads[i], number)) s->media.payloads[i].payloadFlags |= 1;
@@ -260,15 +261,16 @@ char* readSilenceSupp(mcTParseContext* ctx, char* p, mcTsdpSession* s, const Att
     return end;
 }
 
-// chantouse:T<trunk>C<channel>; either number may be empty.
+// chantouse:T<trunk>C<channel>; either number may be empty. The value
+// holds each in 16 bits, trunk above channel.
 char* readChanToUse(mcTParseContext* ctx, char* p, mcTsdpSession* s, const AttributeKind& k) {
     if (*p != ':') return mcFailAt(ctx, p, "COLON is missing after CHANTOUSE");
     ++p;
     if (mcFold(*p) != 'T') return mcFailAt(ctx, p, "T is missing for trunk number");
-    uint32_t trunk, channel;
-    p = mcSdpTakeDecimalFrom(p + 1, &trunk);
+    uint16_t trunk, channel;
+    if (!(p = mcReadBoundedDecimalFrom(ctx, p + 1, &trunk))) return nullptr;
     if (mcFold(*p) != 'C') return mcFailAt(ctx, p, "C is missing for channel number");
-    p = mcSdpTakeDecimalFrom(p + 1, &channel);
+    if (!(p = mcReadBoundedDecimalFrom(ctx, p + 1, &channel))) return nullptr;
     appendGeneric(s, k.name.code, trunk * 65536u + channel);
     return p;
 }
@@ -279,8 +281,9 @@ char* readNumber(mcTParseContext* ctx, char* p, mcTsdpSession* s, const Attribut
     ++p;
     if ((k.flags & kBracket) && *p == '[') ++p;
     uint32_t value;
-    char* const end = mcSdpTakeDecimalFrom(p, &value);
+    char* const end = mcTakeBoundedDecimalFrom(p, &value);
     if (end == p) return mcFailAt(ctx, p, k.message);
+    if (end == nullptr) return mcFailAt(ctx, p, mcNumberOutOfRange);
     if (k.flags & kT38List)
         appendT38(s, k.name.code, value);
     else

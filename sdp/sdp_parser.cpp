@@ -67,19 +67,22 @@ char* readVersion(mcTParseContext* ctx, char* p, mcTsdpSession* session, int pre
 // ---- origin and time ------------------------------------------------------
 
 // Session identifier or version of "o=": "$", 0x and hex digits, or decimal
-// digits, at most maxHex or maxDec digits, modulo 2^32.
-char* readSessionNumber(mcTParseContext* ctx, char* p, uint32_t* field, int maxHex, int maxDec) {
+// digits, of a value within the record's 32 bits: a larger one is refused
+// at its start.
+char* readSessionNumber(mcTParseContext* ctx, char* p, uint32_t* field) {
+    char* const start = p;
     uint32_t value = 0;
     if (*p == '$') {
         ++p;
     } else if (p[0] == '0' && mcFold(p[1]) == 'X') {
         p += 2;
         if (!mcSdpIsHex(*p)) return mcFailAt(ctx, p, "Illegal sess-version");
-        for (int n = 0; n < maxHex && mcSdpIsHex(*p); ++n, ++p)
+        for (; mcSdpIsHex(*p); ++p) {
+            if (value > 0x0FFFFFFFu) return mcFailAt(ctx, start, mcNumberOutOfRange);
             value = value * 16u + mcSdpHexValue(*p);
+        }
     } else if (mcSdpIsDigit(*p)) {
-        for (int n = 0; n < maxDec && mcSdpIsDigit(*p); ++n, ++p)
-            value = value * 10u + static_cast<uint32_t>(*p - '0');
+        if (!(p = mcReadBoundedDecimalFrom(ctx, p, &value))) return nullptr;
     } else {
         return mcFailAt(ctx, p, "Illegal sess-version");
     }
@@ -92,9 +95,9 @@ char* readSessionNumber(mcTParseContext* ctx, char* p, uint32_t* field, int maxH
 char* readOrigin(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     while (!mcSdpIsLineEnd(*p) && *p != ' ') ++p;
     p = mcSdpRequireBlankFrom(ctx, p);
-    if (p != nullptr) p = readSessionNumber(ctx, p, &s->sessionId, 32, 32);
+    if (p != nullptr) p = readSessionNumber(ctx, p, &s->sessionId);
     if (p != nullptr) p = mcSdpRequireBlankFrom(ctx, p);
-    if (p != nullptr) p = readSessionNumber(ctx, p, &s->sessionVersion, 8, 10);
+    if (p != nullptr) p = readSessionNumber(ctx, p, &s->sessionVersion);
     return p != nullptr ? mcSdpLineEndFrom(p) : nullptr;
 }
 
@@ -319,17 +322,15 @@ char* readMediaType(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
     return readKeywordAndBlank(ctx, p, kMediaTypes, &m->mediaType, "Illegal media");
 }
 
-// "$" (-2) or decimal digits; no range check.
+// "$" (-2) or decimal digits of a port, at most 65535.
 char* readPort(mcTParseContext* ctx, char* p, int32_t* port) {
     if (*p == '$') {
         *port = mcSdpChoosePort;
         return p + 1;
     }
-    uint32_t value;
-    char* const end = mcSdpTakeDecimalFrom(p, &value);
+    char* const end = mcTakeBoundedDecimalFrom<int32_t, UINT16_MAX>(p, port);
     if (end == p) return mcFailAt(ctx, p, "Illegal port");
-    *port = static_cast<int32_t>(value);
-    return end;
+    return end != nullptr ? end : mcFailAt(ctx, p, mcNumberOutOfRange);
 }
 
 // The fixed transport of an image media line, then the rest of the line.
@@ -362,13 +363,22 @@ char* readPayloadList(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
             type = mcSdpChoosePayload;
             ++p;
         } else {
-            // A number is the payload type; a word with letters is type 0.
-            uint32_t value;
-            p = mcSdpTakeDecimalFrom(p, &value);
-            if (mcSdpIsAlnum(*p)) {
-                while (mcSdpIsAlnum(*p)) ++p;
+            // A number is the payload type, at most 32767 (the record's
+            // 16 signed bits, whose -2 stands for "$"); a word with letters
+            // is type 0.
+            int16_t number;
+            char* const end = mcTakeBoundedDecimalFrom(p, &number);
+            if (end != nullptr && !mcSdpIsAlnum(*end)) {
+                type = number;
+                p = end;
             } else {
-                type = static_cast<int16_t>(value);
+                char* const start = p;
+                while (mcSdpIsDigit(*p)) ++p;
+                if (!mcSdpIsAlnum(*p)) {
+                    m->payloadCount = count;
+                    return mcFailAt(ctx, start, mcNumberOutOfRange);
+                }
+                while (mcSdpIsAlnum(*p)) ++p;
             }
         }
         clearPayload(&m->payloads[count++], type);

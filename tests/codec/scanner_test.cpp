@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -137,8 +139,9 @@ TEST_F(ScannerTest, EndOfTextNeedsPermission) {
     start("  ");
     EXPECT_EQ(0, mcSkipSeparators(&ctx, 0));
     EXPECT_EQ(1, ctx.errorFlag);
-    // The reported character is the NUL, which ends the report early.
-    EXPECT_STREQ("\"ParseErr at L:1 C:3 Unexpected EOF Char is: ", report);
+    // The reported character is the NUL, written as its escape, and the
+    // report keeps its closing quotation mark.
+    EXPECT_STREQ("\"ParseErr at L:1 C:3 Unexpected EOF Char is: \\x00\"", report);
 }
 
 TEST_F(ScannerTest, RequireSeparator) {
@@ -190,6 +193,135 @@ TEST_F(ScannerTest, ReportFormat) {
     EXPECT_EQ(0, std::strncmp(report, "\"ParseErr at L:3 C:12 ", 22));
 }
 
+// The character under the cursor is written as it is when it is printable
+// (space to tilde, the quotation mark included) and as a backslash, "x" and
+// two lower-case hexadecimal digits otherwise, so that no control byte of
+// the input reaches the report.
+TEST_F(ScannerTest, ReportEscapesCharactersThatCannotBePrinted) {
+    struct Case {
+        char ch;
+        const char* shown;
+    } cases[] = {
+        {'a', "a"},      {' ', " "},        {'"', "\""},      {'~', "~"},        {'\\', "\\"},
+        {'\t', "\\x09"}, {'\r', "\\x0d"},  {'\n', "\\x0a"},  {'\x1b', "\\x1b"},
+        {'\x7f', "\\x7f"}, {'\x80', "\\x80"}, {'\xff', "\\xff"},
+    };
+    for (const Case& c : cases) {
+        const char text[] = {'M', c.ch, '\0'};
+        start(text);
+        ctx.pos += 1;
+        mcReportError(&ctx, "m");
+        EXPECT_EQ(std::string("\"ParseErr at L:1 C:2 m Char is: ") + c.shown + "\"", report)
+            << static_cast<int>(static_cast<unsigned char>(c.ch));
+    }
+}
+
+// Counting line breaks past the largest int does not overflow (the
+// sanitizer build checks it), and the report then gives that largest int;
+// a column beyond it is given as that largest int too.
+TEST_F(ScannerTest, LineAndColumnStopAtTheLargestInt) {
+    start("\n\nx");
+    ctx.line = INT_MAX - 1;
+    EXPECT_EQ(1, mcSkipSeparators(&ctx, 0));
+    mcReportError(&ctx, "m");
+    EXPECT_EQ(0, std::strncmp(report, "\"ParseErr at L:2147483647 C:1 m", 31)) << report;
+    mcCountLineBreak(&ctx, ctx.pos);
+    mcReportError(&ctx, "m");
+    EXPECT_EQ(0, std::strncmp(report, "\"ParseErr at L:2147483647 C:1 m", 31)) << report;
+
+    ctx.lineStart = ctx.pos - (static_cast<ptrdiff_t>(INT_MAX) + 5);  // never read
+    EXPECT_EQ(INT_MAX, mcColumnOf(&ctx));
+    ctx.lineStart = ctx.pos - (static_cast<ptrdiff_t>(INT_MAX) - 1);
+    EXPECT_EQ(INT_MAX, mcColumnOf(&ctx));
+    ctx.lineStart = ctx.pos - (static_cast<ptrdiff_t>(INT_MAX) - 2);
+    EXPECT_EQ(INT_MAX - 1, mcColumnOf(&ctx));
+}
+
+// The longest report: a 50-character message, line and column of ten digits,
+// a character written as its escape; it fits with its closing quotation mark.
+TEST_F(ScannerTest, LongestReportKeepsItsClosingQuote) {
+    start("\x01");
+    ctx.lineStart = nullptr;
+    ctx.line = INT_MAX;
+    ctx.column = INT_MAX;
+    const std::string message(50, 'm');
+    mcReportError(&ctx, message.c_str());
+    const std::string written = report;
+    EXPECT_EQ(written, "\"ParseErr at L:2147483647 C:2147483647 " + message + " Char is: \\x01\"");
+    EXPECT_LT(written.size(), static_cast<size_t>(mcParseErrorTextSize));
+}
+
+// The bounded decimal step takes every digit and refuses a value beyond the
+// field's maximum instead of wrapping it; a run of leading zeros longer than
+// any value is no overflow.
+TEST_F(ScannerTest, BoundedDecimalStepRefusesWhatTheFieldCannotHold) {
+    struct Case {
+        const char* text;
+        int consumed;  // -1: refused
+        uint64_t value;
+    };
+    const auto check = [](const char* width, const Case& c, char* end, char* text, uint64_t value) {
+        if (c.consumed < 0) {
+            EXPECT_EQ(end, nullptr) << width << " " << c.text;
+        } else {
+            ASSERT_NE(end, nullptr) << width << " " << c.text;
+            EXPECT_EQ(end - text, c.consumed) << width << " " << c.text;
+            EXPECT_EQ(value, c.value) << width << " " << c.text;
+        }
+    };
+    const Case u16[] = {
+        {"65535}", 5, 65535},  {"65536", -1, 0},     {"99999", -1, 0},  {"0000000000000000000000065535", 28, 65535},
+        {"0", 1, 0},           {"x", 0, 0},          {"12.5", 2, 12},   {"4294967296", -1, 0},
+        {"18446744073709551616", -1, 0},
+    };
+    for (const Case& c : u16) {
+        std::string text = c.text;
+        uint16_t v = 7;
+        char* const end = mcTakeBoundedDecimalFrom(text.data(), &v);
+        check("u16", c, end, text.data(), v);
+        if (c.consumed < 0) {
+            EXPECT_EQ(v, 7) << c.text;  // left unchanged
+        }
+    }
+    const Case u32[] = {
+        {"4294967295", 10, 4294967295u}, {"4294967296", -1, 0}, {"42949672950", -1, 0},
+        {"18446744073709551617", -1, 0},  // 2^64 + 1 would wrap to 1 in 64 bits
+    };
+    for (const Case& c : u32) {
+        std::string text = c.text;
+        uint32_t v = 0;
+        char* const end = mcTakeBoundedDecimalFrom(text.data(), &v);
+        check("u32", c, end, text.data(), v);
+    }
+    const Case i32[] = {{"2147483647", 10, 2147483647}, {"2147483648", -1, 0}};
+    for (const Case& c : i32) {
+        std::string text = c.text;
+        int32_t v = 0;
+        char* const end = mcTakeBoundedDecimalFrom(text.data(), &v);
+        check("i32", c, end, text.data(), static_cast<uint64_t>(v));
+    }
+    const Case i8[] = {{"127", 3, 127}, {"128", -1, 0}, {"257", -1, 0}};
+    for (const Case& c : i8) {
+        std::string text = c.text;
+        int8_t v = 0;
+        char* const end = mcTakeBoundedDecimalFrom(text.data(), &v);
+        check("i8", c, end, text.data(), static_cast<uint64_t>(v));
+    }
+    // A maximum below the width's: a port held in 32 bits.
+    std::string port = "65536";
+    int32_t held = 0;
+    EXPECT_EQ((mcTakeBoundedDecimalFrom<int32_t, 65535>(port.data(), &held)), nullptr);
+
+    // The reporting form reports where the value starts.
+    start("= 70000;");
+    uint16_t v = 0;
+    EXPECT_EQ(mcReadBoundedDecimalFrom(&ctx, ctx.pos + 2, &v), nullptr);
+    EXPECT_STREQ("\"ParseErr at L:1 C:3 Number out of range Char is: 7\"", report);
+    start("= 70000;");
+    EXPECT_EQ(mcReadBoundedDecimalFrom(&ctx, ctx.pos + 2, &v, "Illegal Port number"), nullptr);
+    EXPECT_STREQ("\"ParseErr at L:1 C:3 Illegal Port number Char is: 7\"", report);
+}
+
 TEST_F(ScannerTest, ReportNeverExceedsItsBuffer) {
     start("a");
     ctx.lineStart = nullptr;
@@ -218,7 +350,7 @@ TEST_F(ScannerTest, ReportAtEndOfBinaryInputDoesNotReadPastIt) {
     char* begin = reinterpret_cast<char*>(bytes);
     mcInitParseContext(&ctx, begin + 2, begin + 2, report, ksSDPNetNone, nullptr, 2);
     mcReportError(&ctx, "Unexpected end");
-    EXPECT_STREQ("\"ParseErr at L:1 C:1 Unexpected end Char is: ", report);
+    EXPECT_STREQ("\"ParseErr at L:1 C:1 Unexpected end Char is: \\x00\"", report);
 }
 
 }  // namespace

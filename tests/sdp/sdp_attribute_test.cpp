@@ -36,7 +36,8 @@ TEST_F(SdpAttributeTest, ReadsGenericAttributes) {
         {"a=confusertype:2", mcSdpAttrConfUserType, 2},
         {"a=ptime:20", mcSdpAttrPtime, 20},
         {"a=ptime:[30]", mcSdpAttrPtime, 30},
-        {"a=maxptime:4294967297", mcSdpAttrMaxPtime, 1},
+        {"a=maxptime:4294967295", mcSdpAttrMaxPtime, 4294967295u},
+        {"a=chantouse:t65535c65535", mcSdpAttrChanToUse, 0xFFFFFFFFu},
         {"a=sqn: 7", mcSdpAttrSqn, 7},
     };
     for (const Case& c : cases) {
@@ -248,6 +249,13 @@ TEST_F(SdpAttributeTest, ReportsEachFailureWhereItHappens) {
         {"a=X-pc-csuites-rtp:62/51 6", 27, "syntax error"},
         {"a=T38FaxMaxBuffer:", 19, "Illegal T38FaxMaxBuffer value"},
         {"a=T38FaxMaxDatagram:x", 21, "Illegal T38FaxMaxDatagram value"},
+        // Numbers beyond their fields, refused where they start.
+        {"a=maxptime:4294967296", 12, "Number out of range"},
+        {"a=T38FaxMaxBuffer:99999999999", 19, "Number out of range"},
+        {"a=chantouse:t65536c1", 14, "Number out of range"},
+        {"a=chantouse:t1c65536", 16, "Number out of range"},
+        {"a=rtpmap:4294967296 PCMU/8000", 10, "Number out of range"},  // would name payload 0
+        {"a=fmtp:4294967296 annexb=no", 8, "Number out of range"},
     };
     for (const Case& c : cases)
         expectFailure(withMedia(std::string(c.line) + "\r\n"), 4, c.column, c.message);
@@ -255,10 +263,12 @@ TEST_F(SdpAttributeTest, ReportsEachFailureWhereItHappens) {
     struct RedCase {
         const char* list;
         int column;
-    } red[] = {{"0 4", 13}, {"0/", 14}, {"/4", 12}, {"", 12}, {"0/4 ", 15}};
+        const char* message = "Illegal redundancy format";
+    } red[] = {{"0 4", 13}, {"0/", 14}, {"/4", 12}, {"", 12}, {"0/4 ", 15},
+               {"0/4294967296", 14, "Number out of range"}};
     for (const RedCase& c : red) {
         std::string lines = std::string("a=rtpmap:100 RED/8000\r\na=fmtp:100 ") + c.list + "\r\n";
-        expectFailure(withMedia(lines), 5, c.column, "Illegal redundancy format");
+        expectFailure(withMedia(lines), 5, c.column, c.message);
     }
 
     // The example call flow names an fmtp payload by its codec.

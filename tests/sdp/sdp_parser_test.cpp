@@ -82,8 +82,8 @@ TEST_F(SdpParserTest, ReadsSessionNumbersOfOrigin) {
     } cases[] = {
         {"o=- 0x1A 0x1b IN IP4 1.2.3.4", 26, 27},
         {"o=user $ 7 IN IP4 1.2.3.4", 0, 7},
-        {"o=- 4294967297 12345678901 IN", 1, 1234567890},  // id mod 2^32, 10 version digits
-        {"o=- 0xFFFFFFFF1 0x123456789", 0xFFFFFFF1u, 0x12345678u},
+        {"o=- 4294967295 0xFFFFFFFF IN", 0xFFFFFFFFu, 0xFFFFFFFFu},  // the largest values
+        {"o=- 00000000000000000000000000000000000042 0x000000000000ABCDEF01", 42, 0xABCDEF01u},
     };
     for (const Case& c : cases) {
         SdpRead r = read(std::string("v=0\r\n") + c.origin + "\r\n");
@@ -255,7 +255,7 @@ TEST_F(SdpParserTest, ReadsInMediaLines) {
         {"m=audio 5000 UDP 0", mcSdpMediaAudio, mcSdpProtoUdp, 5000, {0}},
         {"m=video 5000/2 RTP/AVP 31 x9 ", mcSdpMediaVideo, mcSdpProtoRtpAvp, 5000, {31, 0}},
         {"m=Application 9 TCP 1", mcSdpMediaApplication, mcSdpProtoOther, 9, {1}},
-        {"m=data 70000 RTP/AVP", mcSdpMediaData, mcSdpProtoRtpAvp, 70000, {}},
+        {"m=data 65535 RTP/AVP 32767", mcSdpMediaData, mcSdpProtoRtpAvp, 65535, {32767}},
         {"m=image 4000 udptl t38", mcSdpMediaImage, mcSdpProtoRtpAvp, 4000, {}},
     };
     for (const Case& c : cases) {
@@ -415,6 +415,33 @@ TEST_F(SdpParserTest, ReportsEachFailureWhereItHappens) {
     expectFailure("v=0\r\nc=$ x\r\nm=audio 0 RTP/AVP 0", 3, 3, "Illegal media field",
                   ksSDPNetTDM);
     EXPECT_EQ(read("v=0\r\nc=TDM x\r\nm=whatever follows\r\n").result, 1);
+}
+
+// A number beyond the field that holds it is refused where it starts; it is
+// never stored wrapped.
+TEST_F(SdpParserTest, RefusesNumbersBeyondTheirFields) {
+    struct Case {
+        const char* line;  // line 2, after "v=0"
+        int column;
+    } cases[] = {
+        {"o=- 4294967296 1 IN IP4 1.2.3.4", 5},
+        {"o=- 1 99999999999999999999 IN IP4 1.2.3.4", 7},
+        {"o=- 0x100000000 1 IN IP4 1.2.3.4", 5},
+        {"o=- 1 0xFFFFFFFF1 IN IP4 1.2.3.4", 7},
+        {"m=audio 65536 RTP/AVP 0", 9},
+        {"m=audio 4294967297 RTP/AVP 0", 9},
+        {"m=audio 4000 RTP/AVP 0 32768", 24},
+        {"m=audio 4000 RTP/AVP 65536", 22},  // would be 0, PCMU
+        {"m=audio 4000 RTP/AVP 65534", 22},  // would be -2, "$"
+        {"m=image 65536 udptl t38", 9},
+    };
+    for (const Case& c : cases)
+        expectFailure(std::string("v=0\r\n") + c.line + "\r\n", 2, c.column, "Number out of range");
+    // A word of digits and letters is no number: type 0 whatever its digits.
+    SdpRead r = read("v=0\r\nm=audio 4000 RTP/AVP 99999999999x\r\n");
+    ASSERT_EQ(r.result, 1) << r.error;
+    ASSERT_EQ(r.session().media.payloadCount, 1u);
+    EXPECT_EQ(r.session().media.payloads[0].payloadType, 0);
 }
 
 TEST_F(SdpParserTest, RefusesMoreThanFiftyPayloads) {

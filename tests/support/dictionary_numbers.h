@@ -30,7 +30,7 @@ constexpr uint16_t kR2Clrbtim = 10;
 
 // Statistics.
 constexpr uint16_t kNtDur = 1;
-constexpr uint16_t kRtpPs = 4;
+constexpr uint16_t kRtpPs = 4, kRtpPl = 6;
 
 // Event parameters: strict and init of al/on and al/of, ds and Meth of dd/ce.
 constexpr uint16_t kAlStrict = 11, kAlInit = 12;

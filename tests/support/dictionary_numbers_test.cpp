@@ -40,6 +40,7 @@ TEST_F(DictionaryNumbers, ItemsAreTheOnesTheirNamesSay) {
         {pkR2, kR2Clrbtim, mcItemProperty, "r2/clrbtim"},
         {pkNt, kNtDur, mcItemStatistic, "nt/dur"},
         {pkRtp, kRtpPs, mcItemStatistic, "rtp/ps"},
+        {pkRtp, kRtpPl, mcItemStatistic, "rtp/pl"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(nameOr(mcPackageName(c.package)) + "/" + nameOr(mcItemName(c.package, c.item, c.kind)), c.name);

@@ -295,10 +295,18 @@ void expectEveryPrefixFails(std::string_view input, Run&& run, InputForm form = 
 }
 
 // The report a reader gives for message at line and column in front of ch.
-// At the end of the text (ch NUL) the report stops after "Char is: ".
+// A character outside space to tilde (the text's NUL at its end, a control
+// character, a byte above 0x7E) is shown as a backslash, "x" and two
+// lower-case hexadecimal digits: "\x00" at the end of the text.
 inline std::string parseReport(int line, int column, const char* message, char ch) {
+    char shown[8];
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte <= 0x7E)
+        std::snprintf(shown, sizeof shown, "%c", ch);
+    else
+        std::snprintf(shown, sizeof shown, "\\x%02x", static_cast<unsigned>(byte));
     char buf[256];
-    std::snprintf(buf, sizeof buf, "\"ParseErr at L:%d C:%d %s Char is: %c\"", line, column, message, ch);
+    std::snprintf(buf, sizeof buf, "\"ParseErr at L:%d C:%d %s Char is: %s\"", line, column, message, shown);
     return std::string(buf);
 }
 

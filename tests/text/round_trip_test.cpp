@@ -180,8 +180,7 @@ TEST(TextRoundTrip, IdentifiersReadBackAsStored) {
 namespace {
 
 // Values the reader accepts but stores in a form the writer cannot spell
-// readably: a number wider than its field wraps negative and is written with
-// its sign, an empty value is written as nothing after "=". The written text
+// readably: an empty value is written as nothing after "=". The written text
 // then fails to read back. The round-trip fuzz target (fuzz/fuzz_roundtrip.cpp)
 // lists every such form it skips.
 TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
@@ -191,10 +190,7 @@ TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
         const char* written;  // fragment of the written text
     };
     const Case cases[] = {
-        {"operand above 2^31 - 1", "T=1{C=1{CT{nt/jit#3000000000}}}", "nt/jit#-1294967296}"},
         {"empty bracketed text", "T=1{C=1{MF=A4444{M{ST=1{O{tdmc/gain=[]}}}}}}", "tdmc/gain=}"},
-        {"payload type above 32767", "T=1{C=1{MF=A4444{M{ST=1{L{v=0\nc=IN IP4 10.0.0.1\nm=audio 4000 RTP/AVP 40000\n}}}}}}",
-         "RTP/AVP -25536"},
     };
     ksTParseUtilData& config = callFlowConfig();
     mcCPools::Init(100, 1);
@@ -209,6 +205,71 @@ TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
         mcCPools::FreeMessage(&reread.message);
         mcCPools::FreeMessage(&original.message);
         EXPECT_TRUE(mcPoolsAllFree()) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers beyond their fields are refused when read, so that no wrapped
+// value reaches the writer to be spelt with a sign no reader takes.
+TEST(TextRoundTrip, NumbersBeyondTheirFieldsAreRefusedWhenRead) {
+    const char* bodies[] = {
+        "T=1{C=1{CT{nt/jit#3000000000}}}",  // an operand above 2^31 - 1
+        "T=1{C=1{MF=A4444{M{ST=1{L{v=0\nc=IN IP4 10.0.0.1\nm=audio 4000 RTP/AVP 40000\n}}}}}}",  // payload type
+        "T=1{C=1{MF=A4444{M{ST=1{O{nt/jit=-2147483649}}}}}}",
+        "T=1{C=1{SC=ROOT{SV{V=200}}}}",
+    };
+    ksTParseUtilData& config = callFlowConfig();
+    mcCPools::Init(100, 1);
+    static Parsed original;
+    for (const char* body : bodies) {
+        parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\n") + body, config);
+        EXPECT_FALSE(original.ok) << body;
+        EXPECT_NE(std::strstr(original.error, "Number out of range"), nullptr) << body << ": " << original.error;
+        mcCPools::FreeMessage(&original.message);
+        EXPECT_TRUE(mcPoolsAllFree()) << body;
+    }
+}
+
+// The values the number rules keep as text or as a float, and the largest
+// values of the fields, are written so that they read back to the same record
+// and the same text.
+TEST(TextRoundTrip, NumbersReadBackAsTheyWereRead) {
+    struct Case {
+        const char* body;  // after the header line
+        const char* written;  // fragment of the written text
+    };
+    const Case cases[] = {
+        {"T=4294967295{C=4294967295{MF=A4444{M{ST=65535{O{tdmc/ec=1.2.3.4,tdmc/gain=0.2,nt/jit=-2147483648}}}}}}",
+         "tdmc/ec=1.2.3.4"},
+        {"T=1{C=1{MF=A4444{M{O{tdmc/ec=0123}}}}}", "tdmc/ec=0123"},
+        {"T=1{C=1{MF=A4444{E=4294967295{dd/ce{ds=0916135551212}}}}}", "ds=0916135551212"},
+        {"T=1{C=1{CT{nt/jit>2147483647}}}", "nt/jit>2147483647"},
+        {"T=1{C=1{SC=ROOT{SV{AD=[1.2.3.4]:65535,DL=4294967295,V=127}}}}", "AD = [1.2.3.4]:65535,DL=4294967295,V=127"},
+        {"P=1{C=1{AV=A4444{SA{rtp/pl=0.2,rtp/ps=4294967295,rtp/jit=40.,rtp/delay=0.000000000000000000000000000000000000000000001}}}}",
+         "rtp/pl=0.2"},
+        {"P=1{C=1{AV=A4444{SA{rtp/pl=340282346638528859811704183484516925440.0}}}}",
+         "rtp/pl=340282346638528859811704183484516925440.0"},
+        {"T=1{C=1{MF=A4444{M{ST=1{L{v=0\nc=IN IP4 10.0.0.1\nm=audio 65535 RTP/AVP 32767\na=rtpmap:32767 PCMU/8000\n}}}}}}",
+         "RTP/AVP 32767"},
+    };
+    ksTParseUtilData& config = callFlowConfig();
+    mcCPools::Init(100, 1);
+    static Parsed original, reread;
+    for (const Case& c : cases) {
+        parseInto(original, std::string("MEGACO/127 [10.0.0.1]:65535\n") + c.body, config);
+        ASSERT_TRUE(original.ok) << c.body << ": " << original.error;
+        const std::string first = synth(original.message, config);
+        EXPECT_NE(first.find(c.written), std::string::npos) << c.body << ":\n" << first;
+        parseInto(reread, first, config);
+        ASSERT_TRUE(reread.ok) << reread.error << "\n" << first;
+        EXPECT_EQ(mcjson::recordDifference(original.message, reread.message), "") << c.body;
+        EXPECT_EQ(synth(reread.message, config), first) << c.body;
+        mcCPools::FreeMessage(&reread.message);
+        mcCPools::FreeMessage(&original.message);
+        EXPECT_TRUE(mcPoolsAllFree()) << c.body;
     }
 }
 

@@ -331,7 +331,7 @@ TEST(MegacodecTool, RefusedBinaryReportsTheLibrarysText) {
     const Result r = runTool({"--from", "hex", "--to", "none"}, "31 00");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "\"ParseErr at L:1 C:3 Illegal MEGACO command  Char is: \n");
+    EXPECT_EQ(r.err, "\"ParseErr at L:1 C:3 Illegal MEGACO command  Char is: \\x00\"\n");
     const Result empty = runTool({"--from", "binary", "--to", "none"}, "");
     EXPECT_EQ(empty.status, 1);
     EXPECT_NE(empty.err.find("Wrong message format: Exceeded defined length"), std::string::npos);

@@ -39,8 +39,8 @@ char* readContextHeader(mcTParseContext* ctx, char* p, uint32_t* contextId) {
         if (!isDigit(*p)) return mcFailAt(ctx, p, "Context ID not found");
         char* const digits = p;
         uint32_t id;
-        if (!(p = mcRdUint32DigitsFrom(p, false, &id)) || id == mcContextNull ||
-            id == mcContextChoose || id == mcContextAll)
+        if (!(p = mcReadBoundedDecimalFrom(ctx, p, &id, "ContextID out of range"))) return nullptr;
+        if (id == mcContextNull || id == mcContextChoose || id == mcContextAll)
             return mcFailAt(ctx, digits, "ContextID out of range");
         *contextId = id;
     }

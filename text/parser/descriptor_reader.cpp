@@ -43,17 +43,37 @@ int delimitedKeyword(const char* p, const mcTKeyword& keyword) {
     return 0;
 }
 
-// Integer with an optional minus sign; "." inside the digits is ignored.
-char* readSignedInteger(mcTParseContext* ctx, char* p, int32_t* value) {
+// Integer with an optional minus sign at p, which is at a digit or at "-"
+// and a digit, within the 32 signed bits of the record: the position after
+// it, or null when it is beyond them.
+char* takeSignedInteger(char* p, int32_t* value) {
     const bool negative = *p == '-';
-    if (negative) ++p;
     uint32_t magnitude = 0;
-    if (!(p = mcRdDecimalFrom(ctx, p, &magnitude))) return nullptr;
-    *value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-    return p;
+    if (negative) {
+        if (!(p = mcTakeBoundedDecimalFrom<uint32_t, 0x80000000u>(p + 1, &magnitude))) return nullptr;
+        *value = static_cast<int32_t>(0u - magnitude);
+        return p;
+    }
+    return mcTakeBoundedDecimalFrom<int32_t>(p, value);
 }
 
 bool atSignedInteger(const char* p) { return isDigit(p[0]) || (p[0] == '-' && isDigit(p[1])); }
+
+// takeSignedInteger with its reports: "Non-digit value" when p is at no
+// integer, mcNumberOutOfRange at its start (the sign included) when it is
+// beyond the record's 32 signed bits.
+char* readSignedInteger(mcTParseContext* ctx, char* p, int32_t* value) {
+    if (!atSignedInteger(p)) return mcFailAt(ctx, *p == '-' ? p + 1 : p, "Non-digit value");
+    char* const end = takeSignedInteger(p, value);
+    return end != nullptr ? end : mcFailAt(ctx, p, mcNumberOutOfRange);
+}
+
+// True when the digits at p (after an optional "-") are followed by a ".".
+bool integerHasDot(const char* p) {
+    if (*p == '-') ++p;
+    while (isDigit(*p)) ++p;
+    return *p == '.';
+}
 
 // Appends the characters at p to a text value while accept(c) holds; the
 // value holds at most mcParmTextSize - 1 characters in all, counting *used
@@ -192,12 +212,17 @@ char* readEqualValue(mcTParseContext* ctx, char* p, mcTparmValue* value, int val
     const char c = *p;
     if (c == '[') return readBracketedValue(ctx, p, value);
     if (c == '{') return readAlternatives(ctx, p, value);
-    if (atSignedInteger(p)) {
+    // Digits are an integer unless the dictionary types the item as a string
+    // or a "." follows them; then they are text, as written.
+    if (atSignedInteger(p) && valueMode != mcDictString) {
         value->valueType = mcValueIntegers;
         value->integers.count = 0;
-        if (!(p = readSignedInteger(ctx, p, &value->integers.values[0]))) return nullptr;
-        value->integers.count = 1;
-        return p;
+        char* const end = takeSignedInteger(p, &value->integers.values[0]);
+        if (end != nullptr && *end != '.') {
+            value->integers.count = 1;
+            return end;
+        }
+        if (!integerHasDot(p)) return mcFailAt(ctx, p, mcNumberOutOfRange);
     }
     value->valueType = mcValueText;
     value->text[0] = '\0';
@@ -538,7 +563,8 @@ char* mcReadMuxDescriptorFrom(mcTParseContext* ctx, char* p, mcTmuxDescriptor* m
 // ---- shared readers ------------------------------------------------------------
 
 char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* packageId,
-                         uint16_t* itemId) {
+                         uint16_t* itemId, int32_t* valueType) {
+    if (valueType) *valueType = 0;
     if (*p == '*') {
         *packageId = mcDictAll;
         ++p;
@@ -557,7 +583,7 @@ char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* 
         if (!isAlpha(*p)) return mcFailAt(ctx, p, "Item name should start with alpha letter");
         const int n = nameLength(p);
         const int found = *packageId != mcDictUnknown &&
-                          mcFindItemByName(*packageId, p, n, itemKind, itemId);
+                          mcFindItemByName(*packageId, p, n, itemKind, itemId, valueType);
         if (!found) *packageId = *itemId = mcDictUnknown;
         p += n;
     }
@@ -569,7 +595,8 @@ int mcReadPkgdName(mcTParseContext* ctx, int itemKind, uint16_t* packageId, uint
 }
 
 char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* prop, int* mediaHint) {
-    if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemProperty, &prop->packageId, &prop->itemId)))
+    int32_t valueType;
+    if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemProperty, &prop->packageId, &prop->itemId, &valueType)))
         return nullptr;
     if (mediaHint) {
         switch (prop->packageId) {
@@ -580,7 +607,7 @@ char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* pro
         default: break;
         }
     }
-    return mcReadParmValueFrom(ctx, p, &prop->value, 0);
+    return mcReadParmValueFrom(ctx, p, &prop->value, valueType == mcDictString ? valueType : 0);
 }
 
 char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode) {
@@ -602,9 +629,7 @@ char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, in
     value->integers.count = 0;
     if (!(p = mcSkipSeparatorsFrom(ctx, p + 1, 0))) return nullptr;
     if (isDigit(*p)) {
-        uint32_t v = 0;
-        for (; isDigit(*p); ++p) v = v * 10u + static_cast<uint32_t>(*p - '0');
-        value->integers.values[0] = static_cast<int32_t>(v);
+        if (!(p = mcReadBoundedDecimalFrom<int32_t>(ctx, p, &value->integers.values[0]))) return nullptr;
         value->integers.count = 1;
     }
     return p;

@@ -50,10 +50,13 @@ int mcReadExtensionName(mcTParseContext* ctx, char* name);
 
 // ---- position-passing forms ----------------------------------------------
 
+// *valueType (may be null) receives the dictionary's value type of a
+// statistic or property that it knows, else 0.
 char* mcReadPkgdNameFrom(mcTParseContext* ctx, char* p, int itemKind, uint16_t* packageId,
-                         uint16_t* itemId);
-// Property parameter: a property name and its value. *mediaHint (may be
-// null) is updated from the package.
+                         uint16_t* itemId, int32_t* valueType = nullptr);
+// Property parameter: a property name and its value, digits of a property
+// the dictionary types as a string kept as text. *mediaHint (may be null) is
+// updated from the package.
 char* mcReadPropertyParmFrom(mcTParseContext* ctx, char* p, mcTpropertyParm* prop, int* mediaHint);
 char* mcReadParmValueFrom(mcTParseContext* ctx, char* p, mcTparmValue* value, int valueMode);
 char* mcReadExtensionNameFrom(mcTParseContext* ctx, char* p, char* name);

@@ -14,6 +14,7 @@
 namespace {
 
 bool isDigit(char c) { return mcRdIs(c, MC_CC_DIGIT); }
+
 bool isAlpha(char c) { return mcRdIs(c, MC_CC_ALPHA); }
 bool isNameChar(char c) { return mcRdIs(c, MC_CC_ALPHA | MC_CC_DIGIT) || c == '_'; }
 
@@ -233,8 +234,8 @@ char* readRequestId(mcTParseContext* ctx, char* p, uint32_t* requestId) {
     if (!isDigit(*p)) return mcFailAt(ctx, p, "Non-digit value");
     char* const digits = p;
     uint32_t id;
-    if (!(p = mcRdUint32DigitsFrom(p, true, &id)) || id == mcRequestIdAll)
-        return mcFailAt(ctx, digits, "RequestID out of range");
+    if (!(p = mcReadBoundedDecimalFrom(ctx, p, &id, "RequestID out of range"))) return nullptr;
+    if (id == mcRequestIdAll) return mcFailAt(ctx, digits, "RequestID out of range");
     *requestId = id;
     return p;
 }

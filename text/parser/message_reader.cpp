@@ -141,9 +141,12 @@ char* readPlainIp4(char* p, uint32_t* ip4) {
     return nullptr;
 }
 
-// "[" address "]": IPv4 read into ip4; IPv6 accepted and stored as 0.
+// "[" address "]": IPv4 read into ip4. The record holds no other address,
+// so an IPv6 address (one with a ":") is refused at its "[", as is one with
+// neither a ":" nor a ".".
 char* readBracketedAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
     mid->addressKind = mcMidIp4;
+    char* const open = p;
     ++p;
     if (char* after = readPlainIp4(p, &mid->ip4)) return after;
     bool hasColon = false;
@@ -156,13 +159,10 @@ char* readBracketedAddress(mcTParseContext* ctx, char* p, mcTmId* mid) {
         hasColon = hasColon || c == ':';
         hasDot = hasDot || c == '.';
     }
-    if (hasColon || !hasDot) {
-        mid->ip4 = 0;
-        p += len;
-    } else {
-        p = readIp4(ctx, p, &mid->ip4);
-        if (p == nullptr) return nullptr;
-    }
+    if (hasColon) return mcFailAt(ctx, open, "IPv6 address is not supported");
+    if (!hasDot) return mcFailAt(ctx, open, "Illegal IP Address");
+    p = readIp4(ctx, p, &mid->ip4);
+    if (p == nullptr) return nullptr;
     return p + 1;
 }
 
@@ -172,16 +172,21 @@ char* readPort(mcTParseContext* ctx, char* p, mcTmId* mid) {
     if (p == nullptr || *p != ':') return p;
     mid->portPresent = 1;
     // Summed in a local and stored once (see docs/architecture.md, Reading).
-    uint16_t port = 0;
-    ++p;
+    // Five digits cannot overflow it; a value above 65535 fails at its start.
+    uint32_t port = 0;
+    char* const start = ++p;
     for (int digits = 0; digitValue(*p) <= 9; ++digits, ++p) {
         if (digits == kMaxPortDigits) {
-            mid->port = port;
+            mid->port = 0;
             return mcFailAt(ctx, p, "Illegal Port number");
         }
-        port = static_cast<uint16_t>(port * 10u + digitValue(*p));
+        port = port * 10u + digitValue(*p);
     }
-    mid->port = port;
+    if (port > UINT16_MAX) {
+        mid->port = 0;
+        return mcFailAt(ctx, start, "Illegal Port number");
+    }
+    mid->port = static_cast<uint16_t>(port);
     return p;
 }
 
@@ -459,16 +464,20 @@ char* readTransactionList(mcTParseContext* ctx, char* p, mcTMegacoMessage* messa
 }
 
 // The digits and dots of a version (at most kMaxVersionChars); the digits
-// before the first dot form the value, wrapping in 8 bits.
+// before the first dot form the value, at most 127 (the record's signed 8
+// bits): a larger one is refused at the version's start.
 char* readVersion(mcTParseContext* ctx, char* p, int8_t* version) {
-    uint8_t value = 0;
+    char* const start = p;
+    uint32_t value = 0;
     bool afterDot = false;
     for (int n = 0; isDigit(*p) || *p == '.'; ++n, ++p) {
         if (n == kMaxVersionChars) return mcFailAt(ctx, p, "Profile version is too long");
-        if (*p == '.')
+        if (*p == '.') {
             afterDot = true;
-        else if (!afterDot)
-            value = static_cast<uint8_t>(value * 10u + static_cast<unsigned>(*p - '0'));
+        } else if (!afterDot) {
+            value = value * 10u + static_cast<unsigned>(*p - '0');
+            if (value > INT8_MAX) return mcFailAt(ctx, start, mcNumberOutOfRange);
+        }
     }
     *version = static_cast<int8_t>(value);
     return p;

@@ -3,6 +3,7 @@
 // Small helpers shared by the message, action and reply readers.
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "codec/scanner.h"
@@ -11,41 +12,14 @@
 inline bool mcRdIs(char c, uint8_t classBits) { return (mcClassOf(c) & classBits) != 0; }
 
 // Decimal number at p: the first character must be a digit ("Non-digit
-// value"); digits follow, any "." among them is stepped over and ignored.
-// The value wraps in the width of T. Returns the position after it, or null
-// after the report.
-template <typename T>
-char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value) {
+// value"); the digits that follow form a value of T of at most max, and a
+// larger one is refused with message at p. The number ends at the first
+// character that is not a digit, so a "." after it is left to the caller's
+// next step. Returns the position after it, or null after the report.
+template <typename T, uint64_t max = std::numeric_limits<T>::max()>
+char* mcRdDecimalFrom(mcTParseContext* ctx, char* p, T* value, const char* message = mcNumberOutOfRange) {
     if (!mcRdIs(*p, MC_CC_DIGIT)) return mcFailAt(ctx, p, "Non-digit value");
-    T v = 0;
-    for (; mcRdIs(*p, MC_CC_DIGIT) || *p == '.'; ++p)
-        if (*p != '.') v = static_cast<T>(v * 10u + static_cast<T>(*p - '0'));
-    *value = v;
-    return p;
-}
-
-// Whether the digits from p to end (with any "." among them ignored) make a
-// value of at most 32 bits; for runs long enough to wrap.
-[[gnu::cold, gnu::noinline]] inline bool mcRdDigitsFitUint32(const char* p, const char* end) {
-    uint64_t v = 0;
-    for (; p < end; ++p)
-        if (*p != '.' && (v = v * 10u + static_cast<uint64_t>(*p - '0')) > 0xFFFFFFFFu) return false;
-    return true;
-}
-
-// Digits at p (at least one, which the caller has seen), with any "." among
-// them stepped over and ignored when skipDots is set, as a 32-bit value in
-// *value. Returns the position after them, or null (nothing reported) when
-// the value needs more than 32 bits.
-inline char* mcRdUint32DigitsFrom(char* p, bool skipDots, uint32_t* value) {
-    char* const start = p;
-    uint32_t v = 0;
-    for (; mcRdIs(*p, MC_CC_DIGIT) || (skipDots && *p == '.'); ++p)
-        if (*p != '.') v = v * 10u + static_cast<uint32_t>(*p - '0');
-    // Nine characters cannot wrap the sum; longer runs are added up again.
-    if (p - start > 9 && !mcRdDigitsFitUint32(start, p)) return nullptr;
-    *value = v;
-    return p;
+    return mcReadBoundedDecimalFrom<T, max>(ctx, p, value, message);
 }
 
 // ---- position-passing steps of lists and keywords ---------------------------

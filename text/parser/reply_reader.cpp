@@ -1,6 +1,9 @@
 // Command replies, audit descriptors and audit returns, statistics and
 // packages, service-change parameters and topology of the text encoding.
 
+#include <charconv>
+#include <system_error>
+
 #include "codec/records.h"
 #include "config/dictionary.h"
 #include "config/termination_id.h"
@@ -292,14 +295,32 @@ char* readCommandReply(mcTParseContext* ctx, char* p, mcTcommandReplys* reply) {
 
 // ---- statistics and packages -------------------------------------------------
 
+// The value of a statistic: digits as an unsigned integer, or digits with a
+// "." and a fraction as the 32-bit floating-point kind (refused when beyond
+// its range).
+char* readStatisticValue(mcTParseContext* ctx, char* p, mcTstatisticsParm* stat) {
+    char* end = p;
+    while (isDigit(*end)) ++end;
+    if (end == p || *end != '.') {
+        stat->valueKind = mcStatUnsigned;
+        return mcRdDecimalFrom(ctx, p, &stat->value.unsignedValue);
+    }
+    for (++end; isDigit(*end); ++end) {}
+    float value;
+    const std::from_chars_result read = std::from_chars(p, end, value, std::chars_format::fixed);
+    if (read.ec != std::errc{} || read.ptr != end) return mcFailAt(ctx, p, mcNumberOutOfRange);
+    stat->valueKind = mcStatFloat;
+    stat->value.floatValue = value;
+    return end;
+}
+
 char* readStatisticsParm(mcTParseContext* ctx, char* p, mcTstatisticsParm* stat) {
     stat->valueKind = mcStatNoValue;
     if (!(p = mcReadPkgdNameFrom(ctx, p, mcItemStatistic, &stat->packageId, &stat->itemId))) return nullptr;
     if (!(p = mcSkipSeparatorsFrom(ctx, p, 0))) return nullptr;
     if (*p != '=') return p;
     if (!(p = mcExpectCharFrom(ctx, p, '=', 0))) return nullptr;
-    stat->valueKind = mcStatUnsigned;
-    if (!(p = mcRdDecimalFrom(ctx, p, &stat->value.unsignedValue))) return nullptr;
+    if (!(p = readStatisticValue(ctx, p, stat))) return nullptr;
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }
 
@@ -361,16 +382,17 @@ char* readServiceChangeAddress(mcTParseContext* ctx, char* p, mcTserviceChangeAd
     addr->ip4 = 0;
     if (isDigit(*p)) {
         addr->portPresent = 1;
-        if (!(p = mcRdDecimalFrom(ctx, p, &addr->port))) return nullptr;
+        if (!(p = mcRdDecimalFrom(ctx, p, &addr->port, "Illegal Port number"))) return nullptr;
     } else {
         mcTmId mid;
+        char* const start = p;
         // The identity's own report is replaced by one naming the parameter.
         if (!(p = mcReadMIdFrom(ctx, p, &mid))) return mcFailAt(ctx, ctx->pos, "Illegal serviceChangeAddress");
-        if (mid.addressKind == mcMidIp4) {
-            addr->ip4 = mid.ip4;
-            addr->portPresent = mid.portPresent;
-            if (mid.portPresent) addr->port = mid.port;
-        }
+        // The parameter holds an IPv4 address and a port only.
+        if (mid.addressKind != mcMidIp4) return mcFailAt(ctx, start, "Unsupported serviceChangeAddress");
+        addr->ip4 = mid.ip4;
+        addr->portPresent = mid.portPresent;
+        if (mid.portPresent) addr->port = mid.port;
     }
     return mcSkipSeparatorsFrom(ctx, p, 0);
 }

@@ -1,8 +1,11 @@
 // Media, stream, local control, termination state, modem, mux, statistics,
 // packages and audit descriptors, and the dispatch of command descriptors.
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 
 #include "config/dictionary.h"
 #include "sdp/sdp_writer.h"
@@ -160,16 +163,24 @@ int writeModemType(mcTSynthContext* ctx, uint16_t type) {
     return token != nullptr ? mcPlaceToken(ctx, *token) : mcSynthFail(ctx, "Illegal modem type");
 }
 
-// A 32-bit float truncated toward zero. Negative values keep their sign
-// (signed decimal); values beyond the 32-bit range are clamped, NaN gives 0.
+// A 32-bit float as the shortest decimal that reads back as the same float,
+// always with a "." (so that it reads back as a float, not an integer). The
+// reader takes digits and a fraction only: a negative, infinite or NaN value
+// has no spelling and is refused.
 int writeFloatStatistic(mcTSynthContext* ctx, float value) {
-    if (std::isnan(value)) return mcPlaceUnsigned(ctx, 0);
-    if (value < 0) {
-        if (value <= -2147483648.0f) return mcPlaceSigned(ctx, INT32_MIN);
-        return mcPlaceSigned(ctx, static_cast<int32_t>(value));
+    if (!(value >= 0.0f) || std::isinf(value)) return mcSynthFail(ctx, "Illegal statistics value");
+    if (value == 0.0f) value = 0.0f;  // -0 as 0: the reader takes no sign
+    // The longest fixed spelling of a float is under 50 characters.
+    char text[64];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text - 3, value, std::chars_format::fixed);
+    if (written.ec != std::errc{}) return mcSynthFail(ctx, "Illegal statistics value");
+    char* end = written.ptr;
+    if (std::find(text, end, '.') == end) {
+        *end++ = '.';
+        *end++ = '0';
     }
-    if (value >= 4294967296.0f) return mcPlaceUnsigned(ctx, UINT32_MAX);
-    return mcPlaceUnsigned(ctx, static_cast<uint32_t>(value));
+    *end = '\0';
+    return mcPlaceText(ctx, text);
 }
 
 int writeStatisticsParm(mcTSynthContext* ctx, const mcTstatisticsParm* parm) {

@@ -36,6 +36,33 @@ TEST_F(ActionReader, ContextIdentifiers) {
     }
     expectFailure(std::string(kHeader) + "T=1{C=1.5{}}", parseReport(2, 8, "unexpected input", '.'));
     expectFailure(std::string(kHeader) + "T=1{X=1{}}", parseReport(2, 5, "CtxToken not found", 'X'));
+    for (uint32_t id : {4294967295u, 268435453u, 268435456u}) {
+        ASSERT_EQ(parse(request("", std::to_string(id))), 1) << id << error_;
+        EXPECT_EQ(action().contextId, id);
+    }
+}
+
+// A context identifier or priority beyond its field is refused where it
+// starts, never stored wrapped; a "." ends the number.
+TEST_F(ActionReader, NumbersBeyondTheirFieldsAreRefused) {
+    struct Case {
+        const char* body;  // on line 2
+        int column;
+        const char* message;
+        char ch;
+    };
+    const Case cases[] = {
+        {"T=1{C=4294967296{}}", 7, "ContextID out of range", '4'},  // would be 0, the null context
+        {"T=1{C=99999999999999999999{}}", 7, "ContextID out of range", '9'},
+        {"T=1{C=1{PR=65536}}", 12, "Number out of range", '6'},
+        {"T=1{C=1{Priority=4294967296}}", 18, "Number out of range", '4'},
+        {"T=1{C=1{PR=1.5,EG}}", 13, "Unknown commandRequest token", '.'},  // would be 15
+        // The numbers that stand for "$" and "*" in the record.
+        {"T=1{C=268435454{}}", 7, "ContextID out of range", '2'},
+        {"T=1{C=268435455{}}", 7, "ContextID out of range", '2'},
+    };
+    for (const Case& c : cases)
+        expectFailure(std::string(kHeader) + c.body, parseReport(2, c.column, c.message, c.ch));
 }
 
 TEST_F(ActionReader, ContextRequests) {
@@ -49,13 +76,13 @@ TEST_F(ActionReader, ContextRequests) {
 
     // A priority first is a context request; the comma before the command
     // may be left out.
-    ASSERT_EQ(parse(request("Priority=1.5 A=A4444")), 1) << error_;
+    ASSERT_EQ(parse(request("Priority=15 A=A4444")), 1) << error_;
     EXPECT_EQ(action().contextRequest.properties->properties[0].propertyKind, mcCtxPropPriority);
     EXPECT_EQ(action().contextRequest.properties->properties[0].priority, 15);
     EXPECT_EQ(action().hasCommands, 1u);
     EXPECT_EQ(action().commandCount, 1u);
 
-    ASSERT_EQ(parse(request("TP{A4444, $, ONEWAY, *, B7, bw}, Emergency, PR=70000, "
+    ASSERT_EQ(parse(request("TP{A4444, $, ONEWAY, *, B7, bw}, Emergency, PR=65535, "
                             "ContextAttr{nt/jit=40, al/x=\"a b\"}, CA{TP, PR, EG, topology, emergency}, "
                             "N=A4444{OE=1{al/of}}")),
               1)
@@ -72,7 +99,7 @@ TEST_F(ActionReader, ContextRequests) {
     EXPECT_EQ(topo.triplets[1]->to.id, 0x30000007u);
     EXPECT_EQ(topo.triplets[1]->direction, mcTopologyBothway);
     EXPECT_EQ(props.properties[1].propertyKind, mcCtxPropEmergency);
-    EXPECT_EQ(props.properties[2].priority, 70000 % 65536);
+    EXPECT_EQ(props.properties[2].priority, 65535);
     ASSERT_EQ(props.properties[3].propertyKind, mcCtxPropAttributes);
     EXPECT_EQ(props.properties[3].attributes.attributeCount, 2u);
     ASSERT_EQ(req.hasContextAudit, 1u);

@@ -206,6 +206,8 @@ TEST_F(DescriptorReader, MediaFailures) {
         {"M{TS{" + commaList("SI=IV", 13) + "}}", "Too many terminationStateParm"},
         {"M{X{}}", "Illegal stream token"},
         {"M{ST=x{O{MO=SR}}}", "Non-digit value"},
+        {"M{ST=65536{O{MO=SR}}}", "Number out of range"},  // would be stream 0
+        {"M{ST=1.5{O{MO=SR}}}", "unexpected input"},  // would be stream 15
         {"M{SX=1{O{MO=SR}}}", "Unknown token"},
         {"M{TX{SI=IV}}", "Unknown token"},
         {"M{O{MO=XX}}", "Illegal streamMode found"},
@@ -222,8 +224,9 @@ TEST_F(DescriptorReader, MediaFailures) {
         EXPECT_EQ(readMedia(c.text), 0) << c.text;
         EXPECT_EQ(message(), c.message) << c.text;
     }
-    // The largest counts are accepted.
+    // The largest counts and stream id are accepted.
     const std::string fits[] = {
+        "M{ST=65535{O{MO=SR}}}",
         "M{" + commaList("O{MO=SR}", 4) + "}",
         "M{ST=1{" + commaList("O{MO=SR}", 3) + "}}",
         "M{O{" + commaList("MO=SR", 16) + "}}",
@@ -323,8 +326,17 @@ TEST_F(DescriptorReader, ParameterValues) {
     const Case cases[] = {
         {"=5", mcRelEqual, mcValueIntegers, {5}, nullptr, 2},
         {" = -5,", mcRelEqual, mcValueIntegers, {-5}, nullptr, 5},
-        {"=1.5", mcRelEqual, mcValueIntegers, {15}, nullptr, 4},
-        {"=4294967297", mcRelEqual, mcValueIntegers, {1}, nullptr, 11},  // wraps in 32 bits
+        {"=2147483647", mcRelEqual, mcValueIntegers, {2147483647}, nullptr, 11},
+        {"=-2147483648", mcRelEqual, mcValueIntegers, {INT32_MIN}, nullptr, 12},
+        {"=000000000002147483647", mcRelEqual, mcValueIntegers, {2147483647}, nullptr, 22},
+        {"=[-2147483648:2147483647]", mcRelRange, mcValueIntegers, {INT32_MIN, 2147483647}, nullptr, 25},
+        {">2147483647", mcRelGreater, mcValueIntegers, {2147483647}, nullptr, 11},
+        // A number with a "." is kept as the text it is written as.
+        {"=1.5", mcRelEqual, mcValueText, {}, "1.5", 4},
+        {"=0.2,", mcRelEqual, mcValueText, {}, "0.2", 4},
+        {"=-1.5", mcRelEqual, mcValueText, {}, "-1.5", 5},
+        {"=1.2.3.4", mcRelEqual, mcValueText, {}, "1.2.3.4", 8},
+        {"=12345678901234567890.5", mcRelEqual, mcValueText, {}, "12345678901234567890.5", 23},
         {"=[1:5]", mcRelRange, mcValueIntegers, {1, 5}, nullptr, 6},
         {"=[ -3 : 7 ] ", mcRelRange, mcValueIntegers, {-3, 7}, nullptr, 12},
         {"=[1,2,3]", mcRelList, mcValueIntegers, {1, 2, 3}, nullptr, 8},
@@ -355,6 +367,84 @@ TEST_F(DescriptorReader, ParameterValues) {
         ASSERT_EQ(v.integers.count, c.integers.size()) << c.text;
         for (size_t i = 0; i < c.integers.size(); ++i) EXPECT_EQ(v.integers.values[i], c.integers[i]) << c.text;
     }
+}
+
+// An integer beyond the record's 32 signed bits is refused where it starts
+// (its sign included), never stored wrapped; a "." in a list, range or
+// alternative ends the number, and the "." fails.
+TEST_F(DescriptorReader, ParameterIntegersBeyondTheirFieldAreRefused) {
+    struct Case {
+        const char* text;
+        int column;
+        const char* message;
+        char ch;
+    };
+    const Case cases[] = {
+        {"=2147483648", 2, "Number out of range", '2'},
+        {"=4294967297", 2, "Number out of range", '4'},  // would be 1
+        {"=-2147483649", 2, "Number out of range", '-'},  // would be 2147483647
+        {"=99999999999999999999999", 2, "Number out of range", '9'},
+        {"=[1:2147483648]", 5, "Number out of range", '2'},
+        {"=[-2147483649:1]", 3, "Number out of range", '-'},
+        {"=[1,2,4294967296]", 7, "Number out of range", '4'},
+        {"={1,-4294967296}", 5, "Number out of range", '-'},
+        {">2147483648", 2, "Number out of range", '2'},  // would be written negative
+        {"#4294967296", 2, "Number out of range", '4'},
+        {"< 99999999999", 3, "Number out of range", '9'},
+        {"=[1.5]", 4, "unexpected input", '.'},
+        {"=[1:2.5]", 6, "unexpected input", '.'},
+        {"={1.5}", 4, "unexpected input", '.'},
+    };
+    for (const Case& c : cases) {
+        mcTparmValue v{};
+        EXPECT_EQ(readValue(std::string(c.text) + "}", &v), 0) << c.text;
+        EXPECT_EQ(error_, mcreadertest::parseReport(1, c.column, c.message, c.ch)) << c.text;
+    }
+}
+
+// Unquoted digits of an item the dictionary types as a string are that text,
+// as written; value mode 1 and mode 0 read them as an integer.
+TEST_F(DescriptorReader, DigitsOfAStringItemAreText) {
+    struct Case {
+        const char* text;
+        int mode;
+        uint32_t valueType;
+        const char* stored;
+        int32_t integer;
+    };
+    const Case cases[] = {
+        {"=0123", mcDictString, mcValueText, "0123", 0},
+        {"=916135551212", mcDictString, mcValueText, "916135551212", 0},
+        {"=-5", mcDictString, mcValueText, "-5", 0},
+        {"=0123", mcDictInteger, mcValueIntegers, nullptr, 123},
+        {"=0123", 0, mcValueIntegers, nullptr, 123},
+    };
+    for (const Case& c : cases) {
+        mcTparmValue v{};
+        ASSERT_EQ(readValue(std::string(c.text) + "}", &v, c.mode), 1) << c.text << " " << error_;
+        ASSERT_EQ(v.valueType, c.valueType) << c.text << " mode " << c.mode;
+        if (c.stored) {
+            EXPECT_STREQ(v.text, c.stored) << c.text;
+        } else {
+            ASSERT_EQ(v.integers.count, 1u) << c.text;
+            EXPECT_EQ(v.integers.values[0], c.integer) << c.text;
+        }
+    }
+}
+
+// A property follows the dictionary's type: tdmc/ec is a string, so its
+// digits are text as written; tdmc/gain and an unknown property are integers.
+TEST_F(DescriptorReader, DigitsOfAStringPropertyAreText) {
+    ASSERT_EQ(readMedia("M{O{tdmc/ec=0123,tdmc/gain=0123,x/y=0123,tdmc/ec=[1:2]}}"), 1) << error_;
+    const mcTlocalControlDescriptor& lc = media().items[0].streamParm->localControl;
+    ASSERT_EQ(lc.count, 4u);
+    ASSERT_EQ(lc.items[0].property.value.valueType, mcValueText);
+    EXPECT_STREQ(lc.items[0].property.value.text, "0123");
+    for (int i : {1, 2}) {
+        ASSERT_EQ(lc.items[i].property.value.valueType, mcValueIntegers) << i;
+        EXPECT_EQ(lc.items[i].property.value.integers.values[0], 123) << i;
+    }
+    EXPECT_EQ(lc.items[3].property.value.relation, mcRelRange);  // only an unquoted value is text
 }
 
 TEST_F(DescriptorReader, ParameterValueFailuresAndTextBounds) {

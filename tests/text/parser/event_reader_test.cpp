@@ -263,6 +263,78 @@ TEST_F(EventReader, ObservedEventsWithTimestamps) {
         << error_;
 }
 
+// The digits of a parameter the dictionary types as a string (dd/ce ds) are
+// kept as written; those of an integer parameter (al/fl mindur) are a number.
+TEST_F(EventReader, DigitsOfAStringParameterAreKeptAsWritten) {
+    ASSERT_EQ(readObserved("OE=7{dd/ce{ds=0123,Meth=UM},dd/ce{ds=916135551212},al/fl{mindur=0040}}"), 1) << error_;
+    const mcTobservedEventsDescriptor& oe = *observedEvents();
+    ASSERT_EQ(oe.count, 3u);
+    const mcTeventParameter& first = *oe.items[0].event->parameters[0];
+    EXPECT_EQ(first.other.parmId, kDdCeDs);
+    ASSERT_EQ(first.other.value.valueType, mcValueText);
+    EXPECT_STREQ(first.other.value.text, "0123");
+    ASSERT_EQ(oe.items[1].event->parameters[0]->other.value.valueType, mcValueText);
+    EXPECT_STREQ(oe.items[1].event->parameters[0]->other.value.text, "916135551212");
+    const mcTparmValue& mindur = oe.items[2].event->parameters[0]->other.value;
+    ASSERT_EQ(mindur.valueType, mcValueIntegers);
+    EXPECT_EQ(mindur.integers.values[0], 40);
+}
+
+// Request ids, stream ids, durations and signal-list ids beyond their fields
+// are refused where they start, never stored wrapped; the largest values fit.
+TEST_F(EventReader, NumbersBeyondTheirFieldsAreRefused) {
+    struct Case {
+        std::string text;
+        int column;
+        char ch;
+    };
+    const Case events[] = {
+        {"E=1{al/on{ST=65536}}", 14, '6'},
+        {"E=1{al/fl{mindur=2147483648}}", 18, '2'},
+    };
+    for (const Case& c : events) {
+        EXPECT_EQ(readEvents(c.text), 0) << c.text;
+        EXPECT_EQ(error_, mcreadertest::parseReport(1, c.column, "Number out of range", c.ch)) << c.text;
+    }
+    // Request identifiers beyond 32 bits and the one that stands for "*" in
+    // the record have the report of their own field.
+    EXPECT_EQ(readEvents("E=4294967296{al/on}"), 0);
+    EXPECT_EQ(error_, mcreadertest::parseReport(1, 3, "RequestID out of range", '4'));
+    EXPECT_EQ(readEvents("E=268435455{al/on}"), 0);
+    EXPECT_EQ(error_, mcreadertest::parseReport(1, 3, "RequestID out of range", '2'));
+    EXPECT_EQ(readObserved("OE=0268435455{al/on}"), 0);
+    EXPECT_EQ(error_, mcreadertest::parseReport(1, 4, "RequestID out of range", '0'));
+    // A "." ends the number.
+    EXPECT_EQ(readEvents("E=4294967.296{al/on}"), 0);
+    EXPECT_EQ(error_, mcreadertest::parseReport(1, 10, "unexpected input", '.'));
+    ASSERT_EQ(readEvents("E=268435456{al/on}"), 1) << error_;
+    EXPECT_EQ(amm()->events.requestId, 268435456u);
+    EXPECT_EQ(readObserved("OE=4294967296{al/on}"), 0);
+    EXPECT_EQ(error_, mcreadertest::parseReport(1, 4, "RequestID out of range", '4'));
+    const Case observed[] = {
+        {"OE=1{al/on{ST=65536}}", 15, '6'},
+    };
+    for (const Case& c : observed) {
+        EXPECT_EQ(readObserved(c.text), 0) << c.text;
+        EXPECT_EQ(error_, mcreadertest::parseReport(1, c.column, "Number out of range", c.ch)) << c.text;
+    }
+    const Case signals[] = {
+        {"SG{cg/rt{DR=65536}}", 13, '6'},
+        {"SG{cg/rt{ST=70000}}", 13, '7'},
+        {"SG{SL=65536{cg/rt}}", 7, '6'},
+        {"SG{cg/rt{DR=1.5}}", 14, '.'},  // would be 15
+    };
+    for (const Case& c : signals) {
+        EXPECT_EQ(readSignals(c.text), 0) << c.text;
+        const char* message = c.ch == '.' ? "unexpected input" : "Number out of range";
+        EXPECT_EQ(error_, mcreadertest::parseReport(1, c.column, message, c.ch)) << c.text;
+    }
+    ASSERT_EQ(readEvents("E=4294967295{al/on{ST=65535}}"), 1) << error_;
+    EXPECT_EQ(amm()->events.requestId, 4294967295u);
+    ASSERT_EQ(readSignals("SG{cg/rt{DR=65535,ST=65535}}"), 1) << error_;
+    EXPECT_EQ(signal().parameters[1]->duration, 65535);
+}
+
 TEST_F(EventReader, ObservedEventFailures) {
     const Failure failures[] = {
         {"OE=7{2001010T10101010:al/of}", "Non-Digit in time stamp"},
@@ -305,7 +377,6 @@ TEST_F(EventReader, RequestIdentifiers) {
         {"E = 0268435455{al/on}", 0, 5},
         {"E=4294967296{al/on}", 0, 3},
         {"OE=4294967296{al/on}", 0, 4},
-        {"E=4294967.296{al/on}", 0, 3},  // a "." among the digits is ignored
         {"E=18446744073709551617{al/on}", 0, 3},  // 2^64 + 1
         {"E=1{al/on{EM{SG{cg/rt},E=268435455{al/fl}}}}", 0, 26},
     };

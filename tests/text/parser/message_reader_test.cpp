@@ -20,7 +20,8 @@ TEST_F(MessageReader, HeaderFormsAndVersion) {
         {"!/1 ", 1},
         {"MEGACO/1.0 ", 1},
         {"MEGACO/ ", 0},  // an empty version reads as 0
-        {"MEGACO/300 ", 44},  // wraps in 8 bits
+        {"MEGACO/127 ", 127},  // the largest the signed 8 bits hold
+        {"MEGACO/0127.999 ", 127},
         {"MEGACO/1.2.3.4.5.6.7.8.9.0.1.2.3.4.5 ", 1},  // 30 characters of digits and dots
         {"MEGACO/1 ; a comment\n", 1},
     };
@@ -46,10 +47,10 @@ TEST_F(MessageReader, DottedAddressValues) {
         {"[9.99.199.255]", 0x0963C7FFu},  {"[0.0.0.0]", 0u},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(parse(std::string("MEGACO/1 ") + c.address + ":65537 T=1{C=-{}}"), 1) << c.address << error_;
+        ASSERT_EQ(parse(std::string("MEGACO/1 ") + c.address + ":65535 T=1{C=-{}}"), 1) << c.address << error_;
         EXPECT_EQ(msg().mId.addressKind, mcMidIp4) << c.address;
         EXPECT_EQ(msg().mId.ip4, c.ip4) << c.address;
-        EXPECT_EQ(msg().mId.port, 1) << c.address;  // 65537 wraps in 16 bits
+        EXPECT_EQ(msg().mId.port, 65535) << c.address;
     }
 }
 
@@ -64,10 +65,10 @@ TEST_F(MessageReader, SenderIdentities) {
     EXPECT_EQ(msg().mId.ip4, (1u << 8) + 2);
     EXPECT_EQ(msg().mId.portPresent, 0u);
 
-    ASSERT_EQ(parse("MEGACO/1 [2001:db8::1]:70000 T=1{C=-{}}"), 1) << error_;
-    EXPECT_EQ(msg().mId.addressKind, mcMidIp4);
-    EXPECT_EQ(msg().mId.ip4, 0u);
-    EXPECT_EQ(msg().mId.port, 70000 % 65536);
+    ASSERT_EQ(parse("MEGACO/1 [1.2.3.4]:00065535 T=1{C=-{}}"), 0);  // five digits at most
+    ASSERT_EQ(parse("MEGACO/1 [1.2.3.4]:00000 T=1{C=-{}}"), 1) << error_;
+    EXPECT_EQ(msg().mId.portPresent, 1u);
+    EXPECT_EQ(msg().mId.port, 0);
 
     ASSERT_EQ(parse("MEGACO/1 <mgc.example-1.net>: T=1{C=-{}}"), 1) << error_;
     EXPECT_EQ(msg().mId.addressKind, mcMidDomainName);
@@ -113,6 +114,15 @@ TEST_F(MessageReader, MalformedSenderIdentities) {
         {"[1.2.3.256]", 19, "IP Address element > 255", '6'},
         {"[1.2.3.4.5]", 18, "Too many parts in IP Address", '.'},
         {"[1.2.3.4]:123456", 25, "Illegal Port number", '6'},
+        // The record holds a 16-bit port and an IPv4 address only.
+        {"[1.2.3.4]:65536", 20, "Illegal Port number", '6'},
+        {"[1.2.3.4]:99999", 20, "Illegal Port number", '9'},
+        {"<mgc>:70000", 16, "Illegal Port number", '7'},
+        {"[2001:db8::1]:2944", 10, "IPv6 address is not supported", '['},
+        {"[::1]", 10, "IPv6 address is not supported", '['},
+        {"[::ffff:1.2.3.4]", 10, "IPv6 address is not supported", '['},
+        {"[]", 10, "Illegal IP Address", '['},
+        {"[1234]", 10, "Illegal IP Address", '['},
         {"MTP[1]", 13, "Missing LBRKT in MTP", '['},
         {"MTP{123456789}", 22, "MTP Addr longer than 8", '9'},
         {"1gw", 10, "DeviceName should start with * or ALPHA", '1'},
@@ -214,10 +224,36 @@ TEST_F(MessageReader, TransactionKinds) {
     EXPECT_EQ(tr(8).responseAck.acks[0].lastId, 5u);
 }
 
-TEST_F(MessageReader, TransactionIdsIgnoreDotsAndWrap) {
-    ASSERT_EQ(parse(std::string(kHeader) + "T=1.5{C=-{}} T=4294967297{C=-{}}"), 1) << error_;
-    EXPECT_EQ(tr(0).request.transactionId, 15u);
-    EXPECT_EQ(tr(1).request.transactionId, 1u);
+TEST_F(MessageReader, TransactionIdsTakeTheirWholeRange) {
+    ASSERT_EQ(parse(std::string(kHeader) + "T=0{C=-{}} T=4294967295{C=-{}} P=0004294967295{ER=400{}}"), 1) << error_;
+    EXPECT_EQ(tr(0).request.transactionId, 0u);
+    EXPECT_EQ(tr(1).request.transactionId, 4294967295u);
+    EXPECT_EQ(tr(2).reply.transactionId, 4294967295u);
+}
+
+// A number beyond the field that holds it is refused where it starts, never
+// stored wrapped; a "." ends a number, and what follows it fails.
+TEST_F(MessageReader, NumbersBeyondTheirFieldsAreRefused) {
+    struct Case {
+        const char* text;  // a whole message
+        int line, column;
+        const char* message;
+        char ch;
+    };
+    const Case cases[] = {
+        {"MEGACO/128 [1.2.3.4] T=1{C=-{}}", 1, 8, "Number out of range", '1'},
+        {"MEGACO/257 [1.2.3.4] T=1{C=-{}}", 1, 8, "Number out of range", '2'},  // would be 1
+        {"MEGACO/99999999999.1 [1.2.3.4] T=1{C=-{}}", 1, 8, "Number out of range", '9'},
+        {"MEGACO/1 [1.2.3.4]\nT=4294967296{C=-{}}", 2, 3, "Number out of range", '4'},
+        {"MEGACO/1 [1.2.3.4]\nT=99999999999999999999999{C=-{}}", 2, 3, "Number out of range", '9'},
+        {"MEGACO/1 [1.2.3.4]\nP=4294967296{C=-{}}", 2, 3, "Number out of range", '4'},
+        {"MEGACO/1 [1.2.3.4]\nPN=4294967296{}", 2, 4, "Number out of range", '4'},
+        {"MEGACO/1 [1.2.3.4]\nK{4294967296}", 2, 3, "Number out of range", '4'},
+        {"MEGACO/1 [1.2.3.4]\nK{1-4294967296}", 2, 5, "Number out of range", '4'},
+        {"MEGACO/1 [1.2.3.4]\nT=1.5{C=-{}}", 2, 4, "unexpected input", '.'},  // would be 15
+        {"MEGACO/1 [1.2.3.4]\nK{1.5}", 2, 4, "unexpected input", '.'},
+    };
+    for (const Case& c : cases) expectFailure(c.text, parseReport(c.line, c.column, c.message, c.ch));
 }
 
 TEST_F(MessageReader, MalformedTransactions) {

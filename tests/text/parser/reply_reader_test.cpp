@@ -202,8 +202,46 @@ TEST_F(ReplyReader, StatisticsAndPackagesLimits) {
     expectFailure(reply("AV=A4444{PG{nt-x}}"), parseReport(2, 24, "Non-digit value", 'x'));
 }
 
+// A statistic's digits are an unsigned integer; with a "." and a fraction
+// they are the floating-point kind. A value beyond either is refused where
+// it starts.
+TEST_F(ReplyReader, StatisticValueKinds) {
+    ASSERT_EQ(parse(reply("AV=A4444{SA{rtp/pl=0.2, nt/dur=4294967295, rtp/ps=1.0, nt/os=000012, rtp/pl=40.}}")), 1)
+        << error_;
+    const mcTstatisticsDescriptor& stats = commandReply().audit.terminationResult.auditReturn.items[0]->statistics;
+    ASSERT_EQ(stats.count, 5u);
+    EXPECT_EQ(stats.items[0].itemId, kRtpPl);
+    ASSERT_EQ(stats.items[0].valueKind, mcStatFloat);
+    EXPECT_EQ(stats.items[0].value.floatValue, 0.2f);
+    ASSERT_EQ(stats.items[1].valueKind, mcStatUnsigned);
+    EXPECT_EQ(stats.items[1].value.unsignedValue, 4294967295u);
+    ASSERT_EQ(stats.items[2].valueKind, mcStatFloat);
+    EXPECT_EQ(stats.items[2].value.floatValue, 1.0f);
+    ASSERT_EQ(stats.items[3].valueKind, mcStatUnsigned);
+    EXPECT_EQ(stats.items[3].value.unsignedValue, 12u);
+    ASSERT_EQ(stats.items[4].valueKind, mcStatFloat);
+    EXPECT_EQ(stats.items[4].value.floatValue, 40.0f);
+
+    struct Case {
+        std::string stats;  // starting at column 21 of line 2
+        int offset;
+        const char* message;
+        char ch;
+    };
+    const Case cases[] = {
+        {"nt/dur=4294967296", 7, "Number out of range", '4'},
+        {"nt/dur=99999999999999999999999", 7, "Number out of range", '9'},
+        {"rtp/pl=" + std::string(39, '9') + ".5", 7, "Number out of range", '9'},  // beyond a float
+        {"rtp/pl=1.2.3", 10, "unexpected input", '.'},
+        {"rtp/pl=.5", 7, "Non-digit value", '.'},
+    };
+    for (const Case& c : cases)
+        expectFailure(reply("AV=A4444{SA{" + c.stats + "}}"), parseReport(2, 21 + c.offset, c.message, c.ch));
+    expectFailure(reply("AV=A4444{PG{nt-65536}}"), parseReport(2, 24, "Number out of range", '6'));
+}
+
 TEST_F(ReplyReader, ServiceChangeParameters) {
-    ASSERT_EQ(parseServices("Method=Restart, Reason=\"901 Cold Boot\", Delay=1.5, ServiceChangeAddress=55555,"
+    ASSERT_EQ(parseServices("Method=Restart, Reason=\"901 Cold Boot\", Delay=15, ServiceChangeAddress=55555,"
                             " Profile=ResGW/1.0, Version=2, MgcIdToTry=<mgc.net>:2944, 20011208T10203040,"
                             " X-foo=5"),
               1)
@@ -234,7 +272,7 @@ TEST_F(ReplyReader, ServiceChangeParameters) {
     EXPECT_STREQ(p.items[8].extension.extensionName, "X-foo");
     EXPECT_EQ(p.items[8].extension.value.integers.values[0], 5);
 
-    ASSERT_EQ(parseServices("MT=FL, RE=cold_boot, DL=0, AD=[1.2.3.4]:5, PF=a_1/2, V=1, MG=gw1, AD=<x.y>:7"), 1)
+    ASSERT_EQ(parseServices("MT=FL, RE=cold_boot, DL=0, AD=[1.2.3.4]:5, PF=a_1/2, V=1, MG=gw1, AD=[5.6.7.8]"), 1)
         << error_;
     EXPECT_EQ(scParms().items[0].method.method, mcMethodFailover);
     EXPECT_STREQ(scParms().items[1].reason, "cold_boot");
@@ -242,8 +280,16 @@ TEST_F(ReplyReader, ServiceChangeParameters) {
     EXPECT_EQ(scParms().items[3].address.portPresent, 1u);
     EXPECT_EQ(scParms().items[3].address.port, 5);
     EXPECT_STREQ(scParms().items[6].mgcId.text, "gw1");
-    EXPECT_EQ(scParms().items[7].address.portPresent, 0u);  // a domain name keeps neither
-    EXPECT_EQ(scParms().items[7].address.ip4, 0u);
+    EXPECT_EQ(scParms().items[7].address.portPresent, 0u);
+    EXPECT_EQ(scParms().items[7].address.ip4, 0x05060708u);
+
+    // The largest values of each field.
+    ASSERT_EQ(parseServices("DL=4294967295, AD=65535, V=127, PF=p/127, AD=[1.2.3.4]:65535"), 1) << error_;
+    EXPECT_EQ(scParms().items[0].delay, 4294967295u);
+    EXPECT_EQ(scParms().items[1].address.port, 65535);
+    EXPECT_EQ(scParms().items[2].version, 127);
+    EXPECT_EQ(scParms().items[3].profile.version, 127);
+    EXPECT_EQ(scParms().items[4].address.port, 65535);
 }
 
 TEST_F(ReplyReader, ServiceChangeMethods) {
@@ -303,6 +349,18 @@ TEST_F(ReplyReader, MalformedServiceChangeParameters) {
         {"DL=x", 3, "Non-digit value", 'x'},
         {"Q=1", 0, "Unknown ServiceChangeParameter", 'Q'},
         {"DL=1 DL=2", 5, "unexpected input", 'D'},
+        // Numbers beyond their fields, refused where they start.
+        {"DL=4294967296", 3, "Number out of range", '4'},  // would be 0
+        {"DL=1.5", 4, "unexpected input", '.'},  // would be 15
+        {"AD=70000", 3, "Illegal Port number", '7'},  // would be 4464
+        {"AD=[1.2.3.4]:65536", 13, "Illegal serviceChangeAddress", '6'},
+        {"V=128", 2, "Number out of range", '1'},
+        {"PF=p/300", 5, "Number out of range", '3'},
+        // The parameter holds an IPv4 address and a port only.
+        {"AD=<x.y>:7", 3, "Unsupported serviceChangeAddress", '<'},
+        {"AD=MTP{12AB}", 3, "Unsupported serviceChangeAddress", 'M'},
+        {"AD=gw1", 3, "Unsupported serviceChangeAddress", 'g'},
+        {"AD=[2001:db8::1]:5", 3, "Illegal serviceChangeAddress", '['},
         {ten, 45, "To Many serviceChange parms", 'D'},
     };
     for (const Case& c : cases)

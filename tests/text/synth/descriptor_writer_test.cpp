@@ -326,13 +326,9 @@ TEST(DescriptorWriterStatistics, ValueKinds) {
     add(kRtpPs, mcStatSigned, [](mcTstatisticsValue& v) { v.signedValue = -12; });
     add(kRtpPs, mcStatUnsigned, [](mcTstatisticsValue& v) { v.unsignedValue = 4000000000u; });
     add(kRtpPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = 2.9f; });
-    add(kRtpPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = -2.9f; });
-    add(kRtpPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = 1e20f; });
-    add(kRtpPs, mcStatFloat, [](mcTstatisticsValue& v) { v.floatValue = NAN; });
     add(kRtpPs, kNoSuchValueKind, [](mcTstatisticsValue& v) { v.signedValue = 3; });
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteStatisticsDescriptor(c, &s); }),
-                  "SA{\nrtp/ps,rtp/ps=-12,rtp/ps=4000000000,rtp/ps=2,rtp/ps=-2,rtp/ps=4294967295,"
-                  "rtp/ps=0,rtp/ps}");
+                  "SA{\nrtp/ps,rtp/ps=-12,rtp/ps=4000000000,rtp/ps=2.9,rtp/ps}");
 
     // The item kind is the statistic one: rtp/ps is no property.
     s.count = 1;
@@ -343,6 +339,42 @@ TEST(DescriptorWriterStatistics, ValueKinds) {
     s.items[0].itemId = kNtDur;
     expectWritten(run([&](mcTSynthContext* c) { return mcWriteStatisticsDescriptor(c, &s); }),
                   "SA{\nnt/dur}");
+}
+
+// A float is written as the shortest decimal that reads back as the same
+// float, always with a "." so that it reads back as a float; the reader takes
+// digits and a fraction only, so a negative, infinite or NaN value is refused.
+TEST(DescriptorWriterStatistics, FloatSpellings) {
+    struct Case {
+        float value;
+        const char* written;  // null: refused
+    } cases[] = {
+        {0.2f, "0.2"},
+        {0.0f, "0.0"},
+        {40.0f, "40.0"},
+        {2.9f, "2.9"},
+        {1e20f, "100000002004087734272.0"},
+        {3.4028235e38f, "340282346638528859811704183484516925440.0"},
+        {1e-45f, "0.000000000000000000000000000000000000000000001"},
+        {-0.0f, "0.0"},
+        {-2.9f, nullptr},
+        {INFINITY, nullptr},
+        {NAN, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto s = blank<mcTstatisticsDescriptor>();
+        mcTstatisticsParm& p = s.items[s.count++];
+        p.packageId = pkRtp;
+        p.itemId = kRtpPl;
+        p.valueKind = mcStatFloat;
+        p.value.floatValue = c.value;
+        const auto w = run([&](mcTSynthContext* ctx) { return mcWriteStatisticsDescriptor(ctx, &s); });
+        if (c.written) {
+            expectWritten(w, std::string("SA{\nrtp/pl=") + c.written + "}");
+        } else {
+            expectFailure(w, "Illegal statistics value");
+        }
+    }
 }
 
 TEST(DescriptorWriterPackages, NamesAndVersions) {
