@@ -42,8 +42,9 @@ TEST_F(RecordJson, UnionsContributeTheirSelectedVariantFlattened) {
 
     const Json j = mcjson::toJson(a_);
     const Json& t = j["transactions"][0];
-    EXPECT_EQ(t.size(), 4u) << t.dump();
+    EXPECT_EQ(t.size(), 5u) << t.dump();
     EXPECT_EQ(t["transactionType"], 0);
+    EXPECT_EQ(t["_transactionType"], "request");
     EXPECT_EQ(t["transactionId"], 9998);
     EXPECT_EQ(t["actionCount"], 1);
     EXPECT_EQ(t["actions"][0]["contextId"], 0x0FFFFFFE);
@@ -106,7 +107,7 @@ TEST_F(RecordJson, MalformedInputIsRefusedWithItsPath) {
         const char* expected;
     };
     const Case cases[] = {
-        {"/version", nullptr, true, "$.version: missing key"},
+        {"/transactions", nullptr, true, "$.transactions: expected exactly 1 entries (transactionCount)"},
         {"/extra", 1, false, "$.extra: unknown key"},
         {"/transactions/0/transactionId", "5", false, "$.transactions[0].transactionId: expected an integer"},
         {"/version", 200, false, "$.version: out of range"},
