@@ -172,8 +172,7 @@ public:
         case Json::parse_event_t::object_start:
         case Json::parse_event_t::array_start:
             if (levels_.size() >= static_cast<size_t>(kMaxNestingDepth))
-                throw JsonError(path() + ": nested deeper than the limit of " + std::to_string(kMaxNestingDepth) +
-                                " levels");
+                throw JsonError(path() + ": " + nestedTooDeep());
             levels_.emplace_back();
             levels_.back().object = event == Json::parse_event_t::object_start;
             break;

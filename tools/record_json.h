@@ -31,6 +31,10 @@ using Json = nlohmann::ordered_json;
 // and the records nest about twenty levels deep.
 constexpr size_t kMaxInputBytes = size_t{1} << 20;
 constexpr int kMaxNestingDepth = 64;
+// The refusal of nesting past kMaxNestingDepth, after the path.
+inline std::string nestedTooDeep() {
+    return "nested deeper than the limit of " + std::to_string(kMaxNestingDepth) + " levels";
+}
 
 // A failure while reading JSON: where it happened and why.
 struct JsonError : std::runtime_error {
@@ -206,6 +210,7 @@ public:
     template <typename F> void nested(const char* key, F&& describeInside) {
         const Json& v = orEmptyObject(take(key));
         if (!v.is_object()) fail(at(key), "expected an object");
+        const Deeper deeper(*this, at(key));
         Scope scope(*this, v, at(key));
         describeInside();
         scope.finish();
@@ -238,6 +243,7 @@ public:
         const uint64_t declared = countValue ? number<uint64_t>(*countValue, at(countKey)) : arr.size();
         if (declared > N) fail(at(countKey), "more than the " + std::to_string(N) + " entries the record holds");
         if (arr.size() != declared) fail(at(key), "expected exactly " + std::to_string(declared) + " entries (" + countKey + ")");
+        const Deeper deeper(*this, at(key));
         count = 0;
         for (size_t i = 0; i < arr.size(); ++i) {
             if constexpr (std::is_pointer_v<T>) items[i] = nullptr;
@@ -264,6 +270,7 @@ public:
         } else if constexpr (std::is_array_v<T>) {
             constexpr size_t n = std::extent_v<T>;
             if (!v.is_array() || v.size() != n) fail(path, "expected an array of " + std::to_string(n) + " numbers");
+            const Deeper deeper(*this, path);
             for (size_t i = 0; i < n; ++i) element(v[i], x[i], path + "[" + std::to_string(i) + "]");
         } else if constexpr (std::is_pointer_v<T>) {
             using R = std::remove_pointer_t<T>;
@@ -276,6 +283,7 @@ public:
         } else {
             if (!v.is_object()) fail(path, "expected an object");
             checkReachable(v, x, path);
+            const Deeper deeper(*this, path);
             Scope scope(*this, v, path);
             const bool outerSignalParameter = inSignalParameter_;
             // A signal parameter's value is the one place for a long string.
@@ -289,6 +297,21 @@ public:
     [[noreturn]] static void fail(const std::string& path, const std::string& why) { throw JsonError(path + ": " + why); }
 
 private:
+    // One more level of objects and arrays in the JSON that the writer makes
+    // of the record, for the lifetime of the scope. Missing keys read as
+    // records that the writer spells out, so a record can nest deeper than
+    // the text it was read from; refused past kMaxNestingDepth, so that the
+    // writer's JSON of every record read reads back.
+    struct Deeper {
+        Deeper(Reader& r, const std::string& path) : r_(r) {
+            if (++r_.depth_ > kMaxNestingDepth) fail(path, nestedTooDeep());
+        }
+        ~Deeper() { --r_.depth_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+        Reader& r_;
+    };
+
     // Switches the reader to a nested object for the lifetime of the scope.
     struct Scope {
         Scope(Reader& r, const Json& obj, const std::string& path)
@@ -399,6 +422,7 @@ private:
     std::string path_;
     std::set<std::string> seen_;
     bool inSignalParameter_ = false;
+    int depth_ = 0;
 };
 
 // Any record as JSON.

@@ -759,3 +759,59 @@ TEST_F(RecordJson, CallFlowMessagesSurviveReadableJson) {
 }
 
 }  // namespace
+
+namespace {
+
+// Missing keys read as records that the writer spells out, so a record can
+// nest deeper than the text it came from. The reader refuses a record whose
+// JSON would nest past the depth limit, so that the JSON of every record it
+// accepts reads back.
+TEST_F(RecordJson, RecordsWhoseJsonWouldNestPastTheLimitAreRefused) {
+    // An event embedding the next one: each way adds four or five levels.
+    auto embedEvents = [](const std::string& inner) {
+        return R"({"parameters":[{"eventParmKind":1,"events":[)" + inner + "]}]}";
+    };
+    auto embedSignalsAndEvents = [](const std::string& inner) {
+        return R"({"parameters":[{"eventParmKind":0,"hasEvents":1,"events":{"events":[)" + inner + "]}}]}";
+    };
+    // The first event stands 11 levels deep; an event parameter given as {}
+    // (embedded signals) writes its signals two levels below itself.
+    auto message = [&](int fourLevelSteps) {
+        std::string event = R"({"parameters":[{}]})";
+        for (int i = 0; i < fourLevelSteps; ++i) event = embedEvents(event);
+        for (int i = 0; i < 2; ++i) event = embedSignalsAndEvents(event);
+        return R"({"bodyKind":1,"transactions":[{"actions":[{"hasCommands":1,"commands":[{"parameters":[)"
+               R"({"parameterKind":3,"events":[)" + event + "]}]}]}]}]}";
+    };
+    struct Case {
+        int fourLevelSteps;
+        int innermostParameterDepth;
+        bool read;
+    };
+    for (const Case& c : {Case{9, 59, true}, Case{10, 63, false}}) {
+        const std::string json = message(c.fourLevelSteps);
+        mcCPools::FreeMessage(&a_);
+        std::memset(&a_, 0, sizeof a_);
+        const std::string error = mcjson::messageFromJsonText(json, &a_);
+        if (c.read) {
+            ASSERT_EQ(error, "") << c.innermostParameterDepth;
+            const std::string written = mcjson::messageToJsonText(a_);
+            mcCPools::FreeMessage(&b_);
+            ASSERT_EQ(mcjson::messageFromJsonText(written, &b_), "");
+            EXPECT_EQ(mcjson::recordDifference(a_, b_), "");
+        } else {
+            const std::string tail = ".signals.items: nested deeper than the limit of 64 levels";
+            ASSERT_GT(error.size(), tail.size()) << error;
+            EXPECT_EQ(error.substr(error.size() - tail.size()), tail) << error;
+            EXPECT_EQ(error.rfind("$.transactions[0].actions[0].commands[0].parameters[0].events[0].parameters[0]", 0), 0u)
+                << error;
+        }
+        mcCPools::FreeMessage(&a_);
+        std::memset(&a_, 0, sizeof a_);
+        mcCPools::FreeMessage(&b_);
+        std::memset(&b_, 0, sizeof b_);
+        EXPECT_TRUE(mcPoolsAllFree()) << c.innermostParameterDepth;
+    }
+}
+
+}  // namespace
