@@ -720,14 +720,14 @@ TEST_F(RecordJson, SizeAndDepthLimitsAreRefusedWithTheLimit) {
              return p;
          }() + ": nested deeper than the limit of 64 levels"},
         {"text at the size limit", small + padding, ""},
-        {"text past it", small + padding + " ", "$: longer than the limit of 1048576 bytes"},
-        {"no JSON past it", std::string(mcjson::kMaxInputBytes + 1, '['), "$: longer than the limit of 1048576 bytes"},
+        {"text past it", small + padding + " ", "$: longer than the limit of 4194304 bytes"},
+        {"no JSON past it", std::string(mcjson::kMaxInputBytes + 1, '['), "$: longer than the limit of 4194304 bytes"},
     };
     for (const Case& c : cases) {
         mcCPools::FreeMessage(&a_);
         EXPECT_EQ(mcjson::messageFromJsonText(c.json, &a_), c.expected) << c.what;
     }
-    EXPECT_EQ(mcjson::kMaxInputBytes, 1048576u);
+    EXPECT_EQ(mcjson::kMaxInputBytes, 4194304u);
     EXPECT_EQ(mcjson::kMaxNestingDepth, 64);
 }
 
