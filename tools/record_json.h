@@ -28,9 +28,9 @@ using Json = nlohmann::ordered_json;
 
 // Bounds of the JSON text that messageFromJsonText reads, far above what
 // messages need: the JSON form of a message that fills the text writer's
-// 6000 characters takes up to about 400 kilobytes, and records nest about
-// twenty levels deep. Parsed, JSON takes up to about 25 times its length in
-// memory.
+// 6000 characters takes up to about 400 kilobytes, and records nest twenty
+// to thirty levels deep. Parsed, JSON takes up to about 25 times its length
+// in memory.
 constexpr size_t kMaxInputBytes = size_t{4} << 20;
 constexpr int kMaxNestingDepth = 64;
 // The refusal of nesting past kMaxNestingDepth, after the path.
