@@ -686,8 +686,8 @@ TEST_F(RecordJson, RepeatedKeysAreRefusedWithTheirPath) {
 // the limits is read.
 TEST_F(RecordJson, SizeAndDepthLimitsAreRefusedWithTheLimit) {
     auto nestedArrays = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-    // Objects nested deep, each followed by another key: the form that once
-    // exhausted the stack inside the JSON library.
+    // Objects nested deep, each followed by another key: the JSON library
+    // copies such a value when its object grows, one call per level.
     auto nestedObjects = [](size_t depth) {
         std::string text;
         for (size_t i = 0; i < depth; ++i) text += "{\"a\":";
