@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -41,6 +42,7 @@ struct Options {
     std::vector<std::string> templates;
     int initMode = 0;
     bool aasApart = false;
+    bool jsonPlain = false;
     std::string pools;
     std::string variant = "0";
     std::string idBits = "16,8";
@@ -58,18 +60,23 @@ const std::map<std::string, ksSDPNetworkType> kNetworks = {
     {"TN", ksSDPNetTN},     {"TDM", ksSDPNetTDM},       {"LOCAL", ksSDPNetLOCAL},
 };
 
-std::string readInput(const std::string& file) {
-    std::ostringstream data;
-    if (file == "-") {
-        data << std::cin.rdbuf();
-        if (std::cin.bad()) usage("cannot read standard input");
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw UsageError{"cannot open " + file};
-        data << in.rdbuf();
-        if (in.bad()) throw UsageError{"cannot read " + file};
+// The whole input, or its first limit + 1 bytes: enough for the reader to
+// see that it is too long, without holding all of it.
+std::string readInput(const std::string& file, size_t limit) {
+    std::ifstream named;
+    if (file != "-") {
+        named.open(file, std::ios::binary);
+        if (!named) throw UsageError{"cannot open " + file};
     }
-    return data.str();
+    std::istream& in = file == "-" ? std::cin : named;
+    std::string data;
+    static char chunk[1 << 16];
+    while (in && data.size() <= limit) {
+        in.read(chunk, sizeof chunk);
+        data.append(chunk, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) usage(file == "-" ? "cannot read standard input" : "cannot read " + file);
+    return data;
 }
 
 void parsePools(const std::string& text, int& n, int& L) {
@@ -185,7 +192,10 @@ int readMessage(const Options& o, std::string input, const Configs& configs, ksS
 int writeMessage(const Options& o, const mcTMegacoMessage& message, const Configs& configs, int32_t variant) {
     if (o.to == "none") return 0;
     if (o.to == "json") {
-        std::fputs(mcjson::messageToJsonText(message).c_str(), stdout);
+        // The readable names follow the configuration the record was read with.
+        const bool binary = o.from == "binary" || o.from == "hex";
+        const mcjson::WriteOptions options{binary ? &configs.binary : &configs.text, o.jsonPlain};
+        std::fputs(mcjson::messageToJsonText(message, options).c_str(), stdout);
         std::fputc('\n', stdout);
         return 0;
     }
@@ -221,7 +231,7 @@ int run(const Options& o) {
     mcCPools::Init(n, L);
     if (!mcPoolsInitialised()) usage("the record pools could not be created");
 
-    std::string input = readInput(o.file);
+    std::string input = readInput(o.file, o.from == "json" ? mcjson::kMaxInputBytes : SIZE_MAX);
     if (o.from == "hex") input = octetsFromHex(input);
     static mcTMegacoMessage message;
     std::memset(&message, 0, sizeof message);
@@ -268,6 +278,7 @@ int main(int argc, char** argv) {
     app.add_option("--init-mode", o.initMode, "first argument of mcParseUtilsInit (1 renames tdmc/ct names)")
         ->capture_default_str();
     app.add_flag("--aas-apart", o.aasApart, "keep the advanced-audio-server packages apart");
+    app.add_flag("--json-plain", o.jsonPlain, "JSON output without the readable \"_\" companions");
     app.add_option("--pools", o.pools, "mcCPools::Init arguments N,L (default 100,1)");
     app.add_option("--variant", o.variant, "binary encoding variant: 0, 2 or compact")->capture_default_str();
     app.add_option("--id-bits", o.idBits, "binary termination identifiers: LOW[,HIGH] field bits (mcParseUtilsInitASN1Data)")

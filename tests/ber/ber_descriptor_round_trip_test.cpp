@@ -38,7 +38,7 @@ protected:
             ADD_FAILURE() << lastRun().report;
             return "";
         }
-        *original = mcjson::messageToJsonText(record());
+        *original = mcjson::messageToJsonText(record(), mcjson::WriteOptions{nullptr, true});
         const Octets first = write(variant);
         if (first.empty()) {
             ADD_FAILURE() << error_;
@@ -48,7 +48,7 @@ protected:
             ADD_FAILURE() << lastRun().report;
             return "";
         }
-        const std::string back = mcjson::messageToJsonText(record());
+        const std::string back = mcjson::messageToJsonText(record(), mcjson::WriteOptions{nullptr, true});
         EXPECT_EQ(hex(first), hex(write(variant))) << "written again";
         return back;
     }

@@ -176,7 +176,8 @@ TEST(BerRoundTrip, CallFlowThroughTheBinaryEncoding) {
             const bertest::Encoded second = bertest::encode(binary.message, variant);
             EXPECT_EQ(bertest::hex(second.octets), bertest::hex(first.octets)) << label;
             std::set<std::string> found;
-            differences(mcjson::toJson(text.message), mcjson::toJson(binary.message), "$", &found);
+            const mcjson::WriteOptions plain{nullptr, true};
+            differences(mcjson::toJson(text.message, plain), mcjson::toJson(binary.message, plain), "$", &found);
             EXPECT_EQ(found, pinnedDifferences(name, variant)) << label;
             roundTripped.insert(name);
             ++roundTrips;

@@ -417,7 +417,7 @@ OurRead readAndWrite(const std::string& text) {
     r.ok = run.result == 1;
     r.error = run.report;
     if (r.ok) {
-        r.json = mcjson::toJson(*msg);
+        r.json = mcjson::toJson(*msg, mcjson::WriteOptions{nullptr, true});
         std::vector<char> out(mcSynthLimit + 1);
         char werr[64] = {};
         const int32_t n = MegacoSynth(msg.get(), out.data(), &config(), werr, 0);

@@ -215,9 +215,13 @@ TEST(MegacodecTool, MalformedJsonNamesThePath) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.expected);
     }
+    // A missing key reads as 0; a repeated one is refused.
     mcjson::Json missing = doc;
     missing.erase("version");
-    EXPECT_EQ(runTool({"--from", "json"}, missing.dump()).err, "$.version: missing key\n");
+    const Result zero = runTool({"--from", "json"}, missing.dump());
+    EXPECT_EQ(zero.status, 0) << zero.err;
+    EXPECT_NE(zero.out.find("MEGACO/0 ["), std::string::npos) << zero.out;
+    EXPECT_EQ(runTool({"--from", "json"}, "{\"version\":1,\"version\":1}").err, "$.version: repeated key\n");
     EXPECT_EQ(runTool({"--from", "json"}, "[1,").status, 1);
 }
 
@@ -343,6 +347,48 @@ TEST(MegacodecTool, InvalidHexExitsWithTwo) {
         EXPECT_EQ(r.status, 2) << input;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("megacodec: the input is not hex", 0), 0u) << r.err;
+    }
+}
+
+TEST(MegacodecTool, JsonCarriesReadableNamesUnlessPlain) {
+    const std::string msg = example("05-mg1-notify-offhook-10000.txt");
+    const Result readable = runTool({"--to", "json"}, msg);
+    ASSERT_EQ(readable.status, 0) << readable.err;
+    for (const char* part : {R"("id":536875356,"_id":"A4444")", R"("packageId":7,"_packageId":"al")",
+                             R"("eventId":5,"_eventId":"of")", R"("ip4":2088533214,"_ip4":"124.124.124.222")",
+                             R"("transactionType":0,"_transactionType":"request")"})
+        EXPECT_NE(readable.out.find(part), std::string::npos) << part;
+    const Result plain = runTool({"--to", "json", "--json-plain"}, msg);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("\"_"), std::string::npos) << plain.out;
+    // Both read back to the same text.
+    EXPECT_EQ(runTool({"--from", "json"}, plain.out).out, runTool({"--from", "json"}, readable.out).out);
+    EXPECT_EQ(runTool({"--from", "json", "--to", "json"}, plain.out).out, readable.out);
+}
+
+TEST(MegacodecTool, JsonPastTheSizeOrDepthLimitIsRefused) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string err;
+    };
+    std::string deep;
+    for (int i = 0; i < 87000; ++i) deep += "{\"a\":";
+    deep += "0";
+    for (int i = 0; i < 87000; ++i) deep += ",\"b\":1}";
+    const Case cases[] = {
+        {"deep", deep, "$" + [] {
+             std::string p;
+             for (int i = 0; i < mcjson::kMaxNestingDepth; ++i) p += ".a";
+             return p;
+         }() + ": nested deeper than the limit of 64 levels\n"},
+        {"large", "[" + std::string(8 * mcjson::kMaxInputBytes, ' ') + "]", "$: longer than the limit of " + std::to_string(mcjson::kMaxInputBytes) + " bytes\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runTool({"--from", "json"}, c.input);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
     }
 }
 
