@@ -207,6 +207,22 @@ int writeMessage(const Options& o, const mcTMegacoMessage& message, const Config
     return 0;
 }
 
+// The encoding whose record form a form holds: JSON holds the text form.
+int32_t encodingOf(const std::string& form) {
+    return form == "binary" || form == "hex" ? mcEncodingBinary : mcEncodingText;
+}
+
+// Brings the record read into the form the output's writer expects: 1, or
+// 0 after the library's report on standard error.
+int convertForOutput(const Options& o, mcTMegacoMessage* message, int32_t variant) {
+    if (o.to == "none") return 1;
+    char error[128] = "";
+    if (mcConvertRecord(message, encodingOf(o.from), encodingOf(o.to), variant, error)) return 1;
+    std::fputs(error, stderr);
+    std::fputc('\n', stderr);
+    return 0;
+}
+
 int run(const Options& o) {
     const auto network = kNetworks.find(o.network);
     if (network == kNetworks.end()) usage("--network takes none, choose, IN, ATM, TN, TDM or LOCAL");
@@ -232,7 +248,7 @@ int run(const Options& o) {
         std::fputc('\n', stderr);
         status = 1;
     } else {
-        status = writeMessage(o, message, configs, variant);
+        status = convertForOutput(o, &message, variant) ? writeMessage(o, message, configs, variant) : 1;
     }
     mcCPools::FreeMessage(&message);
     if (std::fflush(stdout) != 0) usage("cannot write standard output");
