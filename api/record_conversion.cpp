@@ -557,9 +557,18 @@ bool convertReason(Walk* w, char* reason) {
                          "Illegal ServiceChange reason");
 }
 
+// An address with neither an IPv4 address nor a port stands for a form
+// neither reader keeps (a domain or device name, an MTP or IPv6 address):
+// the text writer has nothing to write and the binary writer would write
+// the address 0.0.0.0.
+bool convertAddress(Walk* w, const mcTserviceChangeAddress* address) {
+    return address->ip4 != 0 || address->portPresent != 0 || refuse(w, "Illegal serviceChange address");
+}
+
 bool convertServiceChangeParm(Walk* w, mcTserviceChangeParm* parm) {
     switch (parm->scParmKind) {
         case mcScReason: return convertReason(w, parm->reason);
+        case mcScAddress: return convertAddress(w, &parm->address);
         case mcScProfile: return convertProfile(w, &parm->profile);
         case mcScExtension: return convertValue(w, &parm->extension.value);
         case mcScMgcId: return convertMid(w, &parm->mgcId);
@@ -569,6 +578,7 @@ bool convertServiceChangeParm(Walk* w, mcTserviceChangeParm* parm) {
 
 bool convertServiceChangeResultParm(Walk* w, mcTserviceChangeResultParm* parm) {
     switch (parm->scParmKind) {
+        case mcScrAddress: return convertAddress(w, &parm->address);
         case mcScrProfile: return convertProfile(w, &parm->profile);
         case mcScrExtension: return convertValue(w, &parm->extension.value);
         case mcScrMgcId: return convertMid(w, &parm->mgcId);

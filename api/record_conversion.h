@@ -31,7 +31,10 @@
 // extension type in binary; an MTP address that is not hex digits or holds a
 // zero octet; an SPI whose first octet is zero (the binary writer takes a
 // zero first octet for "no authentication header"); an odd count of
-// authentication data digits; the raw text audit returns (kinds 12 and 13),
+// authentication data digits; a service change address with neither an
+// IPv4 address nor a port (the readers keep no other address form, and the
+// binary writer would write 0.0.0.0); the raw text audit returns (kinds 12
+// and 13),
 // whose forms the two encodings do not share; texts the text reader would
 // not read back (characters outside its classes, lengths beyond its limits).
 //

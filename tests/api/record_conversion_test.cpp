@@ -190,6 +190,13 @@ const FieldCase kFieldCases[] = {
          copyText(p->mgcId.text, f == kText ? "<backup.example.net>" : "backup.example.net");
      },
      mcVariantDefault},
+    {"service change address: a port alone, the same in both",
+     [](Built& b, Form) {
+         mcTserviceChangeParm* p = scParmOf(b, mcScAddress);
+         p->address.portPresent = 1;
+         p->address.port = 55555;
+     },
+     mcVariantDefault},
     {"service change profile in variant 2: a word in both",
      [](Built& b, Form) {
          mcTserviceChangeParm* p = scParmOf(b, mcScProfile);
@@ -552,6 +559,16 @@ const RefusalCase kRefusals[] = {
      [](Built& b) { copyText(scParmOf(b, mcScProfile)->profile.name, "7"); }, "\"Illegal profile name\""},
     {"a profile name that is a number, to variant 2", kText, mcVariantTwo,
      [](Built& b) { copyText(scParmOf(b, mcScProfile)->profile.name, "7"); }, "\"Illegal profile name\""},
+    {"a service change address without an address or a port", kText, 0,
+     [](Built& b) { scParmOf(b, mcScAddress)->address.portPresent = 0; }, "\"Illegal serviceChange address\""},
+    {"a binary service change result address read from a domain name", kBinary, 0,
+     [](Built& b) {
+         mcTcommandReplys* r = replyOf(b, mcCmdReplyServiceChange);
+         r->serviceChange.resultKind = mcScResultParms;
+         r->serviceChange.resultParms.count = 1;
+         r->serviceChange.resultParms.items[0].scParmKind = mcScrAddress;
+     },
+     "\"Illegal serviceChange address\""},
     {"a raw signals audit return", kText, 0,
      [](Built& b) {
          replyOf(b, mcCmdReplyAmm);
