@@ -44,6 +44,7 @@ struct Options {
     std::string pools;
     std::string variant = "0";
     std::string idBits = "16,8";
+    std::string jsonForm = "text";
     std::string file = "-";
 };
 
@@ -207,9 +208,11 @@ int writeMessage(const Options& o, const mcTMegacoMessage& message, const Config
     return 0;
 }
 
-// The encoding whose record form a form holds: JSON holds the text form.
-int32_t encodingOf(const std::string& form) {
-    return form == "binary" || form == "hex" ? mcEncodingBinary : mcEncodingText;
+// The encoding whose record form a form holds; JSON holds the one
+// --json-form names.
+int32_t encodingOf(const Options& o, const std::string& form) {
+    const std::string& encoding = form == "json" ? o.jsonForm : form;
+    return encoding == "binary" || encoding == "hex" ? mcEncodingBinary : mcEncodingText;
 }
 
 // Brings the record read into the form the output's writer expects: 1, or
@@ -217,7 +220,7 @@ int32_t encodingOf(const std::string& form) {
 int convertForOutput(const Options& o, mcTMegacoMessage* message, int32_t variant) {
     if (o.to == "none") return 1;
     char error[128] = "";
-    if (mcConvertRecord(message, encodingOf(o.from), encodingOf(o.to), variant, error)) return 1;
+    if (mcConvertRecord(message, encodingOf(o, o.from), encodingOf(o, o.to), variant, error)) return 1;
     std::fputs(error, stderr);
     std::fputc('\n', stderr);
     return 0;
@@ -287,6 +290,9 @@ int main(int argc, char** argv) {
     app.add_option("--pools", o.pools, "mcCPools::Init arguments N,L (default 100,1)");
     app.add_option("--variant", o.variant, "binary encoding variant: 0, 2 or compact")->capture_default_str();
     app.add_option("--id-bits", o.idBits, "binary termination identifiers: LOW[,HIGH] field bits (mcParseUtilsInitASN1Data)")
+        ->capture_default_str();
+    app.add_option("--json-form", o.jsonForm, "record form JSON holds: text (as mcParser fills it) or binary")
+        ->check(CLI::IsMember({"text", "binary"}))
         ->capture_default_str();
     app.add_option("FILE", o.file, "the message file, or - for standard input");
     try {

@@ -371,7 +371,31 @@ TEST(MegacodecTool, EncodingsMeetThroughTheRecordConversion) {
         const Result binary = runTool({"--to", "binary"}, text);
         EXPECT_EQ(runTool({"--from", "binary", "--to", "json"}, binary.out).out, json.out) << text;
         EXPECT_EQ(runTool({"--from", "json", "--to", "binary"}, json.out).out, binary.out) << text;
+        // JSON of the binary form: the record as the binary reader filled it,
+        // and read back as that form.
+        const Result binaryJson = runTool({"--from", "binary", "--to", "json", "--json-form", "binary"}, binary.out);
+        EXPECT_NE(binaryJson.out, json.out) << text;
+        EXPECT_EQ(runTool({"--from", "json", "--json-form", "binary"}, binaryJson.out).out, librarySynth(text));
+        EXPECT_EQ(runTool({"--from", "json", "--to", "binary", "--json-form", "binary"}, binaryJson.out).out,
+                  binary.out);
     }
+    const mcjson::Json briefRecord = mcjson::Json::parse(
+        runTool({"--from", "binary", "--to", "json", "--json-form", "binary"}, briefOctets.out).out);
+    EXPECT_NE(briefRecord.dump().find("\"signalType\":0"), std::string::npos) << briefRecord.dump();
+    EXPECT_EQ(runTool({"--json-form", "neither"}, brief).status, 2);
+}
+
+// A binary input whose profile name is a number has no text form, and its
+// JSON in the binary form shows it.
+TEST(MegacodecTool, BinaryProfileNumberIsShownInTheBinaryForm) {
+    mcParseUtilsInit(0, 0);
+    const std::string sc = octets(bertree::encode(bertest::serviceChange9998()));
+    const Result text = runTool({"--from", "binary", "--to", "json"}, sc);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "\"Illegal profile name\"\n");
+    const Result binary = runTool({"--from", "binary", "--to", "json", "--json-form", "binary"}, sc);
+    ASSERT_EQ(binary.status, 0) << binary.err;
+    EXPECT_NE(binary.out.find("\"name\":\"1\""), std::string::npos) << binary.out;
 }
 
 TEST(MegacodecTool, ValueWithoutABinaryFormIsRefused) {
