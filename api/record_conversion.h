@@ -12,16 +12,19 @@
 //   mId domain name                "<name>"                "name"
 //   mId MTP address                hex digits              2..4 octets
 //   error texts                    "\"text\"" or empty     "text" or empty
-//   service change reason          quoted (or bare)        the text
-//   text and long-string values    quoted (or bare)        the text
+//   service change reason          quoted or bare          the text
+//   text parameter values          quoted or bare          the text
+//   long-string parameter values   quoted                  the text
 //   signal type                    0 timeout, 2 brief      0 brief, 2 timeout
 //   modem types                    1 V.32bis .. 9 SN       0 V.18 .. 8 synchISDN
 //   mux type                       1 H.221 .. 4 V.76       0 H.221 .. 3 V.76
 //
 // Read from binary and converted to text, octets become upper-case hex
-// digits, a domain name gets its angle brackets, error texts and reasons
-// get quotation marks, and a text value gets them unless the text reader
-// takes it back bare as the same text.
+// digits, a domain name gets its angle brackets, error texts, reasons and
+// long strings get quotation marks, and a text value gets them unless the
+// text reader takes it back bare as the same text (safe characters, not
+// the start of a number). Converted to binary, a quoted text loses its
+// marks and a bare one stays as it is.
 //
 // Checked against the target encoding, never changed: device names, profile
 // names (a word in text and in variant 2 of the binary encoding, a 16-bit
