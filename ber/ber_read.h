@@ -32,6 +32,7 @@ enum : int {
     mcBerTagInteger = 2,
     mcBerTagBitString = 3,
     mcBerTagOctetString = 4,
+    mcBerTagEnumerated = 10,
     mcBerTagSequence = 16,
     mcBerTagIa5String = 22,
 };

@@ -49,6 +49,7 @@ enum : int { mcBerClsUniversal = 0, mcBerClsApplication = 1, mcBerClsContext = 2
 enum : int {
     mcBerUniBitString = 3,
     mcBerUniOctetString = 4,
+    mcBerUniEnumerated = 10,
     mcBerUniSequence = 16,
     mcBerUniIa5String = 22,
 };

@@ -106,8 +106,9 @@ int readValueElement(mcTParseContext* ctx, int32_t length, uint32_t valueType, m
     }
 }
 
-// Modem types (mtl and mpl): primitive elements; a SEQUENCE tag or [0] holds
-// a type, other elements are passed over whole.
+// Modem types (mtl and mpl): primitive elements; a universal ENUMERATED
+// (as the module types it and peers write it), a universal element of tag
+// number 16 or [0] holds a type, other elements are passed over whole.
 int readModemTypeList(mcTParseContext* ctx, int32_t length, mcTmodemDescriptor* modem) {
     mcTBerContent c;
     mcTBerHeader h;
@@ -116,8 +117,9 @@ int readModemTypeList(mcTParseContext* ctx, int32_t length, mcTmodemDescriptor* 
         if (!mcBerNext(ctx, &c, &h)) return 0;
         if (c.ended) return mcBerClose(ctx, &c);
         if (!mcBerIsPrimitive(h)) return mcBerFail(ctx, "Illegal EventBuffer form ");
-        const bool isType = (h.cls == mcBerUniversal && h.tag == mcBerTagSequence) ||
-                            (h.cls == mcBerContext && h.tag == 0);
+        const bool isType =
+            (h.cls == mcBerUniversal && (h.tag == mcBerTagEnumerated || h.tag == mcBerTagSequence)) ||
+            (h.cls == mcBerContext && h.tag == 0);
         if (!isType) {
             ctx->pos += h.length;
             continue;

@@ -85,10 +85,11 @@ constexpr uint16_t kHighestModemType = 8;
 // The mux types the binary element carries: 0 to 3.
 constexpr uint32_t kHighestMuxType = 3;
 
-// The modem type list, each type as a universal primitive with tag number 16.
+// The modem type list, each type as a universal ENUMERATED, the type the
+// module gives it (peers refuse any other tag there).
 int writeModemTypes(const mcTmodemDescriptor* modem, mcTSynthContext* ctx, int32_t* size) {
     for (uint32_t i = 0; i < modem->modemTypeCount; ++i) {
-        if (!mcBerPutSignedElement(ctx, mcBerClsUniversal, mcBerUniSequence, modem->modemTypes[i],
+        if (!mcBerPutSignedElement(ctx, mcBerClsUniversal, mcBerUniEnumerated, modem->modemTypes[i],
                                    size))
             return 0;
     }

@@ -88,7 +88,7 @@ TEST(BerCommandWriter, AmmRequests) {
 
     const Node mediaNode =
         seq(ctx(0), {seq(ctx(1), {seq(ctx(0), {seq(ctx(0), {integer(ctx(0), 2), seq(ctx(3), {})})})})});
-    const Node modemNode = seq(ctx(1), {seq(ctx(0), {integer(universal(16), 3)}), seq(ctx(1), {})});
+    const Node modemNode = seq(ctx(1), {seq(ctx(0), {integer(universal(10), 3)}), seq(ctx(1), {})});
     const Node muxNode = seq(ctx(2), {integer(ctx(0), 1), seq(ctx(1), {})});
 
     struct Case {

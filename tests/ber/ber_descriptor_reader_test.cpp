@@ -473,14 +473,18 @@ TEST_F(BerDescriptorReader, ModemDescriptors) {
     const auto readModem = [&](const Node& node, Rule rule = Rule::definite) {
         return readElement(node, [&](mcTParseContext* x, int32_t n) { return mcBerReadModemDescriptor(x, n, &modem); }, rule);
     };
-    const Node types = seq(ctx(0), {integer(universal(16), 1), integer(ctx(0), 2)});
+    // A type comes as an ENUMERATED (what the writer and peers write), a
+    // universal element of tag number 16, or [0].
+    const Node types = seq(ctx(0), {integer(universal(10), 1), integer(universal(16), 7), integer(ctx(0), 2)});
     const Node nsd = seq(ctx(2), {seq(ctx(0), {prim(ctx(0), {1}), seq(ctx(1), {}), prim(ctx(2), {})}), prim(ctx(1), {9})});
     // (Indefinite throughout, the empty h221NonStandard part would be refused: see below.)
     for (Rule rule : {Rule::definite, Rule::writer}) {
         ASSERT_EQ(readModem(seq(ctx(1), {types, seq(ctx(1), {integer(universal(16), 1), integer(ctx(0), 2)}), nsd}), rule), 1)
             << lastRun().report << static_cast<int>(rule);
-        ASSERT_EQ(modem.modemTypeCount, 4u);
-        EXPECT_EQ(modem.modemTypes[3], 2);
+        ASSERT_EQ(modem.modemTypeCount, 5u);
+        EXPECT_EQ(modem.modemTypes[0], 1);
+        EXPECT_EQ(modem.modemTypes[1], 7);
+        EXPECT_EQ(modem.modemTypes[4], 2);
         EXPECT_EQ(modem.parameterCount, 0u);
     }
     // A foreign element in the list is passed over whole, its content included.

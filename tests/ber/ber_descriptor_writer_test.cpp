@@ -265,7 +265,7 @@ TEST(BerModemDescriptorWriter, TypesAndAnEmptyParameterList) {
         return mcBerWriteModemDescriptor(&modem, ctx, size);
     });
     ASSERT_EQ(1, w.result) << w.error;
-    const std::vector<Node> types = {integer(universal(16), 1), integer(universal(16), 2)};
+    const std::vector<Node> types = {integer(universal(10), 1), integer(universal(10), 2)};
     EXPECT_EQ(hex(encodeAll({seq(ctx(0), types), seq(ctx(1), {})}, Rule::writer)), hex(w.octets));
 }
 

@@ -138,10 +138,9 @@ const std::map<std::string, std::set<std::string>> kPinnedToBinary = {
     {"signal-types", {"text: Signal.4 = asn1_NOVALUE", "binary: Signal.4 = 6000", "binary: Signal.4 = 18000"}},
 };
 
-// The peer refuses our modem descriptor: the binary writer puts each modem
-// type in an element of universal tag 16 where the module's ModemType is
-// an ENUMERATED (tag 10).
-const std::map<std::string, const char*> kPeerRefusesOurBinary = {{"modem-mux", "dec_ModemDescriptor"}};
+// Messages whose binary form the peer refuses, with the word its report
+// holds: none.
+const std::map<std::string, const char*> kPeerRefusesOurBinary = {};
 
 int readText(mcTMegacoMessage* message, const std::string& text) {
     std::memset(static_cast<void*>(message), 0, sizeof *message);
