@@ -171,13 +171,17 @@ const mcTcontextProperty* findProperty(const mcTcontextProperties* properties, u
 }
 
 // ContextRequest content: priority, emergency, topology, in this order
-// whatever the order of the properties; context attributes have no element.
+// whatever the order of the properties. Context attributes have no element
+// in the binary encoding: they are refused, never dropped.
 int writeContextRequest(const mcTcontextProperties* properties, mcTSynthContext* ctx,
                         int32_t* size) {
     *size = 0;
     if (!mcBerCheckCount(ctx, properties->propertyCount, mcMaxContextProperties,
                          "Too many context properties"))
         return 0;
+    for (uint32_t i = 0; i < properties->propertyCount; ++i)
+        if (properties->properties[i].propertyKind > mcCtxPropEmergency)
+            return mcBerEncodeFail(ctx, "Context attributes cannot be encoded");
     if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropPriority)) {
         // Priorities are 0 to 15.
         if (p->priority > 15) return mcBerEncodeFail(ctx, "Illegal priority");
@@ -234,10 +238,10 @@ int writeActionRequest(const mcTactionRequest* action, mcTSynthContext* ctx, int
         return 0;
     if (action->hasContextRequest != 0) {
         const mcTcontextRequest& request = action->contextRequest;
-        // A request read with a context audit only has no properties: then
-        // no contextRequest element is written (an empty one is not read
-        // back as the same request).
-        if (request.properties != nullptr &&
+        // A request read with a context audit only has no properties, and a
+        // properties record may hold none: then no contextRequest element is
+        // written (an empty one is not read back as the same request).
+        if (request.properties != nullptr && request.properties->propertyCount != 0 &&
             !mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
                 return writeContextRequest(request.properties, c, s);
             }))
@@ -272,7 +276,7 @@ int writeActionReply(const mcTactionReply* action, mcTSynthContext* ctx, int32_t
         return 0;
     if (action->replyKind == mcReplyNormal) {
         const mcTactionReplyBody& body = action->normal;
-        if (body.properties != nullptr &&
+        if (body.properties != nullptr && body.properties->propertyCount != 0 &&
             !mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
                 return writeContextRequest(body.properties, c, s);
             }))

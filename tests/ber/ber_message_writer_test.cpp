@@ -341,6 +341,15 @@ TEST(BerMessageWriter, IllegalValuesFailWithTheirReport) {
              m.reply(m.m.transactions[0], 1, 2);
          },
          "Illegal action reply"},
+        {"context attributes, which have no binary element",
+         [](Message& m) {
+             mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());
+             p.propertyCount = 1;
+             p.properties[0].propertyKind = mcCtxPropAttributes;
+             m.actions.front().hasContextRequest = 1;
+             m.actions.front().contextRequest.properties = &p;
+         },
+         "Context attributes cannot be encoded"},
         {"untranslatable termination identifier",
          [](Message& m) {
              mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());

@@ -1,6 +1,6 @@
-// Record pools of a thread's own: every thread that opts in parses, writes
-// and releases on its own set, concurrently with the others and without
-// locks; threads that do not opt in keep the process-wide set.
+// Record pools of a thread's own: every thread that opts in parses (text and
+// binary), writes and releases on its own set, concurrently with the others
+// and without locks; threads that do not opt in keep the process-wide set.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,37 @@ namespace {
 // thread's own until the time is up. A round that reads or writes a message
 // differently from the first round, or leaves a record out of its pool,
 // counts as a fault.
+// The corpus messages the text reader reads, written in the binary encoding
+// (variant 0), for the threads to read with mcASN1Parser: those that read
+// back here, on one thread.
+std::vector<std::string> binaryCorpus(const std::vector<corpus::Message>& messages, ksTParseUtilData text,
+                                      ksTParseUtilData binary) {
+    std::vector<std::string> out;
+    static mcTMegacoMessage message;
+    static char octets[mcSynthLimit];
+    char errorText[mcParseErrorTextSize];
+    for (const corpus::Message& m : messages) {
+        std::vector<char> copy = m.text;
+        std::memset(&message, 0, sizeof message);
+        int seen = 0;
+        int32_t n = 0;
+        if (mcParser(&message, copy.data(), errorText, &text, &seen, ksSDPNetIN) &&
+            mcConvertRecord(&message, mcEncodingText, mcEncodingBinary, 0, errorText))
+            n = mcASN1Encoder(&message, octets, 0, errorText, &binary);
+        mcCPools::FreeMessage(&message);
+        if (n <= 0) continue;
+        out.emplace_back(octets, static_cast<size_t>(n));
+        std::vector<char> input(out.back().begin(), out.back().end());
+        std::memset(&message, 0, sizeof message);
+        int32_t binarySeen = 0;
+        if (!mcASN1Parser(&message, input.data(), static_cast<int32_t>(input.size()), 0, errorText, &binary,
+                          &binarySeen, ksSDPNetIN))
+            out.pop_back();
+        mcCPools::FreeMessage(&message);
+    }
+    return out;
+}
+
 struct Round {
     long messages = 0;
     long faults = 0;
@@ -28,7 +59,8 @@ struct Round {
     bool ownSet = false;
 };
 
-Round readCorpusOnOwnPools(const std::vector<corpus::Message>& messages, ksTParseUtilData config,
+Round readCorpusOnOwnPools(const std::vector<corpus::Message>& messages, const std::vector<std::string>& octets,
+                           ksTParseUtilData config, ksTParseUtilData binary,
                            std::chrono::steady_clock::time_point until) {
     Round r;
     if (!mcCPools::InitThread(100, 1)) return r;
@@ -56,6 +88,18 @@ Round readCorpusOnOwnPools(const std::vector<corpus::Message>& messages, ksTPars
             }
             ++r.messages;
         }
+        // The binary messages: each reads, with every record given back.
+        for (const std::string& o : octets) {
+            std::vector<char> input(o.begin(), o.end());
+            std::memset(&message, 0, sizeof message);
+            int32_t seen = 0;
+            if (!mcASN1Parser(&message, input.data(), static_cast<int32_t>(input.size()), 0, errorText, &binary,
+                              &seen, ksSDPNetIN))
+                ++r.faults;
+            mcCPools::FreeMessage(&message);
+            if (!mcPoolsAllFree()) ++r.faults;
+            ++r.messages;
+        }
     } while (std::chrono::steady_clock::now() < until);
     r.poolsFullAtEnd = mcPoolsAllFree() == 1;
     mcCPools::FreeThread();
@@ -66,13 +110,17 @@ TEST(ThreadPools, EightThreadsParseWriteAndReleaseConcurrently) {
     const std::vector<corpus::Message> messages = corpus::load();
     ASSERT_FALSE(messages.empty());
     const ksTParseUtilData config = corpus::configuration();
+    ksTParseUtilData binary{};
+    ASSERT_EQ(0, mcParseUtilsInitASN1Data(&binary, 16, 8));
     mcCPools::Init(100, 1);
+    const std::vector<std::string> octets = binaryCorpus(messages, config, binary);
+    ASSERT_GT(octets.size(), 10u);
     const int processFree = mcPoolFreeCount(mcPoolRequestedEvent);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     std::vector<Round> rounds(8);
     std::vector<std::thread> threads;
     for (Round& r : rounds)
-        threads.emplace_back([&] { r = readCorpusOnOwnPools(messages, config, until); });
+        threads.emplace_back([&] { r = readCorpusOnOwnPools(messages, octets, config, binary, until); });
     for (std::thread& t : threads) t.join();
     for (const Round& r : rounds) {
         EXPECT_TRUE(r.ownSet);
