@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,26 +76,29 @@ TEST(BerPeer, PeerReadsWhatWeWriteAndWeReadItsEncodingBack) {
     fs::create_directories(dir.path() / "ours");
     fs::create_directories(dir.path() / "peer");
 
+    std::map<std::string, std::string> messages;  // by name: the examples and the corrected copies
+    for (const fs::path& file : examples()) messages[file.stem().string()] = readFile(file);
+    for (const Correction& c : kCorrections) messages[c.name] = correctedText(c);
     static Read text, binary, ourRead;
     for (const char* codec : {"ber-native", "ber"})
     for (const int32_t variant : {mcVariantDefault, mcVariantTwo}) {
         std::vector<std::string> written;
         std::string arguments =
             std::string("encode ") + codec + " " + codec + " " + quoted((dir.path() / "peer").string());
-        for (const fs::path& file : examples()) {
-            readText(text, readFile(file));
+        for (const auto& [name, given] : messages) {
+            readText(text, given);
             if (text.ok) {
                 const Written w = writeBinary(text.message, variant);
                 if (!w.octets.empty()) {
-                    const fs::path out = dir.path() / "ours" / (file.stem().string() + ".ber");
+                    const fs::path out = dir.path() / "ours" / (name + ".ber");
                     writeFile(out, w.octets);
-                    written.push_back(file.stem().string());
+                    written.push_back(name);
                     arguments += " " + quoted(out.string());
                 }
             }
             mcCPools::FreeMessage(&text.message);
         }
-        ASSERT_GE(written.size(), 9u);
+        ASSERT_GE(written.size(), 11u);
         std::string out;
         ASSERT_TRUE(runScript(arguments, &out)) << out;
         for (const std::string& stem : written) {
@@ -109,16 +113,16 @@ TEST(BerPeer, PeerReadsWhatWeWriteAndWeReadItsEncodingBack) {
                 EXPECT_NE(verdict.find("dec_ServiceChangeParm"), std::string::npos) << label << ": " << verdict;
                 continue;
             }
-            if (stem == "13-mgc-add-50003" && std::string(codec) == "ber") {
-                // The peer's identifier translation gives B$ (choose in the
-                // last field) as the levels "10000000", "00000000$",
+            if ((stem == "13-mgc-add-50003" || stem == "11-no-trailing-comma") && std::string(codec) == "ber") {
+                // Both Add a B$. The peer's identifier translation gives B$
+                // (choose in the last field) as the levels "10000000", "00000000$",
                 // "0000000000000000", which its own encoding refuses.
                 EXPECT_NE(verdict.find("to_many_bits_in_level"), std::string::npos) << label << ": " << verdict;
                 continue;
             }
             ASSERT_EQ(verdict, "ok") << label;
             // Our record, and the record of the peer's encoding of it.
-            readText(text, readFile(fs::path(MEGACODEC_EXAMPLES_DIR) / (stem + ".txt")));
+            readText(text, messages[stem]);
             readBinary(ourRead, writeBinary(text.message, variant).octets, variant);
             readBinary(binary, readFile(dir.path() / "peer" / (stem + ".ber")), variant);
             EXPECT_TRUE(binary.ok) << label << ": " << binary.report;

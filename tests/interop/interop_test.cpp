@@ -44,6 +44,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using peertest::kCorrections;
+
 constexpr const char* kNotInstalled = "Erlang megaco not installed: apt-get install -y erlang-base erlang-megaco";
 
 // ---------------------------------------------------------------------------
@@ -75,17 +77,11 @@ const Case kCases[] = {
     {"12", "12-mg1-add-reply-10003.txt", nullptr, nullptr, nullptr, nullptr},
     {"13", "13-mgc-add-50003.txt", nullptr, nullptr, nullptr, nullptr},
     {"14", "14-mg2-add-reply-50003.txt", nullptr, nullptr, nullptr, nullptr},
-    // The slips corrected: a service-change reason, the fmtp line naming its
-    // payload by number (and no ';' inside the SDP), the digit-map letters of
-    // the dd package for '#' (F, event do) and '*' (E, event ds), no comma
-    // before '}'.
-    {"01-with-reason", "01-mg1-servicechange-9998.txt", "Method=Restart,", "Method=Restart, Reason=901,", nullptr,
-     nullptr},
-    {"03-fmtp-by-number", "03-mgc-modify-idle-9999.txt",
-     "a=fmtp:PCMU VAD=X-NNVAD ; special voice activity\n                        ; detection algorithm\n",
-     "a=fmtp:0 VAD=X-NNVAD\n", nullptr, nullptr},
-    {"07-dtmf-letters", "07-mgc-modify-digitmap-10001.txt", "#xxxxxxx|*xx", "Fxxxxxxx|Exx", nullptr, nullptr},
-    {"11-no-trailing-comma", "11-mgc-add-10003.txt", "nt/jit=40, ; in ms", "nt/jit=40 ; in ms", nullptr, nullptr},
+    // The slips corrected (peertest::kCorrections).
+    {kCorrections[0].name, kCorrections[0].file, kCorrections[0].from, kCorrections[0].to, nullptr, nullptr},
+    {kCorrections[1].name, kCorrections[1].file, kCorrections[1].from, kCorrections[1].to, nullptr, nullptr},
+    {kCorrections[2].name, kCorrections[2].file, kCorrections[2].from, kCorrections[2].to, nullptr, nullptr},
+    {kCorrections[3].name, kCorrections[3].file, kCorrections[3].from, kCorrections[3].to, nullptr, nullptr},
 };
 
 // ---------------------------------------------------------------------------
@@ -116,6 +112,7 @@ enum class Shape {
     CaseOnly,  // present on both sides, equal ignoring ASCII case
     Missing,  // only in the reference; `reference` matches the value
     Changed,  // on both sides; `reference` and `other` match the values
+    Added,  // only in the other; `other` matches the value
 };
 
 constexpr const char* kSignalTypeReason =
@@ -125,6 +122,12 @@ constexpr const char* kSignalTypeReason =
 constexpr const char* kQuotedValueReason =
     "our record keeps a quoted parameter value with its double quotes (ds=\"916135551212\"); the text writer writes "
     "it back quoted, the binary writer puts the same characters, quotes included, into the octet string";
+constexpr const char* kValueCaseReason =
+    "the peer's text decoder gives an unquoted property value in lower case (tdmc/ec=G165 as g165, as in "
+    "names-lower-case); its binary decoder keeps the octets as we write them";
+constexpr const char* kReasonReason =
+    "variant 2 writes the service change reason as an IA5String element (tag 22) inside the Value's octet "
+    "string, variant 0 as the text itself; the peer keeps the octet string as it is ([22,3,\"901\"])";
 constexpr const char* kProfileReason =
     "variant 2 writes the service change profile as one text, name \"/\" version; the peer's binary codec holds it "
     "so, while its text codec gives a name in lower case and a separate version";
@@ -177,19 +180,29 @@ const Documented kDocumented[] = {
      R"("[0-9]+")", R"("\\"[0-9]+\\"")", {"09"}, kQuotedValueReason},
     {"quoted-text-value", Direction::PeerReadsOurBinary2, R"(/EventParameter\.2/\[1\]$)", Shape::Changed,
      R"("[0-9]+")", R"("\\"[0-9]+\\"")", {"09"}, kQuotedValueReason},
+    {"value-case", Direction::PeerReadsOurBinary0, R"(/PropertyParm$)", Shape::CaseOnly, "", "",
+     {"03-fmtp-by-number"}, kValueCaseReason},
+    {"value-case", Direction::PeerReadsOurBinary2, R"(/PropertyParm$)", Shape::CaseOnly, "", "",
+     {"03-fmtp-by-number"}, kValueCaseReason},
     {"integer-value-octets", Direction::PeerReadsOurBinary2, R"(LocalControlDescriptor\.4/PropertyParm$)",
-     Shape::Changed, R"re(\[0,11,0,7\] \["40"\] asn1_NOVALUE)re", R"re(\[0,11,0,7\] \["\("\] asn1_NOVALUE)re", {"13"},
-     "variant 2 writes an integer property value (nt/jit=40) as the octets of a binary integer (0x28, \"(\"), "
-     "variant 0 as its decimal text"},
-    {"sdp-value-ia5string", Direction::PeerReadsOurBinary2, R"(LocalRemoteDescriptor\.1/\[1\]/PropertyParm$)",
+     Shape::Changed, R"re((\[[0-9,]+\]) \["[0-9]+"\] asn1_NOVALUE)re",
+     R"re(\[[0-9,]+\] \[("[^"]*"|\[[0-9,]+\])\] asn1_NOVALUE)re", {"13", "03-fmtp-by-number", "11-no-trailing-comma"},
+     "variant 2 writes an integer property value (nt/jit=40, tdmc/gain=2) as the octets of a binary integer (0x28, "
+     "shown as \"(\"; 0x02), variant 0 as its decimal text"},
+    {"sdp-value-ia5string", Direction::PeerReadsOurBinary2, R"(LocalRemoteDescriptor\.1/\[[0-9]+\]/PropertyParm$)",
      Shape::Changed, R"re(\[0,0,176,[0-9]+\] \["[^"]*"\] asn1_NOVALUE)re",
-     R"re(\[0,0,176,[0-9]+\] \[\[22,[0-9,]+\]\] asn1_NOVALUE)re", {"12", "13", "14"},
+     R"re(\[0,0,176,[0-9]+\] \[\[22,[0-9,]+\]\] asn1_NOVALUE)re",
+     {"12", "13", "14", "03-fmtp-by-number", "11-no-trailing-comma"},
      "variant 2 puts the text of an SDP line into an IA5String element (tag 22) inside the property value's octet "
      "string, variant 0 puts the text itself there; the peer keeps the octet string as it is"},
     {"profile-one-text", Direction::PeerReadsOurBinary2, R"(/ServiceChangeProfile\.1$)", Shape::Changed,
-     R"("resgw")", R"("ResGW/1")", {"02"}, kProfileReason},
+     R"("resgw")", R"("ResGW/1")", {"02", "01-with-reason"}, kProfileReason},
     {"profile-one-text", Direction::PeerReadsOurBinary2, R"(/ServiceChangeProfile\.2$)", Shape::Missing, "1", "",
-     {"02"}, kProfileReason},
+     {"02", "01-with-reason"}, kProfileReason},
+    {"reason-ia5string", Direction::PeerReadsOurBinary2, R"(/ServiceChangeParm\.5/\[1\]$)", Shape::Missing,
+     R"("901")", "", {"01-with-reason"}, kReasonReason},
+    {"reason-ia5string", Direction::PeerReadsOurBinary2, R"(/ServiceChangeParm\.5/\[1\]/\[[0-9]+\]$)",
+     Shape::Added, "", "[0-9]+", {"01-with-reason"}, kReasonReason},
 };
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
@@ -208,6 +221,8 @@ bool explains(const Documented& doc, const Difference& d) {
     case Shape::Changed:
         return d.reference && d.other && std::regex_match(*d.reference, std::regex(doc.reference)) &&
                std::regex_match(*d.other, std::regex(doc.other));
+    case Shape::Added:
+        return !d.reference && d.other && std::regex_match(*d.other, std::regex(doc.other));
     }
     return false;
 }
@@ -731,6 +746,7 @@ struct BinaryName {
 
 const BinaryName kBinaryNames[] = {
     {"al/of", "[0,9,0,5]"}, {"al/ri", "[0,9,0,2]"}, {"dd/ce", "[0,6,0,4]"}, {"nt/jit", "[0,11,0,7]"},
+    {"tdmc/ec", "[0,13,0,8]"}, {"tdmc/gain", "[0,13,0,10]"},
     {"ds", "[0,1]"},  // the digit string of dd/ce
     {"v", "[0,0,176,1]"}, {"c", "[0,0,176,8]"}, {"m", "[0,0,176,15]"}, {"a", "[0,0,176,12]"},  // SDP lines
 };
@@ -785,7 +801,8 @@ std::vector<std::string> inBinaryForm(const std::vector<std::string>& lines) {
                 continue;
             }
         }
-        if (endsWith("/Signal.1") || endsWith("/ObservedEvent.1") || endsWith("/EventParameter.1")) {
+        if (endsWith("/Signal.1") || endsWith("/ObservedEvent.1") || endsWith("/RequestedEvent.1") ||
+            endsWith("/EventParameter.1")) {
             if (const char* octets = binaryName(value)) {
                 std::string list(octets + 1, std::strlen(octets) - 2), item;
                 std::istringstream in(list);
@@ -810,7 +827,8 @@ std::vector<std::string> inBinaryForm(const std::vector<std::string>& lines) {
 // text writer and our binary encoder in variants 0 and 2, and decoded by the
 // peer's pretty text decoder and its binary decoder.
 struct BinaryResults {
-    std::string stem;
+    std::string stem;  // the case's name
+    const Case* c;
     std::string ourText;
     std::string ourBinary[2];  // variant 0, variant 2; "" when our encoder refused
     std::string encodeError[2];
@@ -818,6 +836,29 @@ struct BinaryResults {
 };
 
 constexpr int32_t kBinaryVariants[2] = {mcVariantDefault, mcVariantTwo};
+
+// The messages our binary encoder refuses, with its report: a name of the
+// binary encoding is two octets (Name ::= OCTET STRING (SIZE(2))), so a
+// profile name in variant 0 must be a number (variant 2 writes the profile
+// as one text) and a digit-map name cannot be written at all.
+struct EncoderRefusal {
+    const char* name;
+    int variants;  // bit 0: variant 0, bit 1: variant 2
+    const char* message;
+};
+
+const EncoderRefusal kEncoderRefusals[] = {
+    {"01", 1, "Illegal profile name"},
+    {"02", 1, "Illegal profile name"},
+    {"01-with-reason", 1, "Illegal profile name"},
+    {"07-dtmf-letters", 3, "Illegal DigitMap Name"},
+};
+
+const EncoderRefusal* encoderRefusal(const std::string& name, int v) {
+    for (const EncoderRefusal& r : kEncoderRefusals)
+        if (name == r.name && (r.variants >> v & 1)) return &r;
+    return nullptr;
+}
 
 class InteropBinaryTest : public InteropTest {
 protected:
@@ -828,11 +869,14 @@ protected:
             for (const fs::path& d : {text, bin[0], bin[1]}) fs::create_directories(d);
             std::vector<fs::path> textFiles, binFiles[2];
             static peertest::Read read;
-            for (const fs::path& file : peertest::examples()) {
-                peertest::readText(read, readFile(file));
+            for (const Case& c : kCases) {
+                std::string given = readFile(fs::path(MEGACODEC_EXAMPLES_DIR) / c.file);
+                if (c.from) given.replace(given.find(c.from), std::strlen(c.from), c.to);
+                peertest::readText(read, given);
                 if (read.ok) {
                     BinaryResults r;
-                    r.stem = file.stem().string();
+                    r.stem = c.name;
+                    r.c = &c;
                     r.ourText = peertest::writeText(read.message).octets;
                     textFiles.push_back(text / (r.stem + ".txt"));
                     writeFile(textFiles.back(), r.ourText);
@@ -860,7 +904,7 @@ protected:
     }
 
     static void summary(const char* what, const std::string& stem, const std::string& verdict) {
-        std::printf("[ interop  ] %-28s %-32s %s\n", what, stem.c_str(), verdict.c_str());
+        std::printf("[ interop  ] %-28s %-21s %s\n", what, stem.c_str(), verdict.c_str());
     }
 };
 
@@ -870,23 +914,21 @@ protected:
 // binary encoding. The messages our encoder or the peer refuse are pinned.
 TEST_F(InteropBinaryTest, ThePeerReadsOurBinaryEncodingAsOurText) {
     const auto& rs = binaryResults();
-    ASSERT_EQ(rs.size(), 11u);
+    ASSERT_EQ(rs.size(), 15u);
     std::vector<std::string> allSeen;
     for (const BinaryResults& r : rs) {
-        const Case* c = nullptr;
-        for (const Case& k : kCases)
-            if (r.stem.rfind(k.name, 0) == 0 && std::strlen(k.name) == 2) c = &k;
-        ASSERT_NE(c, nullptr) << r.stem;
+        const Case* c = r.c;
         for (int v = 0; v < 2; ++v) {
             const std::string label = r.stem + ", variant " + std::to_string(kBinaryVariants[v]);
             const char* form = v == 0 ? "peer reads our variant 0" : "peer reads our variant 2";
-            if (r.ourBinary[v].empty()) {
-                // Variant 0 holds a profile name of two octets only.
-                EXPECT_EQ(v, 0) << label << ": " << r.encodeError[v];
-                EXPECT_NE(r.encodeError[v].find("Illegal profile name"), std::string::npos) << label << ": " << r.encodeError[v];
-                summary(form, r.stem, "our encoder refuses: Illegal profile name");
+            const EncoderRefusal* refusal = encoderRefusal(r.stem, v);
+            if (refusal != nullptr) {
+                EXPECT_TRUE(r.ourBinary[v].empty()) << label << ": our encoder now writes it";
+                EXPECT_NE(r.encodeError[v].find(refusal->message), std::string::npos) << label << ": " << r.encodeError[v];
+                summary(form, r.stem, std::string("our encoder refuses: ") + refusal->message);
                 continue;
             }
+            ASSERT_FALSE(r.ourBinary[v].empty()) << label << ": our encoder refuses: " << r.encodeError[v];
             const PeerDecode& peer = r.peerOfBinary[v];
             if (!r.peerOfText.ok) {
                 // 01 has no service change reason, which the peer requires in

@@ -59,6 +59,37 @@ inline std::vector<fs::path> examples() {
     return files;
 }
 
+// Corrected copies of the four examples whose printed text has a slip: the
+// text `from` of the file replaced by `to` (docs/interop.md says why).
+struct Correction {
+    const char* name;
+    const char* file;
+    const char* from;
+    const char* to;
+};
+
+inline constexpr Correction kCorrections[] = {
+    // A service-change reason.
+    {"01-with-reason", "01-mg1-servicechange-9998.txt", "Method=Restart,", "Method=Restart, Reason=901,"},
+    // The fmtp line naming its payload by number, and no ';' inside the SDP.
+    {"03-fmtp-by-number", "03-mgc-modify-idle-9999.txt",
+     "a=fmtp:PCMU VAD=X-NNVAD ; special voice activity\n                        ; detection algorithm\n",
+     "a=fmtp:0 VAD=X-NNVAD\n"},
+    // The digit-map letters of the dd package for '#' (F, event do) and '*'
+    // (E, event ds).
+    {"07-dtmf-letters", "07-mgc-modify-digitmap-10001.txt", "#xxxxxxx|*xx", "Fxxxxxxx|Exx"},
+    // No comma before '}'.
+    {"11-no-trailing-comma", "11-mgc-add-10003.txt", "nt/jit=40, ; in ms", "nt/jit=40 ; in ms"},
+};
+
+// The text of a corrected copy ("" when the text to replace is missing).
+inline std::string correctedText(const Correction& c) {
+    std::string text = readFile(fs::path(MEGACODEC_EXAMPLES_DIR) / c.file);
+    const size_t at = text.find(c.from);
+    if (at == std::string::npos) return "";
+    return text.replace(at, std::strlen(c.from), c.to);
+}
+
 // A scratch folder of the running test process, removed with the object.
 class ScratchDir {
 public:

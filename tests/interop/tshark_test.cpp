@@ -68,7 +68,36 @@ const Finding kFindings[] = {
      "value of an SDP property as an encapsulated IA5String element, the form variant 2 writes"},
     {"13-mgc-add-50003", Form::variant0, "SDP_V (Protocol Version)", "as for 12"},
     {"14-mg2-add-reply-50003", Form::variant0, "SDP_V (Protocol Version)", "as for 12"},
+    {"11-no-trailing-comma", Form::variant0, "SDP_V (Protocol Version)", "as for 12"},
+    {"03-fmtp-by-number", Form::variant0, "Gain Control (gain)",
+     "the dissector reads the value of tdmc/gain as an encapsulated INTEGER element; variant 0 writes the "
+     "decimal text \"2\""},
+    {"03-fmtp-by-number", Form::variant2, "Gain Control (gain)",
+     "as in variant 0; variant 2 writes the integer's content octet (02) without the INTEGER element around it"},
 };
+
+// The messages our binary encoder refuses (its tests pin why): a name of
+// the binary encoding is two octets, so a profile name in variant 0 must be
+// a number, and a digit-map name cannot be written.
+struct Refusal {
+    const char* stem;
+    Form form;
+    const char* message;
+};
+
+const Refusal kRefusals[] = {
+    {"01-mg1-servicechange-9998", Form::variant0, "Illegal profile name"},
+    {"02-mgc-servicechange-reply-9998", Form::variant0, "Illegal profile name"},
+    {"01-with-reason", Form::variant0, "Illegal profile name"},
+    {"07-dtmf-letters", Form::variant0, "Illegal DigitMap Name"},
+    {"07-dtmf-letters", Form::variant2, "Illegal DigitMap Name"},
+};
+
+const Refusal* refusalFor(const std::string& stem, Form form) {
+    for (const Refusal& r : kRefusals)
+        if (stem == r.stem && form == r.form) return &r;
+    return nullptr;
+}
 
 const Finding* findingFor(const std::string& stem, Form form) {
     for (const Finding& f : kFindings)
@@ -290,20 +319,22 @@ TEST(TsharkInterop, DissectsOurTextAndBinaryOutputAsTheRecordSays) {
     const ScratchDir dir("tshark");
     static Read read;
     int dissected = 0, clean = 0;
-    for (const fs::path& file : examples()) {
-        const std::string stem = file.stem().string();
-        readText(read, readFile(file));
+    std::vector<std::pair<std::string, std::string>> messages;  // name, text
+    for (const fs::path& file : examples()) messages.emplace_back(file.stem().string(), readFile(file));
+    for (const Correction& c : kCorrections) messages.emplace_back(c.name, correctedText(c));
+    for (const auto& [stem, given] : messages) {
+        readText(read, given);
         if (read.ok) {
             for (const FormInfo& form : kForms) {
                 const std::string label = stem + ", " + form.name;
                 const Written w = form.form == Form::text ? writeText(read.message) : writeBinary(read.message, form.variant);
-                if (w.octets.empty()) {
-                    // Profile names other than two octets have no form in
-                    // variant 0 (the binary writer tests pin this refusal).
-                    EXPECT_EQ(form.form, Form::variant0) << label << ": " << w.error;
-                    EXPECT_NE(w.error.find("Illegal profile name"), std::string::npos) << label << ": " << w.error;
+                const Refusal* refusal = refusalFor(stem, form.form);
+                if (refusal != nullptr) {
+                    EXPECT_TRUE(w.octets.empty()) << label << ": our encoder now writes it";
+                    EXPECT_NE(w.error.find(refusal->message), std::string::npos) << label << ": " << w.error;
                     continue;
                 }
+                ASSERT_FALSE(w.octets.empty()) << label << ": " << w.error;
                 const Dissection d = dissect(w.octets, form, dir.path(), stem + "-" + std::to_string(form.port) + "-" +
                                                                              std::to_string(form.variant));
                 ASSERT_TRUE(d.ran) << label << ": text2pcap or tshark failed";
@@ -333,10 +364,10 @@ TEST(TsharkInterop, DissectsOurTextAndBinaryOutputAsTheRecordSays) {
         }
         mcCPools::FreeMessage(&read.message);
     }
-    // Eleven examples are read (03, 07 and 11 as printed are refused); the
-    // two service changes have no variant-0 form.
-    EXPECT_EQ(dissected, 31);
-    EXPECT_EQ(clean, 31 - static_cast<int>(std::size(kFindings)));
+    // Eleven examples and the four corrected copies are read (03, 07 and 11
+    // as printed are refused); kRefusals are not written.
+    EXPECT_EQ(dissected, 45 - 5);
+    EXPECT_EQ(clean, 45 - 5 - static_cast<int>(std::size(kFindings)));
 }
 
 // The dissector is sensitive to what the binary encoding carries: a record
