@@ -1,8 +1,9 @@
 // Our output read by an independent decoder: Wireshark's dissectors, run as
 // a black box through tshark.
 //
-// Every call-flow example our parser reads is written again by our text
-// writer and by our binary encoder in variants 0 and 2. Each output is put
+// Every call-flow example our parser reads, and the corrected copies of the
+// text suite, is written again by our text writer and by our binary encoder
+// in variants 0 and 2. Each output is put
 // into a capture of one UDP datagram (text2pcap; port 2944 for text, where
 // the "megaco" dissector reads it, 2945 for the binary encoding, read by the
 // "h248" dissector). tshark must dissect it without a malformed-packet or
@@ -15,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
