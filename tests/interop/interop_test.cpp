@@ -142,7 +142,66 @@ struct Documented {
     const char* other;
     std::vector<const char*> cases;  // the cases in which it may occur
     const char* reason;
+    // For a change: whether the two values still carry the same content,
+    // beyond matching the patterns; null when the patterns say it all.
+    bool (*sameContent)(const std::string& reference, const std::string& other) = nullptr;
 };
+
+// The octets of a value the peer's script prints: a quoted text (escapes
+// \" and \\) or a list of integers. Empty optional for anything else.
+std::optional<std::vector<int>> octetsOf(const std::string& v) {
+    std::vector<int> octets;
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+        for (size_t i = 1; i + 1 < v.size(); ++i) {
+            if (v[i] == '\\' && i + 2 < v.size()) ++i;
+            octets.push_back(static_cast<unsigned char>(v[i]));
+        }
+        return octets;
+    }
+    if (v.size() >= 2 && v.front() == '[' && v.back() == ']') {
+        std::istringstream in(v.substr(1, v.size() - 2));
+        std::string item;
+        while (std::getline(in, item, ',')) {
+            if (item.empty() || !std::all_of(item.begin(), item.end(), ::isdigit)) return std::nullopt;
+            octets.push_back(std::stoi(item));
+        }
+        return octets;
+    }
+    return std::nullopt;
+}
+
+// A property leaf "NAME [VALUE] asn1_NOVALUE": its name and its one value.
+bool propertyParts(const std::string& leaf, std::string* name, std::string* value) {
+    static const std::regex form(R"(^(\[[0-9,]+\]) \[(.*)\] asn1_NOVALUE$)");
+    std::smatch m;
+    if (!std::regex_match(leaf, m, form)) return false;
+    *name = m[1];
+    *value = m[2];
+    return true;
+}
+
+// The decimal text of the reference and the binary integer of the other.
+bool sameInteger(const std::string& reference, const std::string& other) {
+    std::string name1, name2, text, octets;
+    if (!propertyParts(reference, &name1, &text) || !propertyParts(other, &name2, &octets) || name1 != name2)
+        return false;
+    const auto digits = octetsOf(text), value = octetsOf(octets);
+    if (!digits || !value || value->empty() || value->size() > 4) return false;
+    unsigned long n = 0;
+    for (const int o : *value) n = n << 8 | static_cast<unsigned>(o);
+    return std::string(digits->begin(), digits->end()) == std::to_string(n);
+}
+
+// The text of the reference and an IA5String element of the same text in
+// the other.
+bool sameIa5Text(const std::string& reference, const std::string& other) {
+    std::string name1, name2, text, element;
+    if (!propertyParts(reference, &name1, &text) || !propertyParts(other, &name2, &element) || name1 != name2)
+        return false;
+    const auto chars = octetsOf(text), octets = octetsOf(element);
+    return chars && octets && octets->size() == chars->size() + 2 && (*octets)[0] == 22 &&
+           (*octets)[1] == static_cast<int>(chars->size()) && std::equal(chars->begin(), chars->end(), octets->begin() + 2);
+}
 
 const Documented kDocumented[] = {
     {"names-lower-case", Direction::OursReadsPeer, R"(\.(name|text)$)", Shape::CaseOnly, "", "",
@@ -188,13 +247,15 @@ const Documented kDocumented[] = {
      Shape::Changed, R"re((\[[0-9,]+\]) \["[0-9]+"\] asn1_NOVALUE)re",
      R"re(\[[0-9,]+\] \[("[^"]*"|\[[0-9,]+\])\] asn1_NOVALUE)re", {"13", "03-fmtp-by-number", "11-no-trailing-comma"},
      "variant 2 writes an integer property value (nt/jit=40, tdmc/gain=2) as the octets of a binary integer (0x28, "
-     "shown as \"(\"; 0x02), variant 0 as its decimal text"},
+     "shown as \"(\"; 0x02), variant 0 as its decimal text",
+     sameInteger},
     {"sdp-value-ia5string", Direction::PeerReadsOurBinary2, R"(LocalRemoteDescriptor\.1/\[[0-9]+\]/PropertyParm$)",
      Shape::Changed, R"re(\[0,0,176,[0-9]+\] \["[^"]*"\] asn1_NOVALUE)re",
      R"re(\[0,0,176,[0-9]+\] \[\[22,[0-9,]+\]\] asn1_NOVALUE)re",
      {"12", "13", "14", "03-fmtp-by-number", "11-no-trailing-comma"},
      "variant 2 puts the text of an SDP line into an IA5String element (tag 22) inside the property value's octet "
-     "string, variant 0 puts the text itself there; the peer keeps the octet string as it is"},
+     "string, variant 0 puts the text itself there; the peer keeps the octet string as it is",
+     sameIa5Text},
     {"profile-one-text", Direction::PeerReadsOurBinary2, R"(/ServiceChangeProfile\.1$)", Shape::Changed,
      R"("resgw")", R"("ResGW/1")", {"02", "01-with-reason"}, kProfileReason},
     {"profile-one-text", Direction::PeerReadsOurBinary2, R"(/ServiceChangeProfile\.2$)", Shape::Missing, "1", "",
@@ -220,7 +281,8 @@ bool explains(const Documented& doc, const Difference& d) {
         return d.reference && !d.other && std::regex_match(*d.reference, std::regex(doc.reference));
     case Shape::Changed:
         return d.reference && d.other && std::regex_match(*d.reference, std::regex(doc.reference)) &&
-               std::regex_match(*d.other, std::regex(doc.other));
+               std::regex_match(*d.other, std::regex(doc.other)) &&
+               (doc.sameContent == nullptr || doc.sameContent(*d.reference, *d.other));
     case Shape::Added:
         return !d.reference && d.other && std::regex_match(*d.other, std::regex(doc.other));
     }
@@ -948,6 +1010,29 @@ TEST_F(InteropBinaryTest, ThePeerReadsOurBinaryEncodingAsOurText) {
         }
     }
     printReasons(allSeen);
+}
+
+// The content checks of two documented binary differences: an equal value in
+// another form passes, any other value does not.
+TEST(InteropBinaryForm, ContentChecksCompareTheValues) {
+    struct Case {
+        bool (*check)(const std::string&, const std::string&);
+        const char* reference;
+        const char* other;
+        bool same;
+    };
+    const Case cases[] = {
+        {sameInteger, R"([0,11,0,7] ["40"] asn1_NOVALUE)", R"([0,11,0,7] ["("] asn1_NOVALUE)", true},
+        {sameInteger, R"([0,13,0,10] ["2"] asn1_NOVALUE)", R"([0,13,0,10] [[2]] asn1_NOVALUE)", true},
+        {sameInteger, R"([0,11,0,7] ["300"] asn1_NOVALUE)", R"([0,11,0,7] [[1,44]] asn1_NOVALUE)", true},
+        {sameInteger, R"([0,11,0,7] ["41"] asn1_NOVALUE)", R"([0,11,0,7] ["("] asn1_NOVALUE)", false},
+        {sameInteger, R"([0,11,0,7] ["40"] asn1_NOVALUE)", R"([0,11,0,8] ["("] asn1_NOVALUE)", false},
+        {sameIa5Text, R"([0,0,176,1] ["0"] asn1_NOVALUE)", R"([0,0,176,1] [[22,1,48]] asn1_NOVALUE)", true},
+        {sameIa5Text, R"([0,0,176,1] ["0"] asn1_NOVALUE)", R"([0,0,176,1] [[22,1,49]] asn1_NOVALUE)", false},
+        {sameIa5Text, R"([0,0,176,1] ["0"] asn1_NOVALUE)", R"([0,0,176,1] [[22,2,48,48]] asn1_NOVALUE)", false},
+        {sameIa5Text, R"([0,0,176,1] ["0"] asn1_NOVALUE)", R"([0,0,176,1] [[4,1,48]] asn1_NOVALUE)", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.check(c.reference, c.other), c.same) << c.reference << " / " << c.other;
 }
 
 // The translation to the binary form is not a blanket: a name it does not
