@@ -134,10 +134,6 @@ int writeServiceChangeParm(const mcTserviceChangeParm* parm, mcTSynthContext* ct
             return mcBerPutContext(ctx, 3, size, [&](mcTSynthContext* c, int32_t* s) {
                 return writeProfile(&parm->profile, c, s);
             });
-        case mcScExtension:
-            // The module has no element for a named extension: writing one
-            // would lose its name and value.
-            return mcBerEncodeFail(ctx, "Illegal ServiceChange extension");
         case mcScTimestamp:
             return mcBerPutContext(ctx, 7, size, [&](mcTSynthContext* c, int32_t* s) {
                 return mcBerWriteTimeNotation(parm->timestamp.timestampDate,
@@ -169,13 +165,31 @@ int writeTerminationList(const mcTterminationId* termId, mcTSynthContext* ctx, i
 
 }  // namespace
 
+// ServiceChangeParm is a SEQUENCE: its components go out in the order of
+// their tags, whatever order the record holds them in (the text form lists
+// them in any order), each at most once; the reader refuses anything else.
 int mcBerWriteServiceChangeParms(const mcTserviceChangeParms* parms, mcTSynthContext* ctx,
                                  int32_t* size) {
+    // The context tag of each parameter kind, by scParmKind; -1 for the
+    // named extension: the module has no element for it, and writing one
+    // would lose its name and value.
+    static constexpr int kTagOfKind[] = {0, 4, 5, 1, 3, -1, 7, 6, 2};
+    constexpr int kTags = 8;
     *size = 0;
     if (!mcBerCheckCount(ctx, parms->count, mcMaxServiceChangeParms, "To Many serviceChange parms"))
         return 0;
-    for (uint32_t i = 0; i < parms->count; ++i)
-        if (!writeServiceChangeParm(&parms->items[i], ctx, size)) return 0;
+    const mcTserviceChangeParm* byTag[kTags] = {};
+    for (uint32_t i = 0; i < parms->count; ++i) {
+        const uint32_t kind = parms->items[i].scParmKind;
+        if (kind >= sizeof kTagOfKind / sizeof kTagOfKind[0])
+            return mcBerEncodeFail(ctx, "Unknown ServiceChangeParameter");
+        if (kTagOfKind[kind] < 0) return mcBerEncodeFail(ctx, "Illegal ServiceChange extension");
+        const mcTserviceChangeParm** slot = &byTag[kTagOfKind[kind]];
+        if (*slot != nullptr) return mcBerEncodeFail(ctx, "Illegal order of serviceChangeParm");
+        *slot = &parms->items[i];
+    }
+    for (const mcTserviceChangeParm* parm : byTag)
+        if (parm != nullptr && !writeServiceChangeParm(parm, ctx, size)) return 0;
     return 1;
 }
 

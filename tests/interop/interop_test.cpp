@@ -36,12 +36,15 @@
 #include <vector>
 
 #include "api/megaco_codec.h"
+#include "interop/peer_support.h"
 #include "support/reader_fixture.h"
 #include "tools/record_json.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using peertest::kCorrections;
 
 constexpr const char* kNotInstalled = "Erlang megaco not installed: apt-get install -y erlang-base erlang-megaco";
 
@@ -74,17 +77,11 @@ const Case kCases[] = {
     {"12", "12-mg1-add-reply-10003.txt", nullptr, nullptr, nullptr, nullptr},
     {"13", "13-mgc-add-50003.txt", nullptr, nullptr, nullptr, nullptr},
     {"14", "14-mg2-add-reply-50003.txt", nullptr, nullptr, nullptr, nullptr},
-    // The slips corrected: a service-change reason, the fmtp line naming its
-    // payload by number (and no ';' inside the SDP), the digit-map letters of
-    // the dd package for '#' (F, event do) and '*' (E, event ds), no comma
-    // before '}'.
-    {"01-with-reason", "01-mg1-servicechange-9998.txt", "Method=Restart,", "Method=Restart, Reason=901,", nullptr,
-     nullptr},
-    {"03-fmtp-by-number", "03-mgc-modify-idle-9999.txt",
-     "a=fmtp:PCMU VAD=X-NNVAD ; special voice activity\n                        ; detection algorithm\n",
-     "a=fmtp:0 VAD=X-NNVAD\n", nullptr, nullptr},
-    {"07-dtmf-letters", "07-mgc-modify-digitmap-10001.txt", "#xxxxxxx|*xx", "Fxxxxxxx|Exx", nullptr, nullptr},
-    {"11-no-trailing-comma", "11-mgc-add-10003.txt", "nt/jit=40, ; in ms", "nt/jit=40 ; in ms", nullptr, nullptr},
+    // The slips corrected (peertest::kCorrections).
+    {kCorrections[0].name, kCorrections[0].file, kCorrections[0].from, kCorrections[0].to, nullptr, nullptr},
+    {kCorrections[1].name, kCorrections[1].file, kCorrections[1].from, kCorrections[1].to, nullptr, nullptr},
+    {kCorrections[2].name, kCorrections[2].file, kCorrections[2].from, kCorrections[2].to, nullptr, nullptr},
+    {kCorrections[3].name, kCorrections[3].file, kCorrections[3].from, kCorrections[3].to, nullptr, nullptr},
 };
 
 // ---------------------------------------------------------------------------
@@ -104,13 +101,36 @@ std::string show(const Difference& d) {
 enum class Direction {
     OursReadsPeer,  // our records: from the message, and from the peer's re-encoding
     PeerReadsOurs,  // the peer's terms: from the message, and from our writer's text
+    // The peer's terms: from our writer's text (names and termination
+    // identifiers in their binary form, kBinaryNames), and from our binary
+    // encoding in variant 0 or 2.
+    PeerReadsOurBinary0,
+    PeerReadsOurBinary2,
 };
 
 enum class Shape {
     CaseOnly,  // present on both sides, equal ignoring ASCII case
     Missing,  // only in the reference; `reference` matches the value
     Changed,  // on both sides; `reference` and `other` match the values
+    Added,  // only in the other; `other` matches the value
 };
+
+constexpr const char* kSignalTypeReason =
+    "our record holds a signal type in the numbering of the encoding it was read from (text: 0 timeOut, 1 onOff, 2 "
+    "brief; binary: 0 brief, 1 onOff, 2 timeOut), and each writer writes the number as it stands; al/ri read from "
+    "text with its default type TO is written as brief in the binary encoding";
+constexpr const char* kQuotedValueReason =
+    "our record keeps a quoted parameter value with its double quotes (ds=\"916135551212\"); the text writer writes "
+    "it back quoted, the binary writer puts the same characters, quotes included, into the octet string";
+constexpr const char* kValueCaseReason =
+    "the peer's text decoder gives an unquoted property value in lower case (tdmc/ec=G165 as g165, as in "
+    "names-lower-case); its binary decoder keeps the octets as we write them";
+constexpr const char* kReasonReason =
+    "variant 2 writes the service change reason as an IA5String element (tag 22) inside the Value's octet "
+    "string, variant 0 as the text itself; the peer keeps the octet string as it is ([22,3,\"901\"])";
+constexpr const char* kProfileReason =
+    "variant 2 writes the service change profile as one text, name \"/\" version; the peer's binary codec holds it "
+    "so, while its text codec gives a name in lower case and a separate version";
 
 // A documented difference: where it is allowed and why it exists.
 struct Documented {
@@ -122,7 +142,66 @@ struct Documented {
     const char* other;
     std::vector<const char*> cases;  // the cases in which it may occur
     const char* reason;
+    // For a change: whether the two values still carry the same content,
+    // beyond matching the patterns; null when the patterns say it all.
+    bool (*sameContent)(const std::string& reference, const std::string& other) = nullptr;
 };
+
+// The octets of a value the peer's script prints: a quoted text (escapes
+// \" and \\) or a list of integers. Empty optional for anything else.
+std::optional<std::vector<int>> octetsOf(const std::string& v) {
+    std::vector<int> octets;
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+        for (size_t i = 1; i + 1 < v.size(); ++i) {
+            if (v[i] == '\\' && i + 2 < v.size()) ++i;
+            octets.push_back(static_cast<unsigned char>(v[i]));
+        }
+        return octets;
+    }
+    if (v.size() >= 2 && v.front() == '[' && v.back() == ']') {
+        std::istringstream in(v.substr(1, v.size() - 2));
+        std::string item;
+        while (std::getline(in, item, ',')) {
+            if (item.empty() || !std::all_of(item.begin(), item.end(), ::isdigit)) return std::nullopt;
+            octets.push_back(std::stoi(item));
+        }
+        return octets;
+    }
+    return std::nullopt;
+}
+
+// A property leaf "NAME [VALUE] asn1_NOVALUE": its name and its one value.
+bool propertyParts(const std::string& leaf, std::string* name, std::string* value) {
+    static const std::regex form(R"(^(\[[0-9,]+\]) \[(.*)\] asn1_NOVALUE$)");
+    std::smatch m;
+    if (!std::regex_match(leaf, m, form)) return false;
+    *name = m[1];
+    *value = m[2];
+    return true;
+}
+
+// The decimal text of the reference and the binary integer of the other.
+bool sameInteger(const std::string& reference, const std::string& other) {
+    std::string name1, name2, text, octets;
+    if (!propertyParts(reference, &name1, &text) || !propertyParts(other, &name2, &octets) || name1 != name2)
+        return false;
+    const auto digits = octetsOf(text), value = octetsOf(octets);
+    if (!digits || !value || value->empty() || value->size() > 4) return false;
+    unsigned long n = 0;
+    for (const int o : *value) n = n << 8 | static_cast<unsigned>(o);
+    return std::string(digits->begin(), digits->end()) == std::to_string(n);
+}
+
+// The text of the reference and an IA5String element of the same text in
+// the other.
+bool sameIa5Text(const std::string& reference, const std::string& other) {
+    std::string name1, name2, text, element;
+    if (!propertyParts(reference, &name1, &text) || !propertyParts(other, &name2, &element) || name1 != name2)
+        return false;
+    const auto chars = octetsOf(text), octets = octetsOf(element);
+    return chars && octets && octets->size() == chars->size() + 2 && (*octets)[0] == 22 &&
+           (*octets)[1] == static_cast<int>(chars->size()) && std::equal(chars->begin(), chars->end(), octets->begin() + 2);
+}
 
 const Documented kDocumented[] = {
     {"names-lower-case", Direction::OursReadsPeer, R"(\.(name|text)$)", Shape::CaseOnly, "", "",
@@ -151,6 +230,40 @@ const Documented kDocumented[] = {
      {"12", "03-fmtp-by-number"},
      "our SDP record keeps the attributes it models (ptime, rtpmap, the fmtp of the codecs it knows, ...); "
      "a=recvonly and an fmtp line for PCMU are read and not kept, so our writer does not write them"},
+    // The binary encoding, variants 0 and 2 (the same meaning as our text).
+    {"signal-type-numbering", Direction::PeerReadsOurBinary0, R"(/Signal\.3$)", Shape::Changed, "timeOut", "brief",
+     {"13"}, kSignalTypeReason},
+    {"signal-type-numbering", Direction::PeerReadsOurBinary2, R"(/Signal\.3$)", Shape::Changed, "timeOut", "brief",
+     {"13"}, kSignalTypeReason},
+    {"quoted-text-value", Direction::PeerReadsOurBinary0, R"(/EventParameter\.2/\[1\]$)", Shape::Changed,
+     R"("[0-9]+")", R"("\\"[0-9]+\\"")", {"09"}, kQuotedValueReason},
+    {"quoted-text-value", Direction::PeerReadsOurBinary2, R"(/EventParameter\.2/\[1\]$)", Shape::Changed,
+     R"("[0-9]+")", R"("\\"[0-9]+\\"")", {"09"}, kQuotedValueReason},
+    {"value-case", Direction::PeerReadsOurBinary0, R"(/PropertyParm$)", Shape::CaseOnly, "", "",
+     {"03-fmtp-by-number"}, kValueCaseReason},
+    {"value-case", Direction::PeerReadsOurBinary2, R"(/PropertyParm$)", Shape::CaseOnly, "", "",
+     {"03-fmtp-by-number"}, kValueCaseReason},
+    {"integer-value-octets", Direction::PeerReadsOurBinary2, R"(LocalControlDescriptor\.4/PropertyParm$)",
+     Shape::Changed, R"re((\[[0-9,]+\]) \["[0-9]+"\] asn1_NOVALUE)re",
+     R"re(\[[0-9,]+\] \[("[^"]*"|\[[0-9,]+\])\] asn1_NOVALUE)re", {"13", "03-fmtp-by-number", "11-no-trailing-comma"},
+     "variant 2 writes an integer property value (nt/jit=40, tdmc/gain=2) as the octets of a binary integer (0x28, "
+     "shown as \"(\"; 0x02), variant 0 as its decimal text",
+     sameInteger},
+    {"sdp-value-ia5string", Direction::PeerReadsOurBinary2, R"(LocalRemoteDescriptor\.1/\[[0-9]+\]/PropertyParm$)",
+     Shape::Changed, R"re(\[0,0,176,[0-9]+\] \["[^"]*"\] asn1_NOVALUE)re",
+     R"re(\[0,0,176,[0-9]+\] \[\[22,[0-9,]+\]\] asn1_NOVALUE)re",
+     {"12", "13", "14", "03-fmtp-by-number", "11-no-trailing-comma"},
+     "variant 2 puts the text of an SDP line into an IA5String element (tag 22) inside the property value's octet "
+     "string, variant 0 puts the text itself there; the peer keeps the octet string as it is",
+     sameIa5Text},
+    {"profile-one-text", Direction::PeerReadsOurBinary2, R"(/ServiceChangeProfile\.1$)", Shape::Changed,
+     R"("resgw")", R"("ResGW/1")", {"02", "01-with-reason"}, kProfileReason},
+    {"profile-one-text", Direction::PeerReadsOurBinary2, R"(/ServiceChangeProfile\.2$)", Shape::Missing, "1", "",
+     {"02", "01-with-reason"}, kProfileReason},
+    {"reason-ia5string", Direction::PeerReadsOurBinary2, R"(/ServiceChangeParm\.5/\[1\]$)", Shape::Missing,
+     R"("901")", "", {"01-with-reason"}, kReasonReason},
+    {"reason-ia5string", Direction::PeerReadsOurBinary2, R"(/ServiceChangeParm\.5/\[1\]/\[[0-9]+\]$)",
+     Shape::Added, "", "[0-9]+", {"01-with-reason"}, kReasonReason},
 };
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
@@ -168,7 +281,10 @@ bool explains(const Documented& doc, const Difference& d) {
         return d.reference && !d.other && std::regex_match(*d.reference, std::regex(doc.reference));
     case Shape::Changed:
         return d.reference && d.other && std::regex_match(*d.reference, std::regex(doc.reference)) &&
-               std::regex_match(*d.other, std::regex(doc.other));
+               std::regex_match(*d.other, std::regex(doc.other)) &&
+               (doc.sameContent == nullptr || doc.sameContent(*d.reference, *d.other));
+    case Shape::Added:
+        return !d.reference && d.other && std::regex_match(*d.other, std::regex(doc.other));
     }
     return false;
 }
@@ -557,9 +673,12 @@ protected:
 
 // Prints the reason of each documented difference seen, once.
 void printReasons(const std::vector<std::string>& ids) {
-    for (const Documented& doc : kDocumented)
-        if (std::find(ids.begin(), ids.end(), doc.id) != ids.end())
-            std::printf("[ interop  ] %s: %s\n", doc.id, doc.reason);
+    for (const std::string& id : ids)
+        for (const Documented& doc : kDocumented)
+            if (id == doc.id) {
+                std::printf("[ interop  ] %s: %s\n", doc.id, doc.reason);
+                break;
+            }
 }
 
 void addIds(std::vector<std::string>& all, const std::vector<std::string>& ids) {
@@ -674,6 +793,260 @@ TEST_F(InteropTest, ThePeerReadsOurWritingAsItReadsTheMessage) {
         addIds(allSeen, seen);
     }
     printReasons(allSeen);
+}
+
+// ---------------------------------------------------------------------------
+// The binary encoding.
+
+// The binary numbers of the call flow's names (package and item, or a
+// parameter's item alone, two octets each, from the packages of H.248.1
+// Annexes C and E; Wireshark's dissector names them the same way).
+struct BinaryName {
+    const char* text;  // as the peer's text decoder gives it
+    const char* octets;  // as its binary decoder gives it
+};
+
+const BinaryName kBinaryNames[] = {
+    {"al/of", "[0,9,0,5]"}, {"al/ri", "[0,9,0,2]"}, {"dd/ce", "[0,6,0,4]"}, {"nt/jit", "[0,11,0,7]"},
+    {"tdmc/ec", "[0,13,0,8]"}, {"tdmc/gain", "[0,13,0,10]"},
+    {"ds", "[0,1]"},  // the digit string of dd/ce
+    {"v", "[0,0,176,1]"}, {"c", "[0,0,176,8]"}, {"m", "[0,0,176,15]"}, {"a", "[0,0,176,12]"},  // SDP lines
+};
+
+const char* binaryName(const std::string& quotedText) {
+    for (const BinaryName& n : kBinaryNames)
+        if (quotedText == "\"" + std::string(n.text) + "\"") return n.octets;
+    return nullptr;
+}
+
+std::string bits(unsigned value, int width) {
+    std::string s;
+    for (int b = width - 1; b >= 0; --b) s += (value >> b & 1) ? '1' : '0';
+    return s;
+}
+
+// The levels the peer's binary decoder gives a termination name of the call
+// flow, with the peer's layout of 8, 8 and 16 bits over our binary layout
+// (group A: a zero octet, an 8-bit field, a 16-bit field; group B: the top
+// bit, then a 16-bit field). A* names have one field, the last one. The peer
+// marks a wildcard by "$" or "*" after the bit above its position: for B$,
+// choose in the 16-bit field, after the second level. Empty for a name this
+// list does not cover.
+std::vector<std::string> binaryLevels(const std::string& quotedName) {
+    const std::string name = quotedName.size() >= 2 ? quotedName.substr(1, quotedName.size() - 2) : "";
+    if (name == "b$") return {"\"10000000\"", "\"00000000$\"", "\"0000000000000000\""};
+    if (name.size() > 1 && name[0] == 'a' && std::all_of(name.begin() + 1, name.end(), ::isdigit))
+        return {"\"00000000\"", "\"00000000\"", "\"" + bits(static_cast<unsigned>(std::stoul(name.substr(1))), 16) + "\""};
+    return {};
+}
+
+// The peer's text decode of a message with every name of kBinaryNames and
+// every termination name in the form its binary decoder gives them, so that
+// the two decodes of the same meaning print the same lines.
+std::vector<std::string> inBinaryForm(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        const size_t eq = line.find(" = ");
+        if (eq == std::string::npos) {
+            out.push_back(line);
+            continue;
+        }
+        const std::string path = line.substr(0, eq), value = line.substr(eq + 3);
+        auto endsWith = [&](const std::string& tail) {
+            return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (endsWith("/megaco_term_id.2/[1]")) {
+            const std::vector<std::string> levels = binaryLevels(value);
+            if (!levels.empty()) {
+                const std::string base = path.substr(0, path.size() - 3);
+                for (size_t i = 0; i < levels.size(); ++i) out.push_back(base + "[" + std::to_string(i + 1) + "] = " + levels[i]);
+                continue;
+            }
+        }
+        if (endsWith("/Signal.1") || endsWith("/ObservedEvent.1") || endsWith("/RequestedEvent.1") ||
+            endsWith("/EventParameter.1")) {
+            if (const char* octets = binaryName(value)) {
+                std::string list(octets + 1, std::strlen(octets) - 2), item;
+                std::istringstream in(list);
+                for (int i = 1; std::getline(in, item, ','); ++i)
+                    out.push_back(path + "/[" + std::to_string(i) + "] = " + item);
+                continue;
+            }
+        }
+        if (endsWith("/PropertyParm")) {
+            const size_t blank = value.find(' ');
+            if (const char* octets = binaryName(value.substr(0, blank))) {
+                out.push_back(path + " = " + octets + value.substr(blank));
+                continue;
+            }
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The messages of the call flow that our parser reads, each written by our
+// text writer and our binary encoder in variants 0 and 2, and decoded by the
+// peer's pretty text decoder and its binary decoder.
+struct BinaryResults {
+    std::string stem;  // the case's name
+    const Case* c;
+    std::string ourText;
+    std::string ourBinary[2];  // variant 0, variant 2; "" when our encoder refused
+    std::string encodeError[2];
+    PeerDecode peerOfText, peerOfBinary[2];
+};
+
+constexpr int32_t kBinaryVariants[2] = {mcVariantDefault, mcVariantTwo};
+
+// The messages our binary encoder refuses, with its report: a name of the
+// binary encoding is two octets (Name ::= OCTET STRING (SIZE(2))), so a
+// profile name in variant 0 must be a number (variant 2 writes the profile
+// as one text) and a digit-map name cannot be written at all.
+struct EncoderRefusal {
+    const char* name;
+    int variants;  // bit 0: variant 0, bit 1: variant 2
+    const char* message;
+};
+
+const EncoderRefusal kEncoderRefusals[] = {
+    {"01", 1, "Illegal profile name"},
+    {"02", 1, "Illegal profile name"},
+    {"01-with-reason", 1, "Illegal profile name"},
+    {"07-dtmf-letters", 3, "Illegal DigitMap Name"},
+};
+
+const EncoderRefusal* encoderRefusal(const std::string& name, int v) {
+    for (const EncoderRefusal& r : kEncoderRefusals)
+        if (name == r.name && (r.variants >> v & 1)) return &r;
+    return nullptr;
+}
+
+class InteropBinaryTest : public InteropTest {
+protected:
+    static const std::vector<BinaryResults>& binaryResults() {
+        static const std::vector<BinaryResults> all = [] {
+            std::vector<BinaryResults> rs;
+            const fs::path text = dir() / "bin-text", bin[2] = {dir() / "bin-v0", dir() / "bin-v2"};
+            for (const fs::path& d : {text, bin[0], bin[1]}) fs::create_directories(d);
+            std::vector<fs::path> textFiles, binFiles[2];
+            static peertest::Read read;
+            for (const Case& c : kCases) {
+                std::string given = readFile(fs::path(MEGACODEC_EXAMPLES_DIR) / c.file);
+                if (c.from) given.replace(given.find(c.from), std::strlen(c.from), c.to);
+                peertest::readText(read, given);
+                if (read.ok) {
+                    BinaryResults r;
+                    r.stem = c.name;
+                    r.c = &c;
+                    r.ourText = peertest::writeText(read.message).octets;
+                    textFiles.push_back(text / (r.stem + ".txt"));
+                    writeFile(textFiles.back(), r.ourText);
+                    for (int v = 0; v < 2; ++v) {
+                        const peertest::Written w = peertest::writeBinary(read.message, kBinaryVariants[v]);
+                        r.ourBinary[v] = w.octets;
+                        r.encodeError[v] = w.error;
+                        if (w.octets.empty()) continue;
+                        binFiles[v].push_back(bin[v] / (r.stem + ".ber"));
+                        writeFile(binFiles[v].back(), w.octets);
+                    }
+                    rs.push_back(r);
+                }
+                mcCPools::FreeMessage(&read.message);
+            }
+            auto ofText = peerDecode("pretty", textFiles);
+            std::map<std::string, PeerDecode> ofBinary[2] = {peerDecode("ber", binFiles[0]), peerDecode("ber", binFiles[1])};
+            for (BinaryResults& r : rs) {
+                r.peerOfText = ofText[r.stem + ".txt"];
+                for (int v = 0; v < 2; ++v) r.peerOfBinary[v] = ofBinary[v][r.stem + ".ber"];
+            }
+            return rs;
+        }();
+        return all;
+    }
+
+    static void summary(const char* what, const std::string& stem, const std::string& verdict) {
+        std::printf("[ interop  ] %-28s %-21s %s\n", what, stem.c_str(), verdict.c_str());
+    }
+};
+
+// The peer's binary decoder reads our binary encoding of every message (in
+// variants 0 and 2) with the meaning its text decoder gives our text of the
+// same record; each difference is a documented dialect difference of the
+// binary encoding. The messages our encoder or the peer refuse are pinned.
+TEST_F(InteropBinaryTest, ThePeerReadsOurBinaryEncodingAsOurText) {
+    const auto& rs = binaryResults();
+    ASSERT_EQ(rs.size(), 15u);
+    std::vector<std::string> allSeen;
+    for (const BinaryResults& r : rs) {
+        const Case* c = r.c;
+        for (int v = 0; v < 2; ++v) {
+            const std::string label = r.stem + ", variant " + std::to_string(kBinaryVariants[v]);
+            const char* form = v == 0 ? "peer reads our variant 0" : "peer reads our variant 2";
+            const EncoderRefusal* refusal = encoderRefusal(r.stem, v);
+            if (refusal != nullptr) {
+                EXPECT_TRUE(r.ourBinary[v].empty()) << label << ": our encoder now writes it";
+                EXPECT_NE(r.encodeError[v].find(refusal->message), std::string::npos) << label << ": " << r.encodeError[v];
+                summary(form, r.stem, std::string("our encoder refuses: ") + refusal->message);
+                continue;
+            }
+            ASSERT_FALSE(r.ourBinary[v].empty()) << label << ": our encoder refuses: " << r.encodeError[v];
+            const PeerDecode& peer = r.peerOfBinary[v];
+            if (!r.peerOfText.ok) {
+                // 01 has no service change reason, which the peer requires in
+                // both encodings.
+                EXPECT_FALSE(peer.ok) << label;
+                EXPECT_NE(peer.reason.find("dec_ServiceChangeParm"), std::string::npos) << label << ": " << peer.reason;
+                summary(form, r.stem, "both refused: no service change reason");
+                continue;
+            }
+            ASSERT_TRUE(peer.ok) << label << ": the peer refuses our octets: " << peer.reason;
+            const std::vector<std::string> seen =
+                checkDifferences(leafDifferences(inBinaryForm(r.peerOfText.leaves), peer.leaves), *c,
+                                 v == 0 ? Direction::PeerReadsOurBinary0 : Direction::PeerReadsOurBinary2,
+                                 "the peer's read of our " + label);
+            summary(form, r.stem, joinIds(seen));
+            addIds(allSeen, seen);
+        }
+    }
+    printReasons(allSeen);
+}
+
+// The content checks of two documented binary differences: an equal value in
+// another form passes, any other value does not.
+TEST(InteropBinaryForm, ContentChecksCompareTheValues) {
+    struct Case {
+        bool (*check)(const std::string&, const std::string&);
+        const char* reference;
+        const char* other;
+        bool same;
+    };
+    const Case cases[] = {
+        {sameInteger, R"([0,11,0,7] ["40"] asn1_NOVALUE)", R"([0,11,0,7] ["("] asn1_NOVALUE)", true},
+        {sameInteger, R"([0,13,0,10] ["2"] asn1_NOVALUE)", R"([0,13,0,10] [[2]] asn1_NOVALUE)", true},
+        {sameInteger, R"([0,11,0,7] ["300"] asn1_NOVALUE)", R"([0,11,0,7] [[1,44]] asn1_NOVALUE)", true},
+        {sameInteger, R"([0,11,0,7] ["41"] asn1_NOVALUE)", R"([0,11,0,7] ["("] asn1_NOVALUE)", false},
+        {sameInteger, R"([0,11,0,7] ["40"] asn1_NOVALUE)", R"([0,11,0,8] ["("] asn1_NOVALUE)", false},
+        {sameIa5Text, R"([0,0,176,1] ["0"] asn1_NOVALUE)", R"([0,0,176,1] [[22,1,48]] asn1_NOVALUE)", true},
+        {sameIa5Text, R"([0,0,176,1] ["0"] asn1_NOVALUE)", R"([0,0,176,1] [[22,1,49]] asn1_NOVALUE)", false},
+        {sameIa5Text, R"([0,0,176,1] ["0"] asn1_NOVALUE)", R"([0,0,176,1] [[22,2,48,48]] asn1_NOVALUE)", false},
+        {sameIa5Text, R"([0,0,176,1] ["0"] asn1_NOVALUE)", R"([0,0,176,1] [[4,1,48]] asn1_NOVALUE)", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.check(c.reference, c.other), c.same) << c.reference << " / " << c.other;
+}
+
+// The translation to the binary form is not a blanket: a name it does not
+// know, or a changed value, still shows as a difference.
+TEST(InteropBinaryForm, TranslatesOnlyTheListedNames) {
+    const std::vector<std::string> text = {
+        "x/Signal.1 = \"al/ri\"", "x/megaco_term_id.2/[1] = \"a5555\"", "x/ObservedEvent.1 = \"zz/qq\"",
+        "x/PropertyParm = \"v\" [\"0\"] asn1_NOVALUE"};
+    const std::vector<std::string> expected = {
+        "x/Signal.1/[1] = 0", "x/Signal.1/[2] = 9", "x/Signal.1/[3] = 0", "x/Signal.1/[4] = 2",
+        "x/megaco_term_id.2/[1] = \"00000000\"", "x/megaco_term_id.2/[2] = \"00000000\"",
+        "x/megaco_term_id.2/[3] = \"0001010110110011\"", "x/ObservedEvent.1 = \"zz/qq\"",
+        "x/PropertyParm = [0,0,176,1] [\"0\"] asn1_NOVALUE"};
+    EXPECT_EQ(inBinaryForm(text), expected);
 }
 
 }  // namespace

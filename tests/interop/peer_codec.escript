@@ -3,9 +3,10 @@
 %%! -noshell
 %%
 %% Drives the Erlang/OTP megaco text codecs as a black box, through their
-%% documented interfaces only: the encoder modules megaco_pretty_text_encoder
-%% and megaco_compact_text_encoder (decode_message/3, encode_message/3) and
-%% megaco_flex_scanner (is_enabled/0, start/0).
+%% interfaces only: the encoder modules megaco_pretty_text_encoder,
+%% megaco_compact_text_encoder and megaco_ber_encoder (decode_message/3,
+%% encode_message/3), megaco_flex_scanner (is_enabled/0, start/0) and
+%% megaco_binary_term_id (decode/2, encode/2).
 %%
 %%   peer_codec.escript info
 %%       "megaco VSN flex yes|no"; exit 0 when the application loads.
@@ -16,8 +17,12 @@
 %%       Decodes each file and writes the message again into OUTDIR under the
 %%       same base name; prints "== FILE ok" or "== FILE error REASON".
 %%
-%% CODEC, DECODER and ENCODER are pretty or compact; a "-flex" suffix on a
-%% decoder selects the flex scanner.
+%% CODEC, DECODER and ENCODER are pretty or compact (the text codecs; a
+%% "-flex" suffix on a decoder selects the flex scanner), ber (the binary
+%% codec, megaco_ber_encoder with the configuration [native], its
+%% termination identifiers translated to and from megaco_term_id records by
+%% megaco_binary_term_id with ?TERM_ID_LAYOUT) or ber-native (the binary codec
+%% with the identifiers kept as their octets).
 %%
 %% The leaf lines are canonical: two decodes of equal messages print equal
 %% lines. A path names, from the top, each record with the position of the
@@ -27,6 +32,10 @@
 %% line or a package property) is one leaf without its list position.
 
 -mode(compile).
+
+%% The layout of binary termination identifiers given to the peer: three
+%% levels of 8, 8 and 16 bits, most significant first.
+-define(TERM_ID_LAYOUT, [8, 8, 16]).
 
 main(["info"]) ->
     load(),
@@ -58,7 +67,7 @@ main(["encode", Decoder, Encoder, OutDir | Files]) ->
               Result =
                   case decode(DecModule, DecConfig, File) of
                       {ok, Message} ->
-                          case catch EncModule:encode_message(EncConfig, 1, Message) of
+                          case catch encode(EncModule, EncConfig, Message) of
                               {ok, Bin} ->
                                   Out = filename:join(OutDir, filename:basename(File)),
                                   ok = file:write_file(Out, Bin),
@@ -77,6 +86,34 @@ main(_) ->
               "encode DECODER ENCODER OUTDIR FILE...~n", []),
     halt(2).
 
+encode(ber, Layout, Message) ->
+    case catch term_ids(encode, Layout, Message) of
+        {ok, Native} -> megaco_ber_encoder:encode_message([native], 1, Native);
+        Other -> {error, Other}
+    end;
+encode(Module, Config, Message) ->
+    Module:encode_message(Config, 1, Message).
+
+%% The binary codec's [native] form keeps termination identifiers as their
+%% octets; megaco_binary_term_id translates them with a layout, to and from
+%% the megaco_term_id records the text codecs use.
+term_ids(_, native, Message) ->
+    {ok, Message};
+term_ids(Direction, Layout, Message) ->
+    {ok, term_ids1(Direction, Layout, Message)}.
+
+term_ids1(decode, Layout, {'TerminationID', _, _} = Id) ->
+    {ok, Named} = megaco_binary_term_id:decode(Layout, Id),
+    Named;
+term_ids1(encode, Layout, {megaco_term_id, _, _} = Id) ->
+    {ok, Native} = megaco_binary_term_id:encode(Layout, Id),
+    Native;
+term_ids1(Direction, Layout, Term) when is_tuple(Term) ->
+    list_to_tuple([term_ids1(Direction, Layout, E) || E <- tuple_to_list(Term)]);
+term_ids1(Direction, Layout, Term) when is_list(Term) ->
+    [term_ids1(Direction, Layout, E) || E <- Term];
+term_ids1(_, _, Term) -> Term.
+
 load() ->
     case application:load(megaco) of
         ok -> ok;
@@ -86,6 +123,8 @@ load() ->
             halt(3)
     end.
 
+codec("ber") -> {ber, ?TERM_ID_LAYOUT};
+codec("ber-native") -> {ber, native};
 codec("pretty") -> {megaco_pretty_text_encoder, []};
 codec("compact") -> {megaco_compact_text_encoder, []};
 codec("pretty-flex") -> {megaco_pretty_text_encoder, flex()};
@@ -104,6 +143,18 @@ flex() ->
     end.
 
 %% Some refusals are thrown by the scanner rather than returned.
+decode(ber, Layout, File) ->
+    {ok, Bin} = file:read_file(File),
+    case catch megaco_ber_encoder:decode_message([native], 1, Bin) of
+        {ok, Message} ->
+            case catch term_ids(decode, Layout, Message) of
+                {ok, Named} -> {ok, Named};
+                Other -> {error, Other}
+            end;
+        {error, Reason} -> {error, Reason};
+        {'EXIT', Reason} -> {error, {exit, Reason}};
+        Other -> {error, Other}
+    end;
 decode(Module, Config, File) ->
     {ok, Bin} = file:read_file(File),
     case catch Module:decode_message(Config, dynamic, Bin) of
