@@ -81,7 +81,13 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
             return 1;
         }
     }
-    return mcBerGetHeaderLong(ctx, h);
+    // The long path fills a header of its own: were *h passed to it, the
+    // caller's header would live in memory on the fast path too, and each of
+    // its fields be stored and loaded again.
+    mcTBerHeader read;
+    const int ok = mcBerGetHeaderLong(ctx, &read);
+    *h = read;
+    return ok;
 }
 
 // The end-of-contents octets 00 00 read as a header.
