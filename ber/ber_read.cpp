@@ -39,6 +39,7 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h) {
     h->constructed = (id >> 5) & 1;
     h->tag = id & 0x1F;
     h->length = length;
+    h->id = id;
     return 1;
 }
 

@@ -54,6 +54,7 @@ struct mcTBerHeader {
     int constructed;  // 1 constructed, 0 primitive
     int tag;  // 0 to 30
     int32_t length;  // content length, or mcBerIndefinite
+    uint32_t id;  // the identifier octet: class, form and tag as the tests below take them
 };
 
 // Reports message at the current position; returns 0.
@@ -79,31 +80,30 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
             h->constructed = (id >> 5) & 1;
             h->tag = id & 0x1F;
             h->length = len == 0x80 ? mcBerIndefinite : len;
+            h->id = id;
             ctx->pos += 2;
             return 1;
         }
     }
-    return mcBerGetHeaderLong(ctx, h);
+    // The long path fills a header of its own: were *h passed to it, the
+    // caller's header would live in memory on the fast path too, and each of
+    // its fields be stored and loaded again.
+    mcTBerHeader read;
+    const int ok = mcBerGetHeaderLong(ctx, &read);
+    *h = read;
+    return ok;
 }
 
 // The end-of-contents octets 00 00 read as a header.
-inline bool mcBerIsEndOfContents(const mcTBerHeader& h) {
-    return h.cls == mcBerUniversal && h.constructed == 0 && h.tag == 0 && h.length == 0;
-}
+inline bool mcBerIsEndOfContents(const mcTBerHeader& h) { return h.id == 0 && h.length == 0; }
 // [n] primitive: class context-specific, primitive, definite length.
-inline bool mcBerIsContextPrimitive(const mcTBerHeader& h) {
-    return h.cls == mcBerContext && h.constructed == 0 && h.length >= 0;
-}
+inline bool mcBerIsContextPrimitive(const mcTBerHeader& h) { return (h.id & 0xE0) == 0x80 && h.length >= 0; }
 // [n] constructed: class context-specific, constructed.
-inline bool mcBerIsContextConstructed(const mcTBerHeader& h) {
-    return h.cls == mcBerContext && h.constructed == 1;
-}
+inline bool mcBerIsContextConstructed(const mcTBerHeader& h) { return (h.id & 0xE0) == 0xA0; }
 // A primitive of definite length, of any class.
 inline bool mcBerIsPrimitive(const mcTBerHeader& h) { return h.constructed == 0 && h.length >= 0; }
 // Class universal with tag number 16 (its form not examined).
-inline bool mcBerIsSequenceTag(const mcTBerHeader& h) {
-    return h.cls == mcBerUniversal && h.tag == mcBerTagSequence;
-}
+inline bool mcBerIsSequenceTag(const mcTBerHeader& h) { return (h.id & 0xDF) == mcBerTagSequence; }
 
 // The content octets of an integer as a 32-bit pattern, sign-extended from
 // the first octet; five octets need a leading 00. 1, or 0 after a report.

@@ -1,6 +1,8 @@
-// Reading and writing time of the text codec over a given set of message
-// files, for bench/peer-compare, which times the Erlang/OTP megaco codecs
-// over the same files in the same run.
+// Reading and writing time of the text and the binary codec over a given set
+// of message files, for bench/peer-compare, which times the Erlang/OTP megaco
+// codecs over the same files in the same run.
+//
+// The text codec:
 //
 //   codec_timing check FILE...
 //       "ok FILE" for each file that mcParser reads and MegacoSynth writes
@@ -24,6 +26,24 @@
 // is the best of kRounds rounds, each round repeating the whole set until it
 // has run for SECONDS / kRounds: the best round is the one least disturbed by
 // the rest of the machine.
+//
+// The binary codec (VARIANT is 0, 2 or compact):
+//
+//   codec_timing ber-write VARIANT OUTDIR FILE...
+//       Reads each text file and writes its binary encoding (mcASN1Encoder)
+//       into OUTDIR under the base name with ".ber" for ".txt"; prints "ok
+//       FILE" or "refused FILE REPORT".
+//   codec_timing ber-check VARIANT FILE...
+//       "ok FILE" for each file of octets that mcASN1Parser reads and
+//       mcASN1Encoder writes again, "refused FILE REPORT" for the others.
+//   codec_timing ber-time VARIANT SECONDS FILE...
+//       Every file must be read. Prints the lines read, parse and write as
+//       above, and
+//         walk MESSAGES MEAN-BYTES NS-PER-MESSAGE
+//       a walk over the same octets that reads every identifier and length
+//       with the binary reader's header step, enters every constructed
+//       element and passes over every primitive's content: the least a BER
+//       reader does.
 
 #include <algorithm>
 #include <chrono>
@@ -37,10 +57,13 @@
 #include <vector>
 
 #include "api/megaco_codec.h"
+#include "ber/ber_read.h"
+#include "codec/variant.h"
 
 namespace {
 
 ksTParseUtilData config{};
+ksTParseUtilData binaryConfig{};
 
 std::string readFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -102,8 +125,175 @@ template <typename F> double bestNanoseconds(double seconds, size_t count, F onc
     return best;
 }
 
+// The binary codec: octets read once into a record kept for the writes.
+struct Octets {
+    std::string name;
+    std::vector<char> octets;
+    std::unique_ptr<mcTMegacoMessage> record;
+    std::string error;
+};
+
+bool readOctets(char* data, size_t size, int32_t variant, mcTMegacoMessage* record, std::string* error) {
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    char err[256] = {};
+    int32_t seen = 0;
+    if (!mcASN1Parser(record, data, static_cast<int32_t>(size), variant, err, &binaryConfig, &seen, ksSDPNetIN)) {
+        *error = err;
+        return false;
+    }
+    return true;
+}
+
+// Reads the file of octets into m; false (with the report) when the reader
+// refuses it or the writer cannot write it again.
+bool loadOctets(const char* path, int32_t variant, Octets& m) {
+    m.name = path;
+    const std::string bytes = readFile(path);
+    m.octets.assign(bytes.begin(), bytes.end());
+    m.record = std::make_unique<mcTMegacoMessage>();
+    if (!readOctets(m.octets.data(), m.octets.size(), variant, m.record.get(), &m.error)) return false;
+    static char out[mcSynthLimit];
+    char err[256] = {};
+    if (mcASN1Encoder(m.record.get(), out, variant, err, &binaryConfig) <= 0) {
+        m.error = err;
+        return false;
+    }
+    return true;
+}
+
+bool parseVariant(const char* text, int32_t* variant) {
+    const std::string v = text;
+    if (v == "0") *variant = mcVariantDefault;
+    else if (v == "2") *variant = mcVariantTwo;
+    else if (v == "compact") *variant = mcVariantCompact;
+    else return false;
+    return true;
+}
+
+// Every header and length of the octets, nothing else; the number of
+// elements, or -1 when a header is refused.
+int walk(char* begin, char* end) {
+    mcTParseContext ctx;
+    mcInitParseContext(&ctx, begin, end, nullptr, ksSDPNetIN, nullptr, 0);
+    int headers = 0;
+    mcTBerHeader h;
+    while (ctx.pos < end) {
+        if (!mcBerGetHeader(&ctx, &h)) return -1;
+        if (!h.constructed) ctx.pos += h.length;
+        ++headers;
+    }
+    return headers;
+}
+
+int berWrite(int32_t variant, const std::string& dir, int count, char** files) {
+    for (int i = 0; i < count; ++i) {
+        Message m;
+        std::string base = files[i];
+        base = base.substr(base.find_last_of('/') + 1);
+        if (base.size() > 4 && base.compare(base.size() - 4, 4, ".txt") == 0) base.resize(base.size() - 4);
+        if (load(files[i], m)) {
+            static char out[mcSynthLimit];
+            char err[256] = {};
+            const int32_t n = mcASN1Encoder(m.record.get(), out, variant, err, &binaryConfig);
+            if (n > 0) {
+                std::ofstream(dir + "/" + base + ".ber", std::ios::binary).write(out, n);
+                std::printf("ok %s\n", files[i]);
+            } else {
+                std::printf("refused %s %s\n", files[i], err);
+            }
+        } else {
+            std::printf("refused %s %s\n", files[i], m.error.c_str());
+        }
+        mcCPools::FreeMessage(m.record.get());
+    }
+    return 0;
+}
+
+int berCheck(int32_t variant, int count, char** files) {
+    for (int i = 0; i < count; ++i) {
+        Octets m;
+        if (loadOctets(files[i], variant, m)) std::printf("ok %s\n", files[i]);
+        else std::printf("refused %s %s\n", files[i], m.error.c_str());
+        mcCPools::FreeMessage(m.record.get());
+    }
+    return 0;
+}
+
+// The binary read, parse and write, timed as the text ones are, and the bare walk.
+int berTime(int32_t variant, double seconds, int count, char** files) {
+    std::vector<Octets> messages(static_cast<size_t>(count));
+    size_t readBytes = 0;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (!loadOctets(files[i], variant, messages[i])) {
+            std::fprintf(stderr, "codec_timing: %s: %s\n", files[i], messages[i].error.c_str());
+            return 1;
+        }
+        readBytes += messages[i].octets.size();
+    }
+    const size_t n = messages.size();
+    static char out[mcSynthLimit];
+    char err[256];
+    size_t writtenBytes = 0;
+    for (const Octets& m : messages)
+        writtenBytes += static_cast<size_t>(mcASN1Encoder(m.record.get(), out, variant, err, &binaryConfig));
+
+    auto scratch = std::make_unique<mcTMegacoMessage>();
+    std::memset(static_cast<void*>(scratch.get()), 0, sizeof *scratch);
+    int failures = 0;
+    const double readNs = bestNanoseconds(seconds, n, [&](size_t i) {
+        int32_t seen = 0;
+        std::vector<char>& o = messages[i].octets;
+        mcClearMessage(scratch.get());
+        failures += mcASN1Parser(scratch.get(), o.data(), static_cast<int32_t>(o.size()), variant, err, &binaryConfig,
+                                 &seen, ksSDPNetIN) != 1;
+        mcCPools::FreeMessage(scratch.get());
+    });
+    std::vector<std::unique_ptr<mcTMegacoMessage>> batch;
+    for (size_t i = 0; i < n; ++i) batch.push_back(std::make_unique<mcTMegacoMessage>());
+    double parseNs = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        double spent = 0;
+        size_t calls = 0;
+        while (spent < seconds / kRounds * 1e9) {
+            for (auto& m : batch) std::memset(static_cast<void*>(m.get()), 0, sizeof *m);
+            const auto start = Clock::now();
+            for (size_t i = 0; i < n; ++i) {
+                int32_t seen = 0;
+                std::vector<char>& o = messages[i].octets;
+                failures += mcASN1Parser(batch[i].get(), o.data(), static_cast<int32_t>(o.size()), variant, err,
+                                         &binaryConfig, &seen, ksSDPNetIN) != 1;
+            }
+            spent += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+            calls += n;
+            for (auto& m : batch) mcCPools::FreeMessage(m.get());
+        }
+        parseNs = std::min(parseNs, spent / static_cast<double>(calls));
+    }
+    const double walkNs = bestNanoseconds(seconds, n, [&](size_t i) {
+        std::vector<char>& o = messages[i].octets;
+        failures += walk(o.data(), o.data() + o.size()) < 0;
+    });
+    const double writeNs = bestNanoseconds(seconds, n, [&](size_t i) {
+        failures += mcASN1Encoder(messages[i].record.get(), out, variant, err, &binaryConfig) <= 0;
+    });
+    for (Octets& m : messages) mcCPools::FreeMessage(m.record.get());
+    if (failures) {
+        std::fprintf(stderr, "codec_timing: %d calls failed while timing\n", failures);
+        return 1;
+    }
+    const double mean = static_cast<double>(readBytes) / static_cast<double>(n);
+    std::printf("read %zu %.1f %.1f\n", n, mean, readNs);
+    std::printf("parse %zu %.1f %.1f\n", n, mean, parseNs);
+    std::printf("walk %zu %.1f %.1f\n", n, mean, walkNs);
+    std::printf("write %zu %.1f %.1f\n", n, static_cast<double>(writtenBytes) / static_cast<double>(n), writeNs);
+    return 0;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: codec_timing check FILE... | codec_timing time SECONDS FILE...\n");
+    std::fprintf(stderr,
+                 "usage: codec_timing check FILE... | codec_timing time SECONDS FILE...\n"
+                 "       codec_timing ber-write VARIANT OUTDIR FILE... | codec_timing ber-check VARIANT FILE...\n"
+                 "       codec_timing ber-time VARIANT SECONDS FILE...\n");
     return 2;
 }
 
@@ -114,9 +304,18 @@ int main(int argc, char** argv) {
     mcParseUtilsInit(0, 0);
     mcParseUtilsInitABNFData(&config, "A*", "B*", "C*", "conf/audpool*/*", "BCT/audpool*/*", "audio/audpool*/*",
                              "tlt/tltpool0/t100\?\?\?\?/*");
+    mcParseUtilsInitASN1Data(&binaryConfig, 16, 8);
     mcCPools::Init(100, 1);
 
     const std::string mode = argv[1];
+    if (mode.rfind("ber-", 0) == 0) {
+        int32_t variant = 0;
+        if (!parseVariant(argv[2], &variant)) return usage();
+        if (mode == "ber-write" && argc >= 4) return berWrite(variant, argv[3], argc - 4, argv + 4);
+        if (mode == "ber-check") return berCheck(variant, argc - 3, argv + 3);
+        if (mode == "ber-time" && argc >= 5) return berTime(variant, std::atof(argv[3]), argc - 4, argv + 4);
+        return usage();
+    }
     if (mode == "check") {
         for (int i = 2; i < argc; ++i) {
             Message m;
