@@ -49,3 +49,15 @@ if [ "$installed" != "$headers" ]; then
   echo "installed headers differ: $installed" >&2
   exit 1
 fi
+# Every function the installed headers declare without defining it carries
+# MC_EXPORT: a declaration at the start of a line (the headers' style for
+# free functions) or a static member. Inline and template functions are
+# defined where they are declared.
+undeclared=$(cd "$work/prefix/include/megacodec" &&
+  grep -rnE '^[A-Za-z_][A-Za-z0-9_:<>,* ]*[ *&]~?[A-Za-z_][A-Za-z0-9_:]*\(|^[[:space:]]+static[[:space:]][^=]*\(' . |
+  grep -vE '^[^:]+:[0-9]+:[[:space:]]*(inline|template|static_assert|constexpr|MC_EXPORT|MC_EXTERN_C MC_EXPORT|return|struct|enum|using|typedef)\b|MC_EXPORT|static[[:space:]]+(constexpr|inline)[[:space:]]' || true)
+if [ -n "$undeclared" ]; then
+  echo "installed headers declare functions the library does not export:" >&2
+  echo "$undeclared" >&2
+  exit 1
+fi
