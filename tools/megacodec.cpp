@@ -192,7 +192,7 @@ struct Configs {
 };
 
 // Reads the input in its form into message: 1, or 0 with errorText filled.
-int readMessage(const Options& o, std::string input, const Configs& configs, ksSDPNetworkType network,
+int readMessage(const Options& o, const std::string& input, const Configs& configs, ksSDPNetworkType network,
                 int32_t variant, mcTMegacoMessage* message, char* errorText, size_t errorSize) {
     if (o.from == "text") {
         if (input.find('\0') != std::string::npos) inputError("the input holds a NUL byte");
@@ -272,9 +272,9 @@ int convertForOutput(const Options& o, mcTMegacoMessage* message, int32_t varian
 }
 
 // The JSON paths of the termination identifiers that hold a name no
-// template fitted (the text reader keeps no copy of the name, so it is
-// named by its place in the message, as --to json shows it). The readable
-// JSON form names exactly those UNDEFINED, in the record's own order.
+// template fitted, as --to json shows them: the readable JSON form names
+// exactly those UNDEFINED, in the record's own order. The readers keep no
+// copy of the name itself.
 std::vector<std::string> untranslatedNames(const mcTMegacoMessage& message, const Configs& configs) {
     std::vector<std::string> paths;
     const std::function<void(const mcjson::Json&, const std::string&)> walk = [&](const mcjson::Json& value,
@@ -292,16 +292,64 @@ std::vector<std::string> untranslatedNames(const mcTMegacoMessage& message, cons
     return paths;
 }
 
-// Refused under --strict (1 after the report), else a warning (0).
-int checkNames(const Options& o, const mcTMegacoMessage& message, const Configs& configs, const Reporter& reporter) {
-    const std::vector<std::string> paths = untranslatedNames(message, configs);
-    if (paths.empty()) return 0;
+// The name at each of the paths, for a text input, found by re-reading:
+// each run of name characters outside quoted strings that no template fits
+// is put back as ROOT in a copy of the text, and when the copy reads with
+// exactly that one path no longer UNDEFINED, the run was the name there.
+// A path no run accounts for stays without a name. The message read first
+// is released by then, so the copies have all of the pools.
+std::vector<std::string> namesAt(const Options& o, const std::string& text, const std::vector<std::string>& paths,
+                                 const Configs& configs, ksSDPNetworkType network) {
+    std::vector<std::string> names(paths.size());
+    const auto isNameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_/*$@.?", c) != nullptr;
+    };
+    static mcTMegacoMessage copy;
+    size_t found = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size() && found < paths.size();) {
+        if (text[i] == '"') quoted = !quoted;
+        if (quoted || !isNameChar(text[i]) || (i > 0 && isNameChar(text[i - 1]))) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isNameChar(text[end])) ++end;
+        const std::string run = text.substr(i, end - i);
+        mcTterminationId id{};
+        mcTermIdTextToRecord(run.c_str(), &id, &configs.text);
+        if ((id.id & mcTermIdValueMask) == mcTermIdNotTranslated) {
+            std::memset(&copy, 0, sizeof copy);
+            char error[512] = "";
+            if (readMessage(o, text.substr(0, i) + "ROOT" + text.substr(end), configs, network, 0, &copy, error,
+                            sizeof error)) {
+                const std::vector<std::string> left = untranslatedNames(copy, configs);
+                if (left.size() + 1 == paths.size()) {
+                    size_t k = 0;
+                    while (k < left.size() && left[k] == paths[k]) ++k;
+                    if (names[k].empty() && std::equal(left.begin() + static_cast<std::ptrdiff_t>(k), left.end(),
+                                                       paths.begin() + static_cast<std::ptrdiff_t>(k) + 1)) {
+                        names[k] = run;
+                        ++found;
+                    }
+                }
+            }
+            mcCPools::FreeMessage(&copy);
+        }
+        i = end;
+    }
+    return names;
+}
+
+// The report of names no template fits: under --strict a refusal, else a
+// warning. Each is named by its run of the text when the input is text.
+std::string namesReport(const Options& o, const std::vector<std::string>& paths, const std::vector<std::string>& names) {
     std::string list;
-    for (const std::string& p : paths) list += (list.empty() ? "" : ", ") + p;
+    for (size_t i = 0; i < paths.size(); ++i)
+        list += (i == 0 ? "" : ", ") + (names[i].empty() ? "" : names[i] + " at ") + paths[i];
     const std::string text = (paths.size() == 1 ? "a termination name fits no template (written UNDEFINED): "
                                                 : "termination names fit no template (written UNDEFINED): ") + list;
-    reporter.line(o.strict ? text : "megacodec: warning: " + text);
-    return o.strict ? 1 : 0;
+    return o.strict ? text : "megacodec: warning: " + text;
 }
 
 // The process-wide set-up the options describe, done once for every file.
@@ -335,16 +383,24 @@ int convertFile(const Options& o, const Setup& setup, const std::string& file, c
         std::string input = readInput(file, o.from == "json" ? mcjson::kMaxInputBytes : SIZE_MAX);
         if (o.from == "hex") input = octetsFromHex(input);
         char errorText[512] = "";
-        if (!readMessage(o, std::move(input), setup.configs, setup.network, setup.variant, &message, errorText,
+        std::vector<std::string> paths;
+        if (!readMessage(o, input, setup.configs, setup.network, setup.variant, &message, errorText,
                          sizeof errorText)) {
             reporter.line(errorText);
             status = 1;
-        } else if (checkNames(o, message, setup.configs, reporter) != 0) {
+        } else if (paths = untranslatedNames(message, setup.configs); !paths.empty() && o.strict) {
             status = 1;
         } else {
             status = convertForOutput(o, &message, setup.variant, reporter)
                          ? writeMessage(o, message, setup.configs, setup.variant, reporter)
                          : 1;
+        }
+        mcCPools::FreeMessage(&message);
+        if (!paths.empty()) {
+            const std::vector<std::string> names = o.from == "text"
+                                                       ? namesAt(o, input, paths, setup.configs, setup.network)
+                                                       : std::vector<std::string>(paths.size());
+            reporter.line(namesReport(o, paths, names));
         }
     } catch (const InputError& e) {
         reporter.line("megacodec: " + e.message);

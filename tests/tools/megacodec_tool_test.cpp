@@ -590,13 +590,16 @@ TEST(MegacodecTool, SeveralFilesInOneCall) {
     }
 }
 
-// A name that fits no template reads as UNDEFINED: a warning naming its place,
-// or with --strict a refusal.
+// A name that fits no template reads as UNDEFINED: a warning naming it and
+// its place, or with --strict a refusal.
 TEST(MegacodecTool, NameOutsideTheTemplatesWarnsOrIsRefused) {
     const std::string one = "MEGACO/1 [1.2.3.4] T=1{C=-{MF=X9{M{ST=1{O{MO=SR}}}}}}";
     const std::string two = "MEGACO/1 [1.2.3.4] T=1{C=-{MF=A1{M{ST=1{O{MO=SR}}}},MF=Y7{M{ST=1{O{MO=SR}}}}}}";
     const std::string first = "$.transactions[0].actions[0].commands[0].terminationId";
     const std::string second = "$.transactions[0].actions[0].commands[1].terminationId";
+    const std::string warning = "megacodec: warning: ";
+    const std::string single = "a termination name fits no template (written UNDEFINED): ";
+    const std::string several = "termination names fit no template (written UNDEFINED): ";
     struct Case {
         std::string input;
         std::vector<std::string> args;
@@ -604,11 +607,19 @@ TEST(MegacodecTool, NameOutsideTheTemplatesWarnsOrIsRefused) {
         std::string err;
     };
     const Case cases[] = {
-        {one, {"--to", "none"}, 0, "megacodec: warning: a termination name fits no template (written UNDEFINED): " + first + "\n"},
-        {one, {"--strict"}, 1, "a termination name fits no template (written UNDEFINED): " + first + "\n"},
-        {two, {"--strict", "--to", "json"}, 1, "a termination name fits no template (written UNDEFINED): " + second + "\n"},
+        {one, {"--to", "none"}, 0, warning + single + "X9 at " + first + "\n"},
+        {one, {"--strict"}, 1, single + "X9 at " + first + "\n"},
+        {two, {"--strict", "--to", "json"}, 1, single + "Y7 at " + second + "\n"},
         {two, {"--template", "1=Y*", "--strict"}, 0, ""},
         {one, {"--template", "2=X*", "--strict"}, 0, ""},
+        // The same name twice, a quoted text that looks like a name, and a
+        // topology before the commands: each name beside its own place.
+        {"MEGACO/1 [1.2.3.4] T=1{C=-{MF=X9{M{ST=1{O{MO=SR}}}},MF=X9{M{ST=1{O{MO=SR}}}}}}",
+         {"--to", "none"}, 0, warning + several + "X9 at " + first + ", X9 at " + second + "\n"},
+        {"MEGACO/1 [1.2.3.4] T=1{C=1{TP{X2,A3,isolate},MF=Q1{E=1{al/of}},SC=ROOT{SV{MT=RS,RE=\"Z8\"}}}}",
+         {"--strict", "--to", "none"}, 1,
+         several + "X2 at $.transactions[0].actions[0].contextRequest.properties.properties[0].triplets[0].from, Q1 at " +
+             first + "\n"},
     };
     for (const Case& c : cases) {
         const Result r = runTool(c.args, c.input);
@@ -616,14 +627,15 @@ TEST(MegacodecTool, NameOutsideTheTemplatesWarnsOrIsRefused) {
         EXPECT_EQ(r.err, c.err) << c.input;
         EXPECT_EQ(r.out.empty(), c.status != 0 || c.args[1] == "none") << r.out;
     }
-    // Without --strict the message is written as the writer names it; from
-    // JSON the same check applies.
+    // Without --strict the message is written as the writer names it. From
+    // JSON the same check applies; the record holds no name, so only the
+    // place is given.
     const Result written = runTool({}, one);
     EXPECT_NE(written.out.find("Modify = UNDEFINED"), std::string::npos) << written.out;
     const Result json = runTool({"--to", "json"}, one);
-    EXPECT_EQ(runTool({"--from", "json", "--strict"}, json.out).status, 1);
-    const Result names = runTool({"--to", "none"}, "MEGACO/1 [1.2.3.4] T=1{C=-{MF=X9{M{ST=1{O{MO=SR}}}},MF=Q1{M{ST=1{O{MO=SR}}}}}}");
-    EXPECT_EQ(names.err, "megacodec: warning: termination names fit no template (written UNDEFINED): " + first + ", " + second + "\n");
+    const Result fromJson = runTool({"--from", "json", "--strict"}, json.out);
+    EXPECT_EQ(fromJson.status, 1);
+    EXPECT_EQ(fromJson.err, single + first + "\n");
 }
 
 }  // namespace
