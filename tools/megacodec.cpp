@@ -445,10 +445,11 @@ int main(int argc, char** argv) {
         "Templates turn text termination names into the record's numbers: a template\n"
         "is a name with '*' where a decimal field stands (or * or $ as a wildcard) and\n"
         "'?' where any one character stands, at most 63 characters, with up to five\n"
-        "'*' in template 0 and two in templates 1 to 6, and nothing after its last\n"
-        "'*'. A name no template fits reads as UNDEFINED (a warning; --strict refuses\n"
-        "it). Default templates: 0=A* 1=B* 2=C* 3=conf/audpool*/* 4=BCT/audpool*/*\n"
-        "5=audio/audpool*/* 6=tlt/tltpool0/t100\?\?\?\?/* (so A4444 fits template 0).",
+        "'*' in template 0 and two in templates 1 to 6, and nothing after the last\n"
+        "'*' it allows. A name no template fits reads as UNDEFINED (a warning naming\n"
+        "it; --strict refuses it).\n"
+        "Default templates: 0=A* 1=B* 2=C* 3=conf/audpool*/* 4=BCT/audpool*/*\n"
+        "5=audio/audpool*/* 6=tlt/tltpool0/t100\?\?\?\?/* (so A4444 fits template 0).\n",
         "megacodec"};
     app.add_option("--from", o.from, "input form: text, json, binary (raw octets) or hex (pairs of hex digits)")
         ->check(CLI::IsMember({"text", "json", "binary", "hex"}))
