@@ -293,28 +293,26 @@ std::vector<std::string> untranslatedNames(const mcTMegacoMessage& message, cons
 }
 
 // The name at each of the paths, for a text input, found by re-reading:
-// each run of name characters outside quoted strings that no template fits
-// is put back as ROOT in a copy of the text, and when the copy reads with
-// exactly that one path no longer UNDEFINED, the run was the name there.
+// each run that could be a name (after '=' or a character that ends a
+// name, up to the next such character, as the text reader takes names; a
+// run inside a quoted text changes no place) and that no template fits is put back as ROOT in a
+// copy of the text, and when the copy reads with exactly that one path no
+// longer UNDEFINED, the run was the name there.
 // A path no run accounts for stays without a name. The message read first
 // is released by then, so the copies have all of the pools.
 std::vector<std::string> namesAt(const Options& o, const std::string& text, const std::vector<std::string>& paths,
                                  const Configs& configs, ksSDPNetworkType network) {
     std::vector<std::string> names(paths.size());
-    const auto isNameChar = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_/*$@.?", c) != nullptr;
-    };
+    const auto endsName = [](char c) { return c != '\0' && std::strchr(",{} \t\r\n;", c) != nullptr; };
     static mcTMegacoMessage copy;
     size_t found = 0;
-    bool quoted = false;
     for (size_t i = 0; i < text.size() && found < paths.size();) {
-        if (text[i] == '"') quoted = !quoted;
-        if (quoted || !isNameChar(text[i]) || (i > 0 && isNameChar(text[i - 1]))) {
+        if (endsName(text[i]) || (i > 0 && !endsName(text[i - 1]) && text[i - 1] != '=')) {
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < text.size() && isNameChar(text[end])) ++end;
+        while (end < text.size() && !endsName(text[end])) ++end;
         const std::string run = text.substr(i, end - i);
         mcTterminationId id{};
         mcTermIdTextToRecord(run.c_str(), &id, &configs.text);
@@ -336,7 +334,7 @@ std::vector<std::string> namesAt(const Options& o, const std::string& text, cons
             }
             mcCPools::FreeMessage(&copy);
         }
-        i = end;
+        ++i;
     }
     return names;
 }

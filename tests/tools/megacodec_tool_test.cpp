@@ -611,8 +611,11 @@ TEST(MegacodecTool, NameOutsideTheTemplatesWarnsOrIsRefused) {
         {one, {"--strict"}, 1, single + "X9 at " + first + "\n"},
         {two, {"--strict", "--to", "json"}, 1, single + "Y7 at " + second + "\n"},
         {two, {"--template", "1=Y*", "--strict"}, 0, ""},
+        // Any character but those that end a name belongs to it.
+        {"MEGACO/1 [1.2.3.4] T=1{C=-{MF=X-9=a\"{M{ST=1{O{MO=SR}}}},MF=Y\"{M{ST=1{O{MO=SR}}}}}}", {"--strict"}, 1,
+         several + "X-9=a\" at " + first + ", Y\" at " + second + "\n"},
         {one, {"--template", "2=X*", "--strict"}, 0, ""},
-        // The same name twice, a quoted text that looks like a name, and a
+        // The same name twice, a quoted text that fits no template, and a
         // topology before the commands: each name beside its own place.
         {"MEGACO/1 [1.2.3.4] T=1{C=-{MF=X9{M{ST=1{O{MO=SR}}}},MF=X9{M{ST=1{O{MO=SR}}}}}}",
          {"--to", "none"}, 0, warning + several + "X9 at " + first + ", X9 at " + second + "\n"},
