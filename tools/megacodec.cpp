@@ -292,14 +292,14 @@ std::vector<std::string> untranslatedNames(const mcTMegacoMessage& message, cons
     return paths;
 }
 
-// The name at each of the paths, for a text input, found by re-reading:
-// each run that could be a name (after '=' or a character that ends a
-// name, up to the next such character, as the text reader takes names; a
-// run inside a quoted text changes no place) and that no template fits is put back as ROOT in a
-// copy of the text, and when the copy reads with exactly that one path no
-// longer UNDEFINED, the run was the name there.
-// A path no run accounts for stays without a name. The message read first
-// is released by then, so the copies have all of the pools.
+// The name at each of the paths, for a text input, found by re-reading.
+// Each run that could be a name (after '=' or a character that ends a name,
+// up to the next such character, as the text reader takes names) and that
+// no template fits is put back as ROOT in a copy of the text; when the copy
+// reads with exactly that one path no longer UNDEFINED, the run was the name
+// there. A run inside a quoted text changes no place, so it names nothing. A
+// path no run accounts for stays without a name. The message read first is
+// released by then, so the copies have all of the pools.
 std::vector<std::string> namesAt(const Options& o, const std::string& text, const std::vector<std::string>& paths,
                                  const Configs& configs, ksSDPNetworkType network) {
     std::vector<std::string> names(paths.size());
