@@ -18,12 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "codec/output_limit.h"
 #include "config/format.h"
 
 struct ksTParseUtilData;
 
-// Largest number of characters (or octets) a written message may hold.
-constexpr int32_t mcSynthLimit = 6000;
 
 // Error codes left in errorCode.
 constexpr int32_t mcSynthErrorIllegal = 1;  // illegal value or failed lookup

@@ -1,17 +1,23 @@
-// megacodec: converts, validates and inspects one Megaco message.
+// megacodec: converts, validates and inspects Megaco messages, one file
+// after another.
 //
-// Exit status: 0 success; 1 the library refused the message (standard error
+// Exit status: 0 success; 1 the library refused a message (standard error
 // holds the library's error text and a line feed); 2 a usage or input/output
-// error (a plain message on standard error).
+// error (a plain message on standard error). With several files the status
+// is the worst of them and every line a file causes on standard error starts
+// with the file's name.
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -22,7 +28,12 @@
 #include "api/megaco_codec.h"
 #include "codec/variant.h"
 #include "model/pool_stats.h"
+#include "config/termination_id.h"
 #include "tools/record_json.h"
+
+#ifndef MEGACODEC_VERSION
+#error "MEGACODEC_VERSION names the package version"
+#endif
 
 namespace {
 
@@ -47,14 +58,21 @@ struct Options {
     std::string variant = "0";
     std::string idBits = "16,8";
     std::string jsonForm = "text";
-    std::string file = "-";
+    bool strict = false;
+    std::vector<std::string> files;
 };
 
+// A usage error ends the call before any file is read; an input error ends
+// the file that caused it, and the next file is read.
 struct UsageError {
+    std::string message;
+};
+struct InputError {
     std::string message;
 };
 
 [[noreturn]] void usage(const std::string& message) { throw UsageError{message}; }
+[[noreturn]] void inputError(const std::string& message) { throw InputError{message}; }
 
 const std::map<std::string, ksSDPNetworkType> kNetworks = {
     {"none", ksSDPNetNone}, {"choose", ksSDPNetChoose}, {"IN", ksSDPNetIN},     {"ATM", ksSDPNetATM},
@@ -64,19 +82,28 @@ const std::map<std::string, ksSDPNetworkType> kNetworks = {
 // The whole input, or its first limit + 1 bytes: enough for the reader to
 // see that it is too long, without holding all of it.
 std::string readInput(const std::string& file, size_t limit) {
-    std::ifstream named;
-    if (file != "-") {
-        named.open(file, std::ios::binary);
-        if (!named) throw UsageError{"cannot open " + file};
-    }
-    std::istream& in = file == "-" ? std::cin : named;
+    const bool standardInput = file == "-";
+    std::FILE* in = standardInput ? stdin : std::fopen(file.c_str(), "rb");
+    if (in == nullptr) inputError("cannot open " + file + ": " + std::strerror(errno));
     std::string data;
     static char chunk[1 << 16];
-    while (in && data.size() <= limit) {
-        in.read(chunk, sizeof chunk);
-        data.append(chunk, static_cast<size_t>(in.gcount()));
+    int readErrno = 0;
+    while (data.size() <= limit) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, in);
+        data.append(chunk, n);
+        if (n < sizeof chunk) {
+            if (std::ferror(in)) readErrno = errno;
+            break;
+        }
     }
-    if (in.bad()) usage(file == "-" ? "cannot read standard input" : "cannot read " + file);
+    if (standardInput)
+        std::clearerr(stdin);
+    else
+        std::fclose(in);
+    // A directory opens, and its first read fails.
+    if (readErrno != 0)
+        inputError((standardInput ? std::string("cannot read standard input") : "cannot read " + file) + ": " +
+                   std::strerror(readErrno));
     return data;
 }
 
@@ -124,7 +151,7 @@ std::string octetsFromHex(const std::string& text) {
         const int high = digit(text[i]);
         const int low = i + 1 < text.size() ? digit(text[i + 1]) : -1;
         if (high < 0 || low < 0)
-            usage("the input is not hex: expected a pair of hex digits at offset " + std::to_string(i));
+            inputError("the input is not hex: expected a pair of hex digits at offset " + std::to_string(i));
         octets.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
@@ -165,10 +192,10 @@ struct Configs {
 };
 
 // Reads the input in its form into message: 1, or 0 with errorText filled.
-int readMessage(const Options& o, std::string input, const Configs& configs, ksSDPNetworkType network,
+int readMessage(const Options& o, const std::string& input, const Configs& configs, ksSDPNetworkType network,
                 int32_t variant, mcTMegacoMessage* message, char* errorText, size_t errorSize) {
     if (o.from == "text") {
-        if (input.find('\0') != std::string::npos) usage("the input holds a NUL byte");
+        if (input.find('\0') != std::string::npos) inputError("the input holds a NUL byte");
         std::vector<char> text(input.begin(), input.end());
         text.push_back('\0');
         int errorDescriptorSeen = 0;
@@ -179,7 +206,7 @@ int readMessage(const Options& o, std::string input, const Configs& configs, ksS
         // Exactly the octets: the reader needs nothing after them.
         std::vector<char> octets(input.begin(), input.end());
         int32_t errorDescriptorSeen = 0;
-        if (octets.size() > static_cast<size_t>(INT32_MAX)) usage("the input is too long");
+        if (octets.size() > static_cast<size_t>(INT32_MAX)) inputError("the input is too long");
         return mcASN1Parser(message, octets.data(), static_cast<int32_t>(octets.size()), variant, errorText,
                             const_cast<ksTParseUtilData*>(&configs.binary), &errorDescriptorSeen, network);
     }
@@ -188,9 +215,18 @@ int readMessage(const Options& o, std::string input, const Configs& configs, ksS
     return jsonError.empty();
 }
 
-// Writes message in the output form: 0, or 1 after the writer's report on
-// standard error.
-int writeMessage(const Options& o, const mcTMegacoMessage& message, const Configs& configs, int32_t variant) {
+// Where a file's lines on standard error go: with several files each line
+// starts with the file's name.
+struct Reporter {
+    std::string prefix;
+    void line(const std::string& text) const { std::fprintf(stderr, "%s%s\n", prefix.c_str(), text.c_str()); }
+};
+
+// Writes message in the output form: 0, or 1 after the writer's report.
+// With several files a text message is followed by a line feed, so that the
+// messages stay apart.
+int writeMessage(const Options& o, const mcTMegacoMessage& message, const Configs& configs, int32_t variant,
+                 const Reporter& reporter) {
     if (o.to == "none") return 0;
     if (o.to == "json") {
         // The readable names follow the form JSON holds the record in.
@@ -206,8 +242,7 @@ int writeMessage(const Options& o, const mcTMegacoMessage& message, const Config
     int written = text ? MegacoSynth(&message, out, const_cast<ksTParseUtilData*>(&configs.text), writeError, 0)
                        : mcASN1Encoder(&message, out, variant, writeError, const_cast<ksTParseUtilData*>(&configs.binary));
     if (written <= 0) {
-        std::fputs(writeError, stderr);
-        std::fputc('\n', stderr);
+        reporter.line(writeError);
         return 1;
     }
     if (text) --written;  // the terminating NUL
@@ -215,6 +250,7 @@ int writeMessage(const Options& o, const mcTMegacoMessage& message, const Config
         std::fputs(hexFromOctets(out, static_cast<size_t>(written)).c_str(), stdout);
     else
         std::fwrite(out, 1, static_cast<size_t>(written), stdout);
+    if (text && o.files.size() > 1) std::fputc('\n', stdout);
     return 0;
 }
 
@@ -226,64 +262,192 @@ int32_t encodingOf(const Options& o, const std::string& form) {
 }
 
 // Brings the record read into the form the output's writer expects: 1, or
-// 0 after the library's report on standard error.
-int convertForOutput(const Options& o, mcTMegacoMessage* message, int32_t variant) {
+// 0 after the library's report.
+int convertForOutput(const Options& o, mcTMegacoMessage* message, int32_t variant, const Reporter& reporter) {
     if (o.to == "none") return 1;
     char error[128] = "";
     if (mcConvertRecord(message, encodingOf(o, o.from), encodingOf(o, o.to), variant, error)) return 1;
-    std::fputs(error, stderr);
-    std::fputc('\n', stderr);
+    reporter.line(error);
     return 0;
 }
 
-int run(const Options& o) {
+// The JSON paths of the termination identifiers that hold a name no
+// template fitted, as --to json shows them: the readable JSON form names
+// exactly those UNDEFINED, in the record's own order. The readers keep no
+// copy of the name itself.
+std::vector<std::string> untranslatedNames(const mcTMegacoMessage& message, const Configs& configs) {
+    std::vector<std::string> paths;
+    const std::function<void(const mcjson::Json&, const std::string&)> walk = [&](const mcjson::Json& value,
+                                                                                   const std::string& path) {
+        if (value.is_array()) {
+            for (size_t i = 0; i < value.size(); ++i) walk(value[i], path + "[" + std::to_string(i) + "]");
+        } else if (value.is_object()) {
+            const auto id = value.find("_id");
+            if (id != value.end() && *id == "UNDEFINED" && value.contains("wildcard")) paths.push_back(path);
+            for (const auto& [key, child] : value.items())
+                if (key.empty() || key[0] != '_') walk(child, path + "." + key);
+        }
+    };
+    walk(mcjson::toJson(message, mcjson::WriteOptions{&configs.text, false}), "$");
+    return paths;
+}
+
+// The name at each of the paths, for a text input, found by re-reading.
+// Each run that could be a name (after '=' or a character that ends a name,
+// up to the next such character, as the text reader takes names) and that
+// no template fits is put back as ROOT in a copy of the text; when the copy
+// reads with exactly that one path no longer UNDEFINED, the run was the name
+// there. A run inside a quoted text changes no place, so it names nothing. A
+// path no run accounts for stays without a name. The message read first is
+// released by then, so the copies have all of the pools.
+std::vector<std::string> namesAt(const Options& o, const std::string& text, const std::vector<std::string>& paths,
+                                 const Configs& configs, ksSDPNetworkType network) {
+    std::vector<std::string> names(paths.size());
+    const auto endsName = [](char c) { return c != '\0' && std::strchr(",{} \t\r\n;", c) != nullptr; };
+    static mcTMegacoMessage copy;
+    size_t found = 0;
+    for (size_t i = 0; i < text.size() && found < paths.size();) {
+        if (endsName(text[i]) || (i > 0 && !endsName(text[i - 1]) && text[i - 1] != '=')) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && !endsName(text[end])) ++end;
+        const std::string run = text.substr(i, end - i);
+        mcTterminationId id{};
+        mcTermIdTextToRecord(run.c_str(), &id, &configs.text);
+        if ((id.id & mcTermIdValueMask) == mcTermIdNotTranslated) {
+            std::memset(&copy, 0, sizeof copy);
+            char error[512] = "";
+            if (readMessage(o, text.substr(0, i) + "ROOT" + text.substr(end), configs, network, 0, &copy, error,
+                            sizeof error)) {
+                const std::vector<std::string> left = untranslatedNames(copy, configs);
+                if (left.size() + 1 == paths.size()) {
+                    size_t k = 0;
+                    while (k < left.size() && left[k] == paths[k]) ++k;
+                    if (names[k].empty() && std::equal(left.begin() + static_cast<std::ptrdiff_t>(k), left.end(),
+                                                       paths.begin() + static_cast<std::ptrdiff_t>(k) + 1)) {
+                        names[k] = run;
+                        ++found;
+                    }
+                }
+            }
+            mcCPools::FreeMessage(&copy);
+        }
+        ++i;
+    }
+    return names;
+}
+
+// The report of names no template fits: under --strict a refusal, else a
+// warning. Each is named by its run of the text when the input is text.
+std::string namesReport(const Options& o, const std::vector<std::string>& paths, const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t i = 0; i < paths.size(); ++i)
+        list += (i == 0 ? "" : ", ") + (names[i].empty() ? "" : names[i] + " at ") + paths[i];
+    const std::string text = (paths.size() == 1 ? "a termination name fits no template (written UNDEFINED): "
+                                                : "termination names fit no template (written UNDEFINED): ") + list;
+    return o.strict ? text : "megacodec: warning: " + text;
+}
+
+// The process-wide set-up the options describe, done once for every file.
+struct Setup {
+    Configs configs;
+    ksSDPNetworkType network = ksSDPNetIN;
+    int32_t variant = 0;
+};
+
+void setUp(const Options& o, Setup& setup) {
     const auto network = kNetworks.find(o.network);
     if (network == kNetworks.end()) usage("--network takes none, choose, IN, ATM, TN, TDM or LOCAL");
-    const int32_t variant = parseVariant(o.variant);
+    setup.network = network->second;
+    setup.variant = parseVariant(o.variant);
     int n = 0, L = 0;
     parsePools(o.pools, n, L);
 
     mcParseUtilsInit(o.initMode, o.aasApart ? 1 : 0);
-    static Configs configs;
-    configureTemplates(o, configs.text);
-    configureBinary(o.idBits, configs.binary);
+    configureTemplates(o, setup.configs.text);
+    configureBinary(o.idBits, setup.configs.binary);
     mcCPools::Init(n, L);
     if (!mcPoolsInitialised()) usage("the record pools could not be created");
+}
 
-    std::string input = readInput(o.file, o.from == "json" ? mcjson::kMaxInputBytes : SIZE_MAX);
-    if (o.from == "hex") input = octetsFromHex(input);
+// Reads, checks, converts and writes one file: its exit status.
+int convertFile(const Options& o, const Setup& setup, const std::string& file, const Reporter& reporter) {
     static mcTMegacoMessage message;
     std::memset(&message, 0, sizeof message);
-    char errorText[512] = "";
     int status = 0;
-    if (!readMessage(o, std::move(input), configs, network->second, variant, &message, errorText, sizeof errorText)) {
-        std::fputs(errorText, stderr);
-        std::fputc('\n', stderr);
-        status = 1;
-    } else {
-        status = convertForOutput(o, &message, variant) ? writeMessage(o, message, configs, variant) : 1;
+    try {
+        std::string input = readInput(file, o.from == "json" ? mcjson::kMaxInputBytes : SIZE_MAX);
+        if (o.from == "hex") input = octetsFromHex(input);
+        char errorText[512] = "";
+        std::vector<std::string> paths;
+        if (!readMessage(o, input, setup.configs, setup.network, setup.variant, &message, errorText,
+                         sizeof errorText)) {
+            reporter.line(errorText);
+            status = 1;
+        } else if (paths = untranslatedNames(message, setup.configs); !paths.empty() && o.strict) {
+            status = 1;
+        } else {
+            status = convertForOutput(o, &message, setup.variant, reporter)
+                         ? writeMessage(o, message, setup.configs, setup.variant, reporter)
+                         : 1;
+        }
+        mcCPools::FreeMessage(&message);
+        if (!paths.empty()) {
+            const std::vector<std::string> names = o.from == "text"
+                                                       ? namesAt(o, input, paths, setup.configs, setup.network)
+                                                       : std::vector<std::string>(paths.size());
+            reporter.line(namesReport(o, paths, names));
+        }
+    } catch (const InputError& e) {
+        reporter.line("megacodec: " + e.message);
+        status = 2;
     }
     mcCPools::FreeMessage(&message);
-    if (std::fflush(stdout) != 0) usage("cannot write standard output");
     return status;
+}
+
+int run(Options& o) {
+    if (o.files.empty()) o.files.push_back("-");
+    static Setup setup;
+    setUp(o, setup);
+    int worst = 0;
+    for (const std::string& file : o.files) {
+        const Reporter reporter{o.files.size() > 1 ? file + ": " : ""};
+        worst = std::max(worst, convertFile(o, setup, file, reporter));
+        if (std::fflush(stdout) != 0) usage("cannot write standard output");
+    }
+    return worst;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
+    bool version = false;
     CLI::App app{
-        "megacodec: reads one Megaco/H.248 message and writes it again.\n"
+        "megacodec: reads Megaco/H.248 messages and writes them again.\n"
         "\n"
-        "Reads FILE, or standard input when FILE is absent or -.\n"
-        "Exit status: 0 success; 1 the library refused the message (standard error\n"
+        "Reads each FILE in turn, or standard input when no FILE is given or FILE is -;\n"
+        "options and files may come in any order, --opt value and --opt=value alike.\n"
+        "Exit status: 0 success; 1 the library refused a message (standard error\n"
         "holds its error text and a line feed; standard output is empty); 2 a usage\n"
-        "or input/output error.\n"
+        "or input/output error. With several files: the worst status of them, each\n"
+        "line on standard error starts with \"FILE: \", JSON output is one line per\n"
+        "message (JSON Lines) and text output is followed by a line feed per message.\n"
         "Text and binary output are exactly the bytes the writer produced (no added\n"
         "line feed); hex output is lower-case pairs separated by blanks and a line feed;\n"
         "JSON output is one object for the message followed by a line feed.\n"
+        "\n"
+        "Templates turn text termination names into the record's numbers: a template\n"
+        "is a name with '*' where a decimal field stands (or * or $ as a wildcard) and\n"
+        "'?' where any one character stands, at most 63 characters, with up to five\n"
+        "'*' in template 0 and two in templates 1 to 6, and nothing after the last\n"
+        "'*' it allows. A name no template fits reads as UNDEFINED (a warning naming\n"
+        "it; --strict refuses it).\n"
         "Default templates: 0=A* 1=B* 2=C* 3=conf/audpool*/* 4=BCT/audpool*/*\n"
-        "5=audio/audpool*/* 6=tlt/tltpool0/t100\?\?\?\?/*. Default pools: 100,1.",
+        "5=audio/audpool*/* 6=tlt/tltpool0/t100\?\?\?\?/* (so A4444 fits template 0).\n",
         "megacodec"};
     app.add_option("--from", o.from, "input form: text, json, binary (raw octets) or hex (pairs of hex digits)")
         ->check(CLI::IsMember({"text", "json", "binary", "hex"}))
@@ -291,21 +455,32 @@ int main(int argc, char** argv) {
     app.add_option("--to", o.to, "output form: text, json, binary, hex or none (validate only)")
         ->check(CLI::IsMember({"text", "json", "none", "binary", "hex"}))
         ->capture_default_str();
-    app.add_option("--network", o.network, "SDP network type: none, choose, IN, ATM, TN, TDM or LOCAL")
+    app.add_option("--network", o.network,
+                   "network type every SDP description starts from before its own c= line: none, choose, IN, "
+                   "ATM, TN, TDM or LOCAL")
         ->capture_default_str();
-    app.add_option("--template", o.templates, "termination-name template N=TEXT, N from 0 to 6 (repeatable)");
-    app.add_option("--init-mode", o.initMode, "first argument of mcParseUtilsInit (1 renames tdmc/ct names)")
+    app.add_option("--template", o.templates, "termination-name template N=TEXT, N from 0 to 6 (repeatable)")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_option("--init-mode", o.initMode,
+                   "first argument of mcParseUtilsInit: 1 names package tdmc \"ds0\" and signal ct/ct \"ini\"")
         ->capture_default_str();
     app.add_flag("--aas-apart", o.aasApart, "keep the advanced-audio-server packages apart");
     app.add_flag("--json-plain", o.jsonPlain, "JSON output without the readable \"_\" companions");
-    app.add_option("--pools", o.pools, "mcCPools::Init arguments N,L (default 100,1)");
+    app.add_option("--pools", o.pools,
+                   "mcCPools::Init(N, L): N sizes the record pools below a transaction (0 to " +
+                       std::to_string(mcPoolsMaxN) + "), L nonzero gives 3 x (N + 60) long-value buffers, 0 only 6 "
+                       "(default 100,1)");
     app.add_option("--variant", o.variant, "binary encoding variant: 0, 2 or compact")->capture_default_str();
     app.add_option("--id-bits", o.idBits, "binary termination identifiers: LOW[,HIGH] field bits (mcParseUtilsInitASN1Data)")
         ->capture_default_str();
     app.add_option("--json-form", o.jsonForm, "record form JSON holds: text (as mcParser fills it) or binary")
         ->check(CLI::IsMember({"text", "binary"}))
         ->capture_default_str();
-    app.add_option("FILE", o.file, "the message file, or - for standard input");
+    app.add_flag("--strict", o.strict, "refuse (exit 1) a message holding a termination name no template fits");
+    app.add_flag("--version", version, "print the package version and the library's board version");
+    app.add_option("FILE", o.files, "message files, - for standard input");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -313,6 +488,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "megacodec: " << e.what() << "\n";
         return 2;
+    }
+    if (version) {
+        char board[32] = "";
+        fngetBoardVersion(board);
+        std::printf("megacodec %s\nboard version %s\n", MEGACODEC_VERSION, board);
+        return std::fflush(stdout) == 0 ? 0 : 2;
     }
     try {
         return run(o);

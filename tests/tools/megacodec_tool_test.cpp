@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -455,6 +456,189 @@ TEST(MegacodecTool, ValueWithoutABinaryFormIsRefused) {
     // The text form itself is fine, and validation converts nothing.
     EXPECT_EQ(runTool({}, mtp).status, 0);
     EXPECT_EQ(runTool({"--to", "none"}, mtp).status, 0);
+}
+
+// ---- the command line --------------------------------------------------------
+
+std::string examplePath(const char* name) { return std::string(MEGACODEC_EXAMPLES_DIR) + "/" + name; }
+
+// A file of the test's own, removed when the test ends.
+struct TempFile {
+    std::string path;
+    explicit TempFile(const std::string& content) {
+        path = testing::TempDir() + "megacodec_tool_XXXXXX";
+        const int fd = mkstemp(path.data());
+        if (fd >= 0) {
+            if (write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) path.clear();
+            close(fd);
+        }
+    }
+    ~TempFile() { unlink(path.c_str()); }
+};
+
+// Every option with its value, before, after and around the file, with
+// --opt value and --opt=value: the same conversion each time.
+TEST(MegacodecTool, OptionsAndFileInAnyOrder) {
+    const std::string file = examplePath("05-mg1-notify-offhook-10000.txt");
+    const std::vector<std::string> options = {"--template", "0=A*", "--template", "1=B*", "--to",      "json",
+                                              "--network",  "IN",   "--pools",    "100,1", "--variant", "0",
+                                              "--id-bits",  "16,8", "--init-mode", "0",    "--json-form", "text",
+                                              "--from",     "text"};
+    std::vector<std::string> joined;
+    for (size_t i = 0; i < options.size(); i += 2) joined.push_back(options[i] + "=" + options[i + 1]);
+    const auto with = [](std::vector<std::string> args, size_t at, const std::string& file) {
+        args.insert(args.begin() + static_cast<std::ptrdiff_t>(at), file);
+        return args;
+    };
+    const Result reference = runTool({"--to", "json"}, example("05-mg1-notify-offhook-10000.txt"));
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const std::vector<std::vector<std::string>> cases = {
+        with(options, 0, file),  with(options, options.size(), file), with(options, 2, file),
+        with(options, 1 + 1, file), with(joined, 0, file), with(joined, joined.size(), file),
+        with(joined, 3, file),   {"--json-plain", file, "--aas-apart", "--to", "json"},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Result r = runTool(cases[c]);
+        EXPECT_EQ(r.status, 0) << c << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c;
+        if (c + 1 < cases.size()) {
+            EXPECT_EQ(r.out, reference.out) << c;
+        }
+    }
+    // A repeated option takes one value each time: the last template 0 counts.
+    const Result last = runTool({"--template", "0=Q*", "--template", "0=A*", file});
+    ASSERT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(last.out, runTool({file}).out);
+    EXPECT_NE(runTool({"--template", "0=A*", "--template", "0=Q*", file}).out.find("UNDEFINED"), std::string::npos);
+}
+
+TEST(MegacodecTool, UnreadableFileIsAnInputError) {
+    struct Case {
+        std::string file;
+        std::string err;
+    };
+    const Case cases[] = {
+        {MEGACODEC_EXAMPLES_DIR, std::string("megacodec: cannot read ") + MEGACODEC_EXAMPLES_DIR + ": Is a directory\n"},
+        {"/nonexistent/message.txt", "megacodec: cannot open /nonexistent/message.txt: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* from : {"text", "json", "binary", "hex"}) {
+            const Result r = runTool({"--from", from, c.file});
+            EXPECT_EQ(r.status, 2) << c.file << " " << from;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
+}
+
+TEST(MegacodecTool, VersionAndHelp) {
+    const Result version = runTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    char board[32] = "";
+    fngetBoardVersion(board);
+    const size_t firstLine = version.out.find('\n');
+    ASSERT_NE(firstLine, std::string::npos) << version.out;
+    EXPECT_EQ(version.out.rfind("megacodec ", 0), 0u) << version.out;
+    EXPECT_GT(firstLine, std::strlen("megacodec 0.0"));
+    EXPECT_EQ(version.out.substr(firstLine + 1), "board version " + std::string(board) + "\n");
+    // --help explains what the README explains.
+    const Result help = runTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"Default templates: 0=A* 1=B* 2=C* 3=conf/audpool*/* 4=BCT/audpool*/*",
+                             "'*' where a decimal field stands", "'?' where any one character stands",
+                             "L nonzero gives 3 x (N + 60) long-value buffers", "--init-mode", "\"ds0\"",
+                             "before its own c= line", "JSON Lines", "--strict"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+// Several files: each converted in turn, JSON one object per line, every
+// line on standard error naming its file, the worst status returned.
+TEST(MegacodecTool, SeveralFilesInOneCall) {
+    const std::string a = examplePath("05-mg1-notify-offhook-10000.txt");
+    const std::string b = examplePath("06-mgc-notify-reply-10000.txt");
+    const TempFile refused("MEGACO/1 [1.2.3.4] Transaction = 9 {");
+    const TempFile notHex("zz");
+    const std::string jsonA = runTool({"--to", "json", a}).out;
+    const std::string jsonB = runTool({"--to", "json", b}).out;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::vector<std::string> errLines;  // each a prefix of one line of standard error
+    };
+    const Case cases[] = {
+        {{"--to", "json", a, b}, 0, jsonA + jsonB, {}},
+        {{a, "--to", "json", refused.path, b}, 1, jsonA + jsonB, {refused.path + ": \"ParseErr at L:1"}},
+        {{"--to", "json", a, MEGACODEC_EXAMPLES_DIR, refused.path},
+         2,
+         jsonA,
+         {std::string(MEGACODEC_EXAMPLES_DIR) + ": megacodec: cannot read " + MEGACODEC_EXAMPLES_DIR,
+          refused.path + ": \"ParseErr"}},
+        {{"--from", "hex", "--to", "none", notHex.path, notHex.path}, 2, "",
+         {notHex.path + ": megacodec: the input is not hex", notHex.path + ": megacodec: the input is not hex"}},
+        {{a, b}, 0, runTool({a}).out + "\n" + runTool({b}).out + "\n", {}},
+    };
+    for (const Case& c : cases) {
+        const Result r = runTool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        std::vector<std::string> lines;
+        std::stringstream err(r.err);
+        for (std::string line; std::getline(err, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), c.errLines.size()) << r.err;
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.errLines[i], 0), 0u) << lines[i];
+    }
+}
+
+// A name that fits no template reads as UNDEFINED: a warning naming it and
+// its place, or with --strict a refusal.
+TEST(MegacodecTool, NameOutsideTheTemplatesWarnsOrIsRefused) {
+    const std::string one = "MEGACO/1 [1.2.3.4] T=1{C=-{MF=X9{M{ST=1{O{MO=SR}}}}}}";
+    const std::string two = "MEGACO/1 [1.2.3.4] T=1{C=-{MF=A1{M{ST=1{O{MO=SR}}}},MF=Y7{M{ST=1{O{MO=SR}}}}}}";
+    const std::string first = "$.transactions[0].actions[0].commands[0].terminationId";
+    const std::string second = "$.transactions[0].actions[0].commands[1].terminationId";
+    const std::string warning = "megacodec: warning: ";
+    const std::string single = "a termination name fits no template (written UNDEFINED): ";
+    const std::string several = "termination names fit no template (written UNDEFINED): ";
+    struct Case {
+        std::string input;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {one, {"--to", "none"}, 0, warning + single + "X9 at " + first + "\n"},
+        {one, {"--strict"}, 1, single + "X9 at " + first + "\n"},
+        {two, {"--strict", "--to", "json"}, 1, single + "Y7 at " + second + "\n"},
+        {two, {"--template", "1=Y*", "--strict"}, 0, ""},
+        // Any character but those that end a name belongs to it.
+        {"MEGACO/1 [1.2.3.4] T=1{C=-{MF=X-9=a\"{M{ST=1{O{MO=SR}}}},MF=Y\"{M{ST=1{O{MO=SR}}}}}}", {"--strict"}, 1,
+         several + "X-9=a\" at " + first + ", Y\" at " + second + "\n"},
+        {one, {"--template", "2=X*", "--strict"}, 0, ""},
+        // The same name twice, a quoted text that fits no template, and a
+        // topology before the commands: each name beside its own place.
+        {"MEGACO/1 [1.2.3.4] T=1{C=-{MF=X9{M{ST=1{O{MO=SR}}}},MF=X9{M{ST=1{O{MO=SR}}}}}}",
+         {"--to", "none"}, 0, warning + several + "X9 at " + first + ", X9 at " + second + "\n"},
+        {"MEGACO/1 [1.2.3.4] T=1{C=1{TP{X2,A3,isolate},MF=Q1{E=1{al/of}},SC=ROOT{SV{MT=RS,RE=\"Z8\"}}}}",
+         {"--strict", "--to", "none"}, 1,
+         several + "X2 at $.transactions[0].actions[0].contextRequest.properties.properties[0].triplets[0].from, Q1 at " +
+             first + "\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runTool(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.input;
+        EXPECT_EQ(r.err, c.err) << c.input;
+        EXPECT_EQ(r.out.empty(), c.status != 0 || c.args[1] == "none") << r.out;
+    }
+    // Without --strict the message is written as the writer names it. From
+    // JSON the same check applies; the record holds no name, so only the
+    // place is given.
+    const Result written = runTool({}, one);
+    EXPECT_NE(written.out.find("Modify = UNDEFINED"), std::string::npos) << written.out;
+    const Result json = runTool({"--to", "json"}, one);
+    const Result fromJson = runTool({"--from", "json", "--strict"}, json.out);
+    EXPECT_EQ(fromJson.status, 1);
+    EXPECT_EQ(fromJson.err, single + first + "\n");
 }
 
 }  // namespace
