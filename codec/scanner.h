@@ -264,7 +264,9 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // The out-of-line steps behind these primitives take the position and return
 // the new one, or null after their report with pos set where it failed (see
 // docs/architecture.md, Reading).
-char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
+// Never cloned for a constant allowEof: one copy serves every caller, which
+// keeps the code a read runs through smaller in the instruction cache.
+[[gnu::noclone]] char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 // Counts a line break whose next line starts at next: the line number and
 // the start of the line a report's column is counted from. The count is kept
 // in unsigned arithmetic, which cannot overflow; the reporter writes a count
