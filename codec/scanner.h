@@ -264,7 +264,9 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // The out-of-line steps behind these primitives take the position and return
 // the new one, or null after their report with pos set where it failed (see
 // docs/architecture.md, Reading).
-char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
+// Never cloned for a constant allowEof: one copy serves every caller, which
+// keeps the code a read runs through smaller in the instruction cache.
+[[gnu::noclone]] char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 // Counts a line break whose next line starts at next: the line number and
 // the start of the line a report's column is counted from. The count is kept
 // in unsigned arithmetic, which cannot overflow; the reporter writes a count
@@ -332,23 +334,39 @@ inline constexpr const char* mcNumberOutOfRange = "Number out of range";
 // Value of the decimal digit c, or a number above 9 for any other character.
 inline uint32_t mcDigitValue(char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0'; }
 
-// The decimal digits at p as a value of T of at most max: the position after
-// them, with the value in *value (0 and p itself when p is not at a digit);
-// null, with *value unchanged, when the value is beyond max. No sign, no
-// ".": the number ends at the first character that is not a digit. The sum
-// is kept in 64 bits and checked after each digit, so it never exceeds
-// 10 * max + 9 and cannot overflow; it is stored once.
-template <typename T, uint64_t max = std::numeric_limits<T>::max()>
-[[gnu::always_inline]] inline char* mcTakeBoundedDecimalFrom(char* p, T* value) {
-    static_assert(max <= UINT32_MAX && max <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
+// mcTakeBoundedDecimalFrom for a run of more than nine digits, which a 32-bit
+// sum could wrap: summed in 64 bits and checked after each digit, so the sum
+// never exceeds 10 * max + 9.
+template <typename T, uint64_t max>
+[[gnu::cold, gnu::noinline]] char* mcTakeLongBoundedDecimalFrom(char* p, T* value) {
     uint64_t v = 0;
     for (uint32_t d; (d = mcDigitValue(*p)) <= 9; ++p) {
         v = v * 10 + d;
-        if (v > max) [[unlikely]]
-            return nullptr;
+        if (v > max) return nullptr;
     }
     *value = static_cast<T>(v);
     return p;
+}
+
+// The decimal digits at p as a value of T of at most max: the position after
+// them, with the value in *value (0 and p itself when p is not at a digit);
+// null, with *value unchanged, when the value is beyond max. No sign, no
+// ".": the number ends at the first character that is not a digit. Nine
+// digits or fewer are summed in 32 bits, which they cannot wrap, and checked
+// once at the end (a sum only grows with each digit); longer runs go to
+// mcTakeLongBoundedDecimalFrom. The value is stored once.
+template <typename T, uint64_t max = std::numeric_limits<T>::max()>
+[[gnu::always_inline]] inline char* mcTakeBoundedDecimalFrom(char* p, T* value) {
+    static_assert(max <= UINT32_MAX && max <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
+    char* q = p;
+    uint32_t v = 0;
+    for (uint32_t d; (d = mcDigitValue(*q)) <= 9; ++q) v = v * 10 + d;
+    if (q - p > 9) [[unlikely]]
+        return mcTakeLongBoundedDecimalFrom<T, max>(p, value);
+    if (v > max) [[unlikely]]
+        return nullptr;
+    *value = static_cast<T>(v);
+    return q;
 }
 
 // mcTakeBoundedDecimalFrom, reporting message at p, where the value starts,

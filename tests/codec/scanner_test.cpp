@@ -253,7 +253,7 @@ TEST_F(ScannerTest, LongestReportKeepsItsClosingQuote) {
 
 // The bounded decimal step takes every digit and refuses a value beyond the
 // field's maximum instead of wrapping it; a run of leading zeros longer than
-// any value is no overflow.
+// any value is no overflow, and runs of nine and of ten digits are read alike.
 TEST_F(ScannerTest, BoundedDecimalStepRefusesWhatTheFieldCannotHold) {
     struct Case {
         const char* text;
@@ -273,6 +273,7 @@ TEST_F(ScannerTest, BoundedDecimalStepRefusesWhatTheFieldCannotHold) {
         {"65535}", 5, 65535},  {"65536", -1, 0},     {"99999", -1, 0},  {"0000000000000000000000065535", 28, 65535},
         {"0", 1, 0},           {"x", 0, 0},          {"12.5", 2, 12},   {"4294967296", -1, 0},
         {"18446744073709551616", -1, 0},
+        {"000065536", -1, 0},  {"0000065535", 10, 65535},
     };
     for (const Case& c : u16) {
         std::string text = c.text;
@@ -285,6 +286,7 @@ TEST_F(ScannerTest, BoundedDecimalStepRefusesWhatTheFieldCannotHold) {
     }
     const Case u32[] = {
         {"4294967295", 10, 4294967295u}, {"4294967296", -1, 0}, {"42949672950", -1, 0},
+        {"999999999", 9, 999999999u},    {"0999999999", 10, 999999999u},
         {"18446744073709551617", -1, 0},  // 2^64 + 1 would wrap to 1 in 64 bits
     };
     for (const Case& c : u32) {
