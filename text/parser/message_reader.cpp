@@ -248,6 +248,7 @@ char* readDeviceName(mcTParseContext* ctx, char* p, mcTmId* mid) {
 // The sender identity at p.
 char* readMId(mcTParseContext* ctx, char* p, mcTmId* mid) {
     mid->portPresent = 0;
+    mid->port = 0;  // no port of an earlier message survives an identity without one
     mid->addressKind = mcMidDeviceName;
     const char c = *p;
     if (c == '<') return readPort(ctx, readDomainName(ctx, p, mid), mid);

@@ -54,6 +54,28 @@ TEST_F(MessageReader, DottedAddressValues) {
     }
 }
 
+// An identity without a port leaves no port of an earlier message in a
+// reused record, in the header and after MgcIdToTry alike.
+TEST_F(MessageReader, IdentityWithoutPortClearsThePort) {
+    static mcTMegacoMessage message;
+    for (const char* text : {"MEGACO/1 <mg1.net> T=1{C=-{}}",
+                             "MEGACO/1 [1.2.3.4]:5 P=1{C=1{SC=ROOT{SV{MG=<mgc2.net>}}}}"}) {
+        std::memset(&message, 0xA5, sizeof message);
+        message.transactionCount = 0;
+        const auto run = mcreadertest::readMessageInto(&message, text, mcreadertest::InputForm::text,
+                                                       mcParserEntry(&config_, &seen_));
+        ASSERT_EQ(run.result, 1) << text << ": " << run.report;
+        if (message.transactions[0].transactionType == mcTransactionRequest) {
+            EXPECT_EQ(message.mId.port, 0) << text;
+        } else {
+            const mcTactionReply* reply = message.transactions[0].reply.replies.actionReplies[0];
+            const mcTserviceChangeResultParm& mg = reply->normal.commandReplies[0]->serviceChange.resultParms.items[0];
+            EXPECT_EQ(mg.mgcId.port, 0) << text;
+        }
+        mcCPools::FreeMessage(&message);
+    }
+}
+
 TEST_F(MessageReader, SenderIdentities) {
     ASSERT_EQ(parse("MEGACO/1 [10.0.0.1]:2944 T=1{C=-{}}"), 1) << error_;
     EXPECT_EQ(msg().mId.addressKind, mcMidIp4);
