@@ -249,12 +249,11 @@ TEST_F(SdpWriterTest, MediaLineValues) {
         {"t38 payload set apart", in(5000, mcSdpProtoUdptlT38, {payload(0, 0)}),
          "audio 5000 udptl t38 0"},
         {"highest port", control, "control 65535 RTP/AVP "},
-        {"atm only vci", atm(mcSdpAtmVciGiven, 9, 5, 9, mcSdpProtoAal2Itu, {payload(8, 0)}),
-         "audio PORT-0/-/VCI-5/- AAL2/ITU 8"},
-        {"atm all parts", atm(7, 31, 100, 7, mcSdpProtoOther, {payload(8, 0), payload(0, 0)}),
-         "audio PORT-0/VPI-31/VCI-100/CID-7 - 8 0"},
-        {"atm nothing given", atm(0, 1, 2, 3, mcSdpProtoAal2Itu, {}),
-         "audio PORT-0/-/-/- AAL2/ITU "},
+        {"atm all parts", atm(7, 31, 100, 7, mcSdpProtoAal2Itu, {payload(8, 0), payload(0, 0)}),
+         "audio PORT-0/VPI-31/VCI-100/CID-7 AAL2/ITU 8 0"},
+        {"atm other transport", atm(7, 31, 100, 7, mcSdpProtoOther, {}), "audio PORT-0/VPI-31/VCI-100/CID-7 -"},
+        // The forms the reader takes for no circuit and no payloads.
+        {"atm nothing given", atm(0, 1, 2, 3, mcSdpProtoAal2Itu, {}), "audio - AAL2/ITU -"},
     };
     for (const Case& c : cases) {
         start(0, 0);
@@ -274,7 +273,9 @@ TEST_F(SdpWriterTest, PayloadLines) {
     const Case cases[] = {
         {"static type without codec", {payload(0, 0)}, 0, ""},
         {"static type with plain codec", {payload(8, mcCodecPCMA)}, 0, ""},
-        {"dynamic type without codec", {payload(96, 0)}, 0, "a=rtpmap:96 UNKNOWN/8000/1\r\n"},
+        // A codec no line named gets no line: "UNKNOWN" would name one.
+        {"dynamic type without codec", {payload(96, 0)}, 0, ""},
+        {"choose type with codec", {payload(-2, mcCodecG729, 1)}, 0, ""},
         {"unrecognised codec", {payload(96, mcCodecNotRecognised)}, 0, ""},
         {"amr mode set", {payload(97, 41)}, 0,
          "a=rtpmap:97 AMR/8000/1\r\na=fmtp:97 mode-set=5\r\n"},
@@ -282,16 +283,32 @@ TEST_F(SdpWriterTest, PayloadLines) {
          "a=rtpmap:97 AMR/8000/1\r\na=fmtp:97 mode-set=*\r\n"},
         {"briskvox mode set ignores any rate", {payload(100, 24)}, 1,
          "a=rtpmap:100 X-BRISKVOX/8000/1\r\na=fmtp:100 mode-set=2\r\n"},
+        // A mode set or bitrate not given is not written, also when another
+        // payload of the session gave "*".
+        {"amr mode set not given", {payload(97, mcCodecAMR0, 2, mcSdpPayloadNoRate)}, 1, "a=rtpmap:97 AMR/8000/1\r\n"},
+        {"briskvox mode set not given", {payload(100, mcCodecBriskvox0, 2, mcSdpPayloadNoRate)}, 0,
+         "a=rtpmap:100 X-BRISKVOX/8000/1\r\n"},
+        {"other amr variant tells its mode set", {payload(97, 41, 2, mcSdpPayloadNoRate)}, 0,
+         "a=rtpmap:97 AMR/8000/1\r\na=fmtp:97 mode-set=5\r\n"},
+        {"g723 without fmtp parameters", {payload(4, mcCodecG723_63, 2, mcSdpPayloadNoRate)}, 0,
+         "a=rtpmap:4 G723/8000/1\r\n"},
+        {"g723 annex without bitrate", {payload(4, mcCodecG723_63, 1, mcSdpPayloadNoRate)}, 1,
+         "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 annexa=yes\r\n"},
+        {"g723 bitrate without annex", {payload(4, mcCodecG723_63, 2)}, 0,
+         "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=6.3\r\n"},
+        {"g723 low rate is always told", {payload(4, mcCodecG723_53, 0, mcSdpPayloadNoRate)}, 0,
+         "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=5.3;annexa=no\r\n"},
         {"telephone event", {payload(101, mcCodecTelephoneEvent)}, 0,
          "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15,144-159\r\n"},
         {"g723 high rate", {payload(4, mcCodecG723_63, 1)}, 0,
          "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=6.3;annexa=yes\r\n"},
-        {"g723 low rate", {payload(4, mcCodecG723_53, 2)}, 0,
+        {"g723 low rate", {payload(4, mcCodecG723_53, 0)}, 0,
          "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=5.3;annexa=no\r\n"},
         {"g723 any rate", {payload(4, mcCodecG723_53, 0)}, 1,
          "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=*;annexa=no\r\n"},
         {"g723 type 4 without codec", {payload(4, 0)}, 0, ""},
-        {"g729 not given is no", {payload(18, mcCodecG729, 2)}, 0, "a=fmtp:18 annexb=no\r\n"},
+        {"g729 annex not given", {payload(18, mcCodecG729, 2)}, 0, ""},
+        {"g729 annex no", {payload(18, mcCodecG729, 0)}, 0, "a=fmtp:18 annexb=no\r\n"},
         {"g729e", {payload(96, mcCodecG729E, 1)}, 0,
          "a=rtpmap:96 G729E/8000/1\r\na=fmtp:96 annexb=yes\r\n"},
         {"g727 name", {payload(110, 8)}, 0, "a=rtpmap:110 X-G727-24-16/8000/1\r\n"},
@@ -299,7 +316,7 @@ TEST_F(SdpWriterTest, PayloadLines) {
         {"red list",
          {payload(100, mcCodecRED), payload(0, 0, 0, 1), payload(13, 0), payload(8, 0, 0, 1)},
          0, "a=rtpmap:100 RED/8000\r\na=fmtp:100 0/8\r\n"},
-        {"red without list", {payload(100, mcCodecRED)}, 0, "a=rtpmap:100 RED/8000\r\na=fmtp:100 \r\n"},
+        {"red without list", {payload(100, mcCodecRED)}, 0, "a=rtpmap:100 RED/8000\r\n"},
         {"lines in payload order", {payload(101, mcCodecTelephoneEvent), payload(96, mcCodecCN)}, 0,
          "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15,144-159\r\n"
          "a=rtpmap:96 CN/8000/1\r\n"},
@@ -320,10 +337,10 @@ TEST_F(SdpWriterTest, AtmPayloadsUseAtmmap) {
     mcTsdpSession s = audioSession({payload(96, mcCodecTelephoneEvent)});
     s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
     s.media.protocol = mcSdpProtoAal2Itu;
-    s.media.atm = {0, 5, 0, mcSdpAtmVciGiven};
+    s.media.atm = {1, 5, 2, mcSdpAtmVpiGiven | mcSdpAtmVciGiven | mcSdpAtmCidGiven};
     ASSERT_EQ(1, mcWriteSdpMedia(&ctx, &s, 1));
     EXPECT_EQ(
-        "m=audio PORT-0/-/VCI-5/- AAL2/ITU 96\r\n"
+        "m=audio PORT-0/VPI-1/VCI-5/CID-2 AAL2/ITU 96\r\n"
         "a=atmmap:96 telephone-event/8000\r\n"
         "a=fmtp:96 0-15,144-159\r\n",
         text());
@@ -343,7 +360,7 @@ TEST_F(SdpWriterTest, GenericAttributes) {
         {{mcSdpAttrConfUserType, 4}, "confusertype:4"},
         {{mcSdpAttrPtime, 20}, "ptime:20"},
         {{mcSdpAttrMaxPtime, 4294967295u}, "maxptime:4294967295"},
-        {{mcSdpAttrSqn, 7}, "9:7"},
+        {{mcSdpAttrSqn, 7}, "sqn: 7"},
         {{77, 5}, "77:5"},
     };
     for (const Case& c : cases) {
@@ -467,6 +484,53 @@ TEST_F(SdpWriterTest, IllegalValuesFail) {
              s.presence |= mcSdpHasSecurity;
              s.cryptoFlags = mcSdpRtpSuitesValid;
              s.rtpSuiteCount = 6;
+         })},
+        // Values no reader takes back.
+        {"Illegal payload type", with([](mcTsdpSession& s) { s.media.payloads[0].payloadType = -7; })},
+        {"Illegal fmtp option", with([](mcTsdpSession& s) { s.media.payloads[0] = payload(18, mcCodecG729, 3); })},
+        {"Illegal image media line", with([](mcTsdpSession& s) { s.media.mediaType = mcSdpMediaImage; })},
+        {"Illegal image media line", with([](mcTsdpSession& s) {
+             s.media.mediaType = mcSdpMediaImage;
+             s.media.protocol = mcSdpProtoUdptlT38;
+         })},
+        {"Illegal port number", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasImageMedia;
+             s.imagePort = -1;
+         })},
+        {"Illegal port number", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasImageMedia;
+             s.imagePort = 65536;
+         })},
+        {"Illegal sqn value", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasAttributes;
+             s.attributeCount = 1;
+             s.attributes[0] = {mcSdpAttrSqn, 10};
+         })},
+        {"Illegal secret", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasSecurity;
+             s.cryptoFlags = mcSdpSecretValid;
+             std::strcpy(s.secret, "abc\r\nc=IN IP4 6.6.6.6");
+         })},
+        {"Illegal secret", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasSecurity;
+             s.cryptoFlags = mcSdpSecretValid;
+             std::strcpy(s.secret, "abc}}T=666{");
+         })},
+        {"Illegal ATM circuit", with([](mcTsdpSession& s) {
+             s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
+             s.media.protocol = mcSdpProtoAal2Itu;
+             s.media.atm = {0, 5, 0, mcSdpAtmVciGiven};
+         })},
+        {"Unsupported protocol", with([](mcTsdpSession& s) {
+             s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
+             s.media.protocol = mcSdpProtoOther;
+             s.media.atm = {};
+         })},
+        {"Illegal payload type", with([](mcTsdpSession& s) {
+             s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
+             s.media.protocol = mcSdpProtoAal2Itu;
+             s.media.atm = {};
+             s.media.payloads[0].payloadType = 256;
          })},
     };
     for (const Case& c : cases) {

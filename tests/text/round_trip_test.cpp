@@ -130,8 +130,6 @@ TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
     const Case cases[] = {
         {"operand above 2^31 - 1", "T=1{C=1{CT{nt/jit#3000000000}}}", "nt/jit#-1294967296}"},
         {"empty bracketed text", "T=1{C=1{MF=A4444{M{ST=1{O{tdmc/gain=[]}}}}}}", "tdmc/gain=}"},
-        {"payload type above 32767", "T=1{C=1{MF=A4444{M{ST=1{L{v=0\nc=IN IP4 10.0.0.1\nm=audio 4000 RTP/AVP 40000\n}}}}}}",
-         "RTP/AVP -25536"},
     };
     ksTParseUtilData& config = callFlowConfig();
     mcCPools::Init(100, 1);
@@ -144,6 +142,37 @@ TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
         parseInto(reread, first, config);
         EXPECT_FALSE(reread.ok) << c.name;
         mcCPools::FreeMessage(&reread.message);
+        mcCPools::FreeMessage(&original.message);
+        EXPECT_TRUE(mcPoolsAllFree()) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Records the reader fills whose text form no reader takes back: the writer
+// refuses them with a report instead of writing them.
+TEST(TextRoundTrip, WriterRefusesWhatCannotBeReadBack) {
+    struct Case {
+        const char* name;
+        const char* body;  // after the header line
+        const char* report;
+    };
+    const Case cases[] = {
+        {"payload type above 32767", "T=1{C=1{MF=A4444{M{ST=1{L{v=0\nc=IN IP4 10.0.0.1\nm=audio 4000 RTP/AVP 40000\n}}}}}}",
+         "\"Illegal payload type\""},
+    };
+    ksTParseUtilData& config = callFlowConfig();
+    mcCPools::Init(100, 1);
+    static Parsed original;
+    static char out[mcSynthLimit + 1];
+    for (const Case& c : cases) {
+        parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\n") + c.body, config);
+        ASSERT_TRUE(original.ok) << c.name << ": " << original.error;
+        char error[64] = "";
+        EXPECT_EQ(MegacoSynth(&original.message, out, &config, error, 0), 0) << c.name << ":\n" << out;
+        EXPECT_STREQ(error, c.report) << c.name;
         mcCPools::FreeMessage(&original.message);
         EXPECT_TRUE(mcPoolsAllFree()) << c.name;
     }
