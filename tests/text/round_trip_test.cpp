@@ -118,9 +118,8 @@ namespace {
 
 // Values the reader accepts but stores in a form the writer cannot spell
 // readably: a number wider than its field wraps negative and is written with
-// its sign, an empty value is written as nothing after "=". The written text
-// then fails to read back. The round-trip fuzz target (fuzz/fuzz_roundtrip.cpp)
-// lists every such form it skips.
+// its sign. The written text then fails to read back. The round-trip fuzz
+// target (fuzz/fuzz_roundtrip.cpp) lists every such form it skips.
 TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
     struct Case {
         const char* name;
@@ -129,7 +128,6 @@ TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
     };
     const Case cases[] = {
         {"operand above 2^31 - 1", "T=1{C=1{CT{nt/jit#3000000000}}}", "nt/jit#-1294967296}"},
-        {"empty bracketed text", "T=1{C=1{MF=A4444{M{ST=1{O{tdmc/gain=[]}}}}}}", "tdmc/gain=}"},
     };
     ksTParseUtilData& config = callFlowConfig();
     mcCPools::Init(100, 1);
@@ -151,17 +149,20 @@ TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
 
 namespace {
 
-// Records the reader fills whose text form no reader takes back: the writer
-// refuses them with a report instead of writing them.
-TEST(TextRoundTrip, WriterRefusesWhatCannotBeReadBack) {
+// Values with no text form that reads back as them: the reader refuses
+// them (readReport), or the reader fills a record the writer then refuses
+// (writeReport) instead of writing it.
+TEST(TextRoundTrip, ValuesNoTextCanHoldAreRefused) {
     struct Case {
         const char* name;
         const char* body;  // after the header line
-        const char* report;
+        const char* readReport;  // fragment of the reader's report, or null
+        const char* writeReport;  // the writer's report when the read succeeds
     };
     const Case cases[] = {
+        {"empty bracketed text", "T=1{C=1{MF=A4444{M{ST=1{O{tdmc/gain=[]}}}}}}", "Illegal parameter value", nullptr},
         {"payload type above 32767", "T=1{C=1{MF=A4444{M{ST=1{L{v=0\nc=IN IP4 10.0.0.1\nm=audio 4000 RTP/AVP 40000\n}}}}}}",
-         "\"Illegal payload type\""},
+         nullptr, "\"Illegal payload type\""},
     };
     ksTParseUtilData& config = callFlowConfig();
     mcCPools::Init(100, 1);
@@ -169,10 +170,15 @@ TEST(TextRoundTrip, WriterRefusesWhatCannotBeReadBack) {
     static char out[mcSynthLimit + 1];
     for (const Case& c : cases) {
         parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\n") + c.body, config);
-        ASSERT_TRUE(original.ok) << c.name << ": " << original.error;
-        char error[64] = "";
-        EXPECT_EQ(MegacoSynth(&original.message, out, &config, error, 0), 0) << c.name << ":\n" << out;
-        EXPECT_STREQ(error, c.report) << c.name;
+        if (c.readReport != nullptr) {
+            EXPECT_FALSE(original.ok) << c.name;
+            EXPECT_NE(std::string(original.error).find(c.readReport), std::string::npos) << c.name << ": " << original.error;
+        } else {
+            ASSERT_TRUE(original.ok) << c.name << ": " << original.error;
+            char error[64] = "";
+            EXPECT_EQ(MegacoSynth(&original.message, out, &config, error, 0), 0) << c.name << ":\n" << out;
+            EXPECT_STREQ(error, c.writeReport) << c.name;
+        }
         mcCPools::FreeMessage(&original.message);
         EXPECT_TRUE(mcPoolsAllFree()) << c.name;
     }

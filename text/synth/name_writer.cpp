@@ -3,6 +3,7 @@
 #include "config/dictionary.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
+#include "text/synth/text_fields.h"
 
 namespace {
 
@@ -24,14 +25,18 @@ int writeOctets(mcTSynthContext* ctx, const uint8_t* octets) {
 int writeNonInteger(mcTSynthContext* ctx, const mcTparmValue* value) {
     switch (value->valueType) {
         case mcValueText:
+            if (!mcIsParmText(value->text, mcParmTextSize)) return mcSynthFail(ctx, "Illegal parameter value");
             return mcPlaceBounded(ctx, value->text, mcParmTextSize);
         case mcValueOctets:
             return writeOctets(ctx, value->octets);
         case mcValueLongString:
-            return mcCheckRecord(ctx, value->longString) &&
-                   mcPlaceBounded(ctx, value->longString->text, mcLongStringSize);
+            if (!mcCheckRecord(ctx, value->longString)) return 0;
+            if (!mcIsLongString(value->longString->text, mcLongStringSize))
+                return mcSynthFail(ctx, "Illegal parameter value");
+            return mcPlaceBounded(ctx, value->longString->text, mcLongStringSize);
         default:
-            return 1;
+            // Nothing after "=" is no value.
+            return mcSynthFail(ctx, "Illegal parameter value");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "text/keywords.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
+#include "text/synth/text_fields.h"
 #include "text/synth/writers.h"
 
 namespace {
@@ -124,9 +125,12 @@ int mcWriteContextRequest(mcTSynthContext* ctx, const mcTcontextRequest* request
 namespace {
 
 int writeMethod(mcTSynthContext* ctx, const mcTserviceChangeMethod* method) {
-    if (method->method == mcMethodExtension)
+    if (method->method == mcMethodExtension) {
+        if (!mcIsExtensionName(method->methodExtension, sizeof method->methodExtension))
+            return mcPlaceToken(ctx, mcWrittenText<mcKwMethod, "=">) && mcSynthFail(ctx, "Illegal serviceChange method");
         return mcPlacePieces(ctx, mcWrittenText<mcKwMethod, "=">,
                              mcBoundedToken(method->methodExtension, sizeof method->methodExtension));
+    }
     // An unknown method would leave "MT=" without a value, so it is refused.
     const mcTKeyword* known = mcKeywordAtCode(mcKwMethods, method->method);
     if (known == nullptr)
@@ -145,12 +149,19 @@ int writeAddress(mcTSynthContext* ctx, const mcTserviceChangeAddress* address) {
                          mcUnsignedPiece(address->port));
 }
 
+// A version is one or two digits.
+bool isVersion(int8_t version) { return version >= 0 && version <= 99; }
+
 int writeProfile(mcTSynthContext* ctx, const mcTserviceChangeProfile* profile) {
+    if (!mcIsProfileName(profile->name, sizeof profile->name) || !isVersion(profile->version))
+        return mcPlaceToken(ctx, mcWrittenText<mcKwProfile, "=">) && mcSynthFail(ctx, "Illegal profile");
     return mcPlacePieces(ctx, mcWrittenText<mcKwProfile, "=">, mcBoundedToken(profile->name, sizeof profile->name), '/',
                          mcSignedPiece(profile->version));
 }
 
 int writeExtension(mcTSynthContext* ctx, const mcTserviceChangeExtension* extension) {
+    if (!mcIsExtensionName(extension->extensionName, sizeof extension->extensionName))
+        return mcSynthFail(ctx, "Illegal ExtensionParameter");
     return mcPlaceBounded(ctx, extension->extensionName, sizeof extension->extensionName) &&
            mcWriteParmValue(ctx, &extension->value);
 }
@@ -164,6 +175,7 @@ int writeMgcId(mcTSynthContext* ctx, const mcTmId* mid) {
 }
 
 int writeVersion(mcTSynthContext* ctx, int8_t version) {
+    if (!isVersion(version)) return mcPlaceToken(ctx, mcWrittenText<mcKwVersion, "=">) && mcSynthFail(ctx, "Illegal version");
     return mcPlacePieces(ctx, mcWrittenText<mcKwVersion, "=">, mcSignedPiece(version));
 }
 
@@ -171,6 +183,8 @@ int writeServiceChangeParm(mcTSynthContext* ctx, const mcTserviceChangeParm* par
     switch (parm->scParmKind) {
         case mcScMethod: return writeMethod(ctx, &parm->method);
         case mcScReason:
+            if (!mcIsReason(parm->reason, sizeof parm->reason))
+                return mcPlaceToken(ctx, mcWrittenText<mcKwReason, "=">) && mcSynthFail(ctx, "Illegal reason");
             return mcPlacePieces(ctx, mcWrittenText<mcKwReason, "=">, mcBoundedToken(parm->reason, sizeof parm->reason));
         case mcScDelay: return mcPlacePieces(ctx, mcWrittenText<mcKwDelay, "=">, mcUnsignedPiece(parm->delay));
         case mcScAddress: return writeAddress(ctx, &parm->address);
@@ -282,6 +296,7 @@ int writeTerminationResult(mcTSynthContext* ctx, const mcTauditTerminationResult
 // "SG{" or "E=*{", line feed, the stored text, "}".
 template <int N>
 int writeRawText(mcTSynthContext* ctx, const char (&opening)[N], const char* text) {
+    if (!mcIsBalancedText(text, mcRawTextSize)) return mcSynthFail(ctx, "Illegal audit return parameter");
     return mcPlaceToken(ctx, opening) && mcPlaceToken(ctx, "\n") &&
            mcPlaceBounded(ctx, text, mcRawTextSize) && mcPlaceToken(ctx, "}");
 }

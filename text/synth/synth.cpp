@@ -3,15 +3,17 @@
 #include <cstring>
 
 #include "text/keywords.h"
+#include "text/synth/text_fields.h"
 #include "text/synth/writers.h"
 
 // ---- header ----------------------------------------------------------------------------
 
 int mcWriteAuthHeader(mcTSynthContext* ctx, const mcTauthHeader* auth) {
-    // spi and sequenceNumber are exactly 8 hex digits; a NUL among them would
-    // cut the text short, so such a header is refused.
-    if (std::memchr(auth->spi, 0, sizeof auth->spi) != nullptr ||
-        std::memchr(auth->sequenceNumber, 0, sizeof auth->sequenceNumber) != nullptr)
+    // spi and sequenceNumber are exactly 8 hex digits, the data 24 to 64;
+    // anything else would not read back (a NUL would cut the text short).
+    if (!mcIsHexDigits(auth->spi, sizeof auth->spi) ||
+        !mcIsHexDigits(auth->sequenceNumber, sizeof auth->sequenceNumber) ||
+        !mcIsAuthData(auth->authData, sizeof auth->authData))
         return mcSynthFail(ctx, "Illegal authentication header");
     if (!mcPlaceToken(ctx, mcWrittenText<mcKwAuthentication, "=0x">) || !mcPlace(ctx, auth->spi, sizeof auth->spi) ||
         !mcPlaceToken(ctx, ":0x") ||
@@ -24,6 +26,16 @@ int mcWriteAuthHeader(mcTSynthContext* ctx, const mcTauthHeader* auth) {
 
 namespace {
 
+// Whether the identity's text is one its reader takes back as the same kind.
+bool hasMidText(const mcTmId* mid) {
+    switch (mid->addressKind) {
+        case mcMidDomainName: return mcIsDomainName(mid->text, sizeof mid->text);
+        case mcMidMtpAddress: return mcIsMtpAddress(mid->text, sizeof mid->text);
+        case mcMidDeviceName: return mcIsDeviceName(mid->text, sizeof mid->text);
+        default: return true;
+    }
+}
+
 int writePort(mcTSynthContext* ctx, const mcTmId* mid) {
     if (mid->portPresent == 0) return 1;
     return mcPlacePieces(ctx, ':', mcUnsignedPiece(mid->port));
@@ -32,6 +44,7 @@ int writePort(mcTSynthContext* ctx, const mcTmId* mid) {
 }  // namespace
 
 int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
+    if (!hasMidText(mid)) return mcSynthFail(ctx, "Illegal mId");
     int ok = 0;
     switch (mid->addressKind) {
         case mcMidIp4:
@@ -61,6 +74,10 @@ mcTMidPiece mcMidPiece(const mcTmId* mid) {
     mcTMidPiece piece{mid, mcIp4Piece(ip4 ? mid->ip4 : 0), mcTSynthToken("", 0),
                       mcUnsignedPiece(mid->port), 0};
     const int port = mid->portPresent != 0 ? 1 + mcPieceLength(piece.port) : 0;
+    if (!hasMidText(mid)) {
+        piece.length = mcUnplaceableLength;
+        return piece;
+    }
     switch (mid->addressKind) {
         case mcMidIp4: piece.length = 2 + mcPieceLength(piece.address) + port; break;
         case mcMidDomainName:
@@ -111,6 +128,9 @@ namespace {
 // feed, and "MEGACO/" version " " mId line feed.
 int writeHeader(mcTSynthContext* ctx, const mcTMegacoMessage* message) {
     if (message->auth.spi[0] != '\0' && !mcWriteAuthHeader(ctx, &message->auth)) return 0;
+    // The protocol's versions are 1 to 99.
+    if (message->version < 1 || message->version > 99)
+        return mcPlaceToken(ctx, "\n") && mcSynthFail(ctx, "Illegal version");
     return mcPlacePieces(ctx, "\n", mcLongText<mcKwMegaco, "/">, mcSignedPiece(message->version), ' ',
                          mcMidPiece(&message->mId), "\n") &&
            mcEndElement(ctx);

@@ -154,16 +154,19 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"OctetsAfterOperator", octets(mcRelNotEqual, {0x01, 0xAB}), "#01AB"},
         ValueCase{"LongString", longString(mcRelEqual), "=\"a long quoted text\""},
         ValueCase{"LongStringAfterOperator", longString(mcRelGreater), ">\"a long quoted text\""},
-        ValueCase{"UnknownTypeAfterEqual", [] { auto v = ints(mcRelEqual, {1}); v.valueType = kNoSuchValueType; return v; }(), "="},
         ValueCase{"UnknownRelation", ints(6, {1}), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NameWriterParmValue, FullFieldsAreBoundedByTheirSize) {
     auto t = blank<mcTparmValue>();
     t.valueType = mcValueText;
-    std::memset(t.text, 'a', sizeof t.text);  // no terminator
+    std::memset(t.text, 'a', sizeof t.text - 1);
     auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &t); });
-    EXPECT_EQ(w.text, "=" + std::string(mcParmTextSize, 'a'));
+    EXPECT_EQ(w.text, "=" + std::string(mcParmTextSize - 1, 'a'));
+    // A text without its terminator is longer than a value can be.
+    std::memset(t.text, 'a', sizeof t.text);
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &t); });
+    EXPECT_EQ(w.error, "\"Illegal parameter value\"");
 
     auto o = blank<mcTparmValue>();
     o.valueType = mcValueOctets;
@@ -188,6 +191,53 @@ TEST(NameWriterParmValue, RefusesWhatTheRecordCannotHold) {
     w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &missing); });
     EXPECT_EQ(w.ok, 0);
     EXPECT_EQ(w.error, quoted("Missing record"));
+}
+
+// Values that no reader takes back: a text that leaves its production
+// would end the value early (and the descriptor with it), "gain=}" holds
+// no value at all.
+TEST(NameWriterParmValue, RefusesTextsOutsideTheirProductions) {
+    struct Case {
+        const char* name;
+        mcTparmValue value;
+    };
+    auto unknownType = ints(mcRelEqual, {1});
+    unknownType.valueType = kNoSuchValueType;
+    auto longText = [](const char* s) {
+        static mcTparmValueLongString buffer;
+        auto v = longString(mcRelEqual);
+        std::strcpy(buffer.text, s);
+        v.longString = &buffer;
+        return v;
+    };
+    const Case cases[] = {
+        {"empty text", text(mcRelEqual, "")},
+        {"text with a brace", text(mcRelEqual, "a}T=666{")},
+        {"text with a line break", text(mcRelEqual, "a\nb")},
+        {"text with a blank", text(mcRelEqual, "a b")},
+        {"quoted text not closed", text(mcRelEqual, "\"abc")},
+        {"quote inside a quoted text", text(mcRelEqual, "\"a\"b\"")},
+        {"text read as a number", text(mcRelEqual, "12ab")},
+        {"text read as a negative number", text(mcRelEqual, "-1x")},
+        {"long string not quoted", longText("abc")},
+        {"long string with a line break", longText("\"a\nb\"")},
+        {"unknown value type", unknownType},
+    };
+    for (const Case& c : cases) {
+        auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &c.value); });
+        EXPECT_EQ(w.ok, 0) << c.name << ": " << w.text;
+        EXPECT_EQ(w.error, quoted("Illegal parameter value")) << c.name;
+    }
+    const Case written[] = {
+        {"quoted text with blanks and braces", text(mcRelEqual, "\"a {b}, c\"")},
+        {"safe characters", text(mcRelEqual, "-a+b/c.d@e")},
+        {"empty quoted text", text(mcRelEqual, "\"\"")},
+    };
+    for (const Case& c : written) {
+        auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &c.value); });
+        EXPECT_EQ(w.ok, 1) << c.name << ": " << w.error;
+        EXPECT_EQ(w.text, std::string("=") + c.value.text) << c.name;
+    }
 }
 
 TEST(NameWriterParmValue, StopsAtTheOutputLimit) {
