@@ -1,14 +1,10 @@
 // Parse, write, parse the written text and write again: the second text must
 // equal the first. The first parse may drop what the record cannot hold, but
-// what the writer produced must read back to a record that writes the same
-// text. Inputs the writer cannot reproduce by design are skipped: those
-// whose record it refuses (isExpectedWriterRefusal), those with a
-// termination name that the configuration does not know, with a version
-// above 127 (hasNegativeVersion), with an ATM circuit that lacks a part
-// (hasPartialAtmCircuit), with a payload type above 32767
-// (hasNegativePayloadType), with a ">", "<" or "#" operand above 2^31 - 1
-// (hasNegativeOperand) or with an empty parameter value (hasEmptyValue).
-
+// whatever the writer produces must read back, to a record that writes the
+// same text. Two kinds of input are exempt: those whose record the writer
+// refuses with a report (isExpectedWriterRefusal), and those with a
+// termination name that the configuration does not know, which is written
+// "UNDEFINED" and cannot read back as the name it was.
 #include <cstring>
 
 #include "config/termination_id.h"
@@ -69,125 +65,18 @@ bool isExpectedWriterRefusal(const char* errorText) {
         // for a few keywords, spacing is added): near the limit it no longer
         // fits.
         "\"Response exceeded maximum transport PDU\"",
+        // Numbers the reader takes wider than their text form: a version of
+        // three digits (or one above 127, read wrapped), a payload type above
+        // 32767 and an operand above 2^31 - 1, both read as negative numbers.
+        "\"Illegal version\"",
+        "\"Illegal profile\"",
+        "\"Illegal payload type\"",
+        "\"Illegal operand value\"",
+        // A header without a transaction is read; a message holds one.
+        "\"Missing transaction\"",
     };
     for (const char* expected : kExpected)
         if (std::strcmp(errorText, expected) == 0) return true;
-    return false;
-}
-
-// An ATM media line whose virtual circuit lacks its VPI, VCI or CID is
-// written with "-" for the missing parts ("PORT-0/-/VCI-5/-"), a form the
-// SDP reader refuses; the record cannot carry a "$" or "-" circuit either.
-bool hasPartialAtmCircuit(const char* text) {
-    static const char kCircuit[] = "PORT-0/";
-    for (const char* at = std::strstr(text, kCircuit); at; at = std::strstr(at + 1, kCircuit)) {
-        const char* part = at + sizeof kCircuit - 1;
-        for (int i = 0; i < 3; ++i) {
-            if (part[0] == '-' && (part[1] == '/' || part[1] == ' ')) return true;
-            part = std::strchr(part, '/');
-            if (!part) break;
-            ++part;
-        }
-    }
-    return false;
-}
-
-// A payload type above 32767 wraps to a negative number when read and is
-// written with its sign ("m=audio 4000 RTP/AVP -7282"), which no payload
-// list, rtpmap or fmtp line allows.
-bool hasNegativePayloadType(const char* text) {
-    for (const char* line = text;; ++line) {
-        if ((line[0] == 'm' || line[0] == 'a') && line[1] == '=') {
-            for (const char* c = line + 2; *c && *c != '\r' && *c != '\n'; ++c)
-                if (c[0] == '-' && c[1] >= '0' && c[1] <= '9' && (c[-1] == ' ' || c[-1] == ':' || c[-1] == '/'))
-                    return true;
-        }
-        line = std::strchr(line, '\n');
-        if (!line) return false;
-    }
-}
-
-// The operand after ">", "<" or "#" is read as unsigned digits into a
-// 32-bit integer: above 2^31 - 1 it wraps negative and is written with its
-// sign ("nt/jit#-1294967296"), which no operand allows. The operator follows
-// the item name directly, so it stands after a letter, digit or "_".
-bool hasNegativeOperand(const char* text) {
-    for (const char* c = text; *c; ++c) {
-        if (c > text && (*c == '>' || *c == '<' || *c == '#') && c[1] == '-' && c[2] >= '0' && c[2] <= '9') {
-            const char before = c[-1];
-            if ((before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z') ||
-                (before >= '0' && before <= '9') || before == '_')
-                return true;
-        }
-    }
-    return false;
-}
-
-// A parameter value read as empty text ("gain=[]") or as no octets is
-// written as nothing after its "=" ("gain=}"), which no value allows.
-bool hasEmptyValue(const char* text) {
-    for (const char* c = std::strchr(text, '='); c; c = std::strchr(c + 1, '='))
-        if (c[1] == '}' || c[1] == ',') return true;
-    return false;
-}
-
-// A payload type of 70 or above whose codec no line named is written with the
-// codec table's name for 0, "UNKNOWN", which the codec-name recogniser does
-// not know: read back, the payload's codec is "not recognised" and the line
-// is not written again.
-bool hasUnknownCodecLine(const char* text) { return std::strstr(text, " UNKNOWN/8000") != nullptr; }
-
-// The first count entries of an array, never more than it holds.
-template <typename T, size_t N>
-uint32_t counted(uint32_t count, T (&)[N]) {
-    return count < N ? count : static_cast<uint32_t>(N);
-}
-
-bool isNegative(const mcTserviceChangeParm& p) {
-    return (p.scParmKind == mcScProfile && p.profile.version < 0) || (p.scParmKind == mcScVersion && p.version < 0);
-}
-bool isNegative(const mcTserviceChangeResultParm& p) {
-    return (p.scParmKind == mcScrProfile && p.profile.version < 0) || (p.scParmKind == mcScrVersion && p.version < 0);
-}
-
-// A message, profile or service-change version above 127 wraps to a negative
-// number when read, which is written with a sign that no version allows
-// ("MEGACO/-14", "PF=ResGW/-116", "V=-96").
-bool hasNegativeVersion(const mcTMegacoMessage& m) {
-    if (m.version < 0) return true;
-    if (m.bodyKind != mcBodyTransactions) return false;
-    for (uint32_t t = 0; t < counted(m.transactionCount, m.transactions); ++t) {
-        const mcTtransaction& tr = m.transactions[t];
-        if (tr.transactionType == mcTransactionRequest) {
-            for (uint32_t a = 0; a < counted(tr.request.actionCount, tr.request.actions); ++a) {
-                const mcTactionRequest* action = tr.request.actions[a];
-                if (!action || !action->hasCommands) continue;
-                for (uint32_t c = 0; c < counted(action->commandCount, action->commands); ++c) {
-                    const mcTcommandRequest* cmd = action->commands[c];
-                    if (!cmd || cmd->commandKind != mcCommandServiceChange) continue;
-                    const mcTserviceChangeParms& parms = cmd->serviceChange.parms;
-                    for (uint32_t i = 0; i < counted(parms.count, parms.items); ++i)
-                        if (isNegative(parms.items[i])) return true;
-                }
-            }
-        } else if (tr.transactionType == mcTransactionReply && tr.reply.replyKind == mcReplyNormal) {
-            const mcTtransactionReplyActions& replies = tr.reply.replies;
-            for (uint32_t a = 0; a < counted(replies.actionReplyCount, replies.actionReplies); ++a) {
-                const mcTactionReply* reply = replies.actionReplies[a];
-                if (!reply || reply->replyKind != mcReplyNormal || !reply->normal.hasCommandReplies) continue;
-                const mcTactionReplyBody& body = reply->normal;
-                for (uint32_t c = 0; c < counted(body.commandReplyCount, body.commandReplies); ++c) {
-                    const mcTcommandReplys* cr = body.commandReplies[c];
-                    if (!cr || cr->replyKind != mcCmdReplyServiceChange ||
-                        cr->serviceChange.resultKind != mcScResultParms)
-                        continue;
-                    const mcTserviceChangeResultParms& parms = cr->serviceChange.resultParms;
-                    for (uint32_t i = 0; i < counted(parms.count, parms.items); ++i)
-                        if (isNegative(parms.items[i])) return true;
-                }
-            }
-        }
-    }
     return false;
 }
 
@@ -232,10 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int length = mcfuzz::synthesize(first.message, first.synth);
         if (length < 0 && !isExpectedWriterRefusal(first.synth.errorText.get()))
             mcfuzz::fault("a parsed message could not be written: %s", first.synth.errorText.get());
-        const char* text = first.synth.out.get();
-        if (length >= 0 && !gUntranslatedNameWritten && !hasNegativeVersion(first.message) &&
-            !hasPartialAtmCircuit(text) && !hasNegativePayloadType(text) && !hasUnknownCodecLine(text) &&
-            !hasNegativeOperand(text) && !hasEmptyValue(text)) {
+        if (length >= 0 && !gUntranslatedNameWritten) {
             mcfuzz::Text written(reinterpret_cast<const uint8_t*>(first.synth.out.get()),
                                  static_cast<size_t>(length));
             if (parse(second, written, "second mcParser") != 1) {

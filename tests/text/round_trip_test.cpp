@@ -116,39 +116,6 @@ TEST(TextRoundTrip, UntranslatedNamesAreWrittenUndefined) {
 
 namespace {
 
-// Values the reader accepts but stores in a form the writer cannot spell
-// readably: a number wider than its field wraps negative and is written with
-// its sign. The written text then fails to read back. The round-trip fuzz
-// target (fuzz/fuzz_roundtrip.cpp) lists every such form it skips.
-TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
-    struct Case {
-        const char* name;
-        const char* body;  // after the header line
-        const char* written;  // fragment of the written text
-    };
-    const Case cases[] = {
-        {"operand above 2^31 - 1", "T=1{C=1{CT{nt/jit#3000000000}}}", "nt/jit#-1294967296}"},
-    };
-    ksTParseUtilData& config = callFlowConfig();
-    mcCPools::Init(100, 1);
-    static Parsed original, reread;
-    for (const Case& c : cases) {
-        parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\n") + c.body, config);
-        ASSERT_TRUE(original.ok) << c.name << ": " << original.error;
-        const std::string first = synth(original.message, config);
-        EXPECT_NE(first.find(c.written), std::string::npos) << c.name << ":\n" << first;
-        parseInto(reread, first, config);
-        EXPECT_FALSE(reread.ok) << c.name;
-        mcCPools::FreeMessage(&reread.message);
-        mcCPools::FreeMessage(&original.message);
-        EXPECT_TRUE(mcPoolsAllFree()) << c.name;
-    }
-}
-
-}  // namespace
-
-namespace {
-
 // Values with no text form that reads back as them: the reader refuses
 // them (readReport), or the reader fills a record the writer then refuses
 // (writeReport) instead of writing it.
@@ -161,6 +128,7 @@ TEST(TextRoundTrip, ValuesNoTextCanHoldAreRefused) {
     };
     const Case cases[] = {
         {"empty bracketed text", "T=1{C=1{MF=A4444{M{ST=1{O{tdmc/gain=[]}}}}}}", "Illegal parameter value", nullptr},
+        {"operand above 2^31 - 1", "T=1{C=1{CT{nt/jit#3000000000}}}", nullptr, "\"Illegal operand value\""},
         {"payload type above 32767", "T=1{C=1{MF=A4444{M{ST=1{L{v=0\nc=IN IP4 10.0.0.1\nm=audio 4000 RTP/AVP 40000\n}}}}}}",
          nullptr, "\"Illegal payload type\""},
     };

@@ -100,10 +100,15 @@ int mcWriteParmValue(mcTSynthContext* ctx, const mcTparmValue* value) {
     } else if (value->relation <= mcRelNotEqual) {
         // One operand: the first integer, or the text, octets or long string
         // written as after "=". An integer value without integers (the text
-        // ">" alone) writes the operator only.
+        // ">" alone) writes the operator only. The operand is digits without
+        // a sign, so a negative integer has no spelling and is refused.
         ok = mcPlaceChar(ctx, kOperators[value->relation - mcRelGreater]);
         if (ok && value->valueType == mcValueIntegers) {
-            if (value->integers.count > 0) ok = mcPlaceSigned(ctx, value->integers.values[0]);
+            if (value->integers.count > 0) {
+                const int32_t operand = value->integers.values[0];
+                ok = operand >= 0 ? mcPlaceUnsigned(ctx, static_cast<uint32_t>(operand))
+                                  : mcSynthFail(ctx, "Illegal operand value");
+            }
         } else if (ok) {
             ok = writeNonInteger(ctx, value);
         }

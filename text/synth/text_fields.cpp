@@ -190,8 +190,7 @@ bool mcIsParmText(const char* text, int size) {
     const int length = fieldLength(text, size);
     if (length >= size) return false;
     if (length > 0 && text[0] == '"') return isQuoted(text, length, isQuotedChar);
-    const bool number = length > 0 && (isDigit(text[0]) || (text[0] == '-' && length > 1 && isDigit(text[1])));
-    return length >= 1 && !number && allOf(text, 0, length, isSafe);
+    return length >= 1 && allOf(text, 0, length, isSafe);
 }
 
 bool mcIsLongString(const char* text, int size) {

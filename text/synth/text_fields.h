@@ -52,7 +52,7 @@ bool mcIsProfileName(const char* text, int size);
 bool mcIsReason(const char* text, int size);
 
 // Text of a parameter value: a quoted text of characters allowed in a quoted
-// string, or one or more safe characters that do not begin like a number.
+// string, or one or more safe characters.
 bool mcIsParmText(const char* text, int size);
 
 // Long string of a parameter value: a quoted text of printable characters

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ListOfOne", ints(mcRelList, {7}), "=7"},
         ValueCase{"RangeWritesTwoBounds", ints(mcRelRange, {5, 10, 15}), "=[\n5:10]"},
         ValueCase{"Greater", ints(mcRelGreater, {100}), ">100"},
-        ValueCase{"Less", ints(mcRelLess, {-3, 9}), "<-3"},
+        ValueCase{"Less", ints(mcRelLess, {3, 9}), "<3"},
         ValueCase{"NotEqual", ints(mcRelNotEqual, {0}), "#0"},
         // A count of 0 holds no integer: the operator stands alone (as ">"
         // without digits is read).
@@ -186,6 +186,18 @@ TEST(NameWriterParmValue, RefusesWhatTheRecordCannotHold) {
     w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &five); });
     EXPECT_EQ(w.error, quoted("Too many alternatives"));
 
+    // An operand after ">", "<" or "#" is digits without a sign: a negative
+    // one has no spelling the reader takes.
+    for (int32_t operand : {-3, -1, INT32_MIN}) {
+        for (uint32_t relation : {mcRelGreater, mcRelLess, mcRelNotEqual}) {
+            const auto negative = ints(relation, {operand});
+            w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &negative); });
+            EXPECT_EQ(w.ok, 0) << operand;
+            EXPECT_EQ(w.error, quoted("Illegal operand value")) << operand;
+            EXPECT_EQ(w.code, mcSynthErrorIllegal) << operand;
+        }
+    }
+
     auto missing = longString(mcRelEqual);
     missing.longString = nullptr;
     w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &missing); });
@@ -217,8 +229,6 @@ TEST(NameWriterParmValue, RefusesTextsOutsideTheirProductions) {
         {"text with a blank", text(mcRelEqual, "a b")},
         {"quoted text not closed", text(mcRelEqual, "\"abc")},
         {"quote inside a quoted text", text(mcRelEqual, "\"a\"b\"")},
-        {"text read as a number", text(mcRelEqual, "12ab")},
-        {"text read as a negative number", text(mcRelEqual, "-1x")},
         {"long string not quoted", longText("abc")},
         {"long string with a line break", longText("\"a\nb\"")},
         {"unknown value type", unknownType},
