@@ -17,8 +17,9 @@ int writeStream(mcTSynthContext* ctx, uint16_t streamId) {
 }
 
 int writeDigitMapName(mcTSynthContext* ctx, const mcTdigitMapDescriptor* map) {
-    if (!mcIsDigitMapName(map->name, mcDigitMapNameSize)) return mcSynthFail(ctx, "Illegal digitMap name");
-    return mcPlaceBounded(ctx, map->name, mcDigitMapNameSize);
+    const int length = mcDigitMapNameLength(map->name, mcDigitMapNameSize);
+    if (length < 0) return mcSynthFail(ctx, "Illegal digitMap name");
+    return mcPlace(ctx, map->name, length);
 }
 
 // "DM=" and the name alone, or the value in braces: a digit map inside an
@@ -260,8 +261,9 @@ int mcWriteDigitMapValue(mcTSynthContext* ctx, const mcTdigitMapValue* value) {
             !mcPlaceSigned(ctx, static_cast<int32_t>(timer.value)) || !mcPlaceToken(ctx, ","))
             return 0;
     }
-    if (!mcIsDigitString(value->digitString, mcDigitStringSize)) return mcSynthFail(ctx, "Illegal DigitMap string");
-    return mcPlaceBounded(ctx, value->digitString, mcDigitStringSize) && mcEndElement(ctx);
+    const int length = mcDigitStringLength(value->digitString, mcDigitStringSize);
+    if (length < 0) return mcSynthFail(ctx, "Illegal DigitMap string");
+    return mcPlace(ctx, value->digitString, length) && mcEndElement(ctx);
 }
 
 int mcWriteObservedEventsDescriptor(mcTSynthContext* ctx,

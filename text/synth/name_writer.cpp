@@ -24,16 +24,19 @@ int writeOctets(mcTSynthContext* ctx, const uint8_t* octets) {
 // other value type writes nothing.
 int writeNonInteger(mcTSynthContext* ctx, const mcTparmValue* value) {
     switch (value->valueType) {
-        case mcValueText:
-            if (!mcIsParmText(value->text, mcParmTextSize)) return mcSynthFail(ctx, "Illegal parameter value");
-            return mcPlaceBounded(ctx, value->text, mcParmTextSize);
+        case mcValueText: {
+            const int length = mcParmTextLength(value->text, mcParmTextSize);
+            if (length < 0) return mcSynthFail(ctx, "Illegal parameter value");
+            return mcPlace(ctx, value->text, length);
+        }
         case mcValueOctets:
             return writeOctets(ctx, value->octets);
-        case mcValueLongString:
+        case mcValueLongString: {
             if (!mcCheckRecord(ctx, value->longString)) return 0;
-            if (!mcIsLongString(value->longString->text, mcLongStringSize))
-                return mcSynthFail(ctx, "Illegal parameter value");
-            return mcPlaceBounded(ctx, value->longString->text, mcLongStringSize);
+            const int length = mcLongStringLength(value->longString->text, mcLongStringSize);
+            if (length < 0) return mcSynthFail(ctx, "Illegal parameter value");
+            return mcPlace(ctx, value->longString->text, length);
+        }
         default:
             // Nothing after "=" is no value.
             return mcSynthFail(ctx, "Illegal parameter value");

@@ -126,10 +126,10 @@ namespace {
 
 int writeMethod(mcTSynthContext* ctx, const mcTserviceChangeMethod* method) {
     if (method->method == mcMethodExtension) {
-        if (!mcIsExtensionName(method->methodExtension, sizeof method->methodExtension))
+        const int length = mcExtensionNameLength(method->methodExtension, sizeof method->methodExtension);
+        if (length < 0)
             return mcPlaceToken(ctx, mcWrittenText<mcKwMethod, "=">) && mcSynthFail(ctx, "Illegal serviceChange method");
-        return mcPlacePieces(ctx, mcWrittenText<mcKwMethod, "=">,
-                             mcBoundedToken(method->methodExtension, sizeof method->methodExtension));
+        return mcPlacePieces(ctx, mcWrittenText<mcKwMethod, "=">, mcTSynthToken(method->methodExtension, length));
     }
     // An unknown method would leave "MT=" without a value, so it is refused.
     const mcTKeyword* known = mcKeywordAtCode(mcKwMethods, method->method);
@@ -153,16 +153,17 @@ int writeAddress(mcTSynthContext* ctx, const mcTserviceChangeAddress* address) {
 bool isVersion(int8_t version) { return version >= 0 && version <= 99; }
 
 int writeProfile(mcTSynthContext* ctx, const mcTserviceChangeProfile* profile) {
-    if (!mcIsProfileName(profile->name, sizeof profile->name) || !isVersion(profile->version))
+    const int length = mcProfileNameLength(profile->name, sizeof profile->name);
+    if (length < 0 || !isVersion(profile->version))
         return mcPlaceToken(ctx, mcWrittenText<mcKwProfile, "=">) && mcSynthFail(ctx, "Illegal profile");
-    return mcPlacePieces(ctx, mcWrittenText<mcKwProfile, "=">, mcBoundedToken(profile->name, sizeof profile->name), '/',
+    return mcPlacePieces(ctx, mcWrittenText<mcKwProfile, "=">, mcTSynthToken(profile->name, length), '/',
                          mcSignedPiece(profile->version));
 }
 
 int writeExtension(mcTSynthContext* ctx, const mcTserviceChangeExtension* extension) {
-    if (!mcIsExtensionName(extension->extensionName, sizeof extension->extensionName))
-        return mcSynthFail(ctx, "Illegal ExtensionParameter");
-    return mcPlaceBounded(ctx, extension->extensionName, sizeof extension->extensionName) &&
+    const int length = mcExtensionNameLength(extension->extensionName, sizeof extension->extensionName);
+    if (length < 0) return mcSynthFail(ctx, "Illegal ExtensionParameter");
+    return mcPlace(ctx, extension->extensionName, length) &&
            mcWriteParmValue(ctx, &extension->value);
 }
 
@@ -174,6 +175,12 @@ int writeMgcId(mcTSynthContext* ctx, const mcTmId* mid) {
     return mcPlacePieces(ctx, mcWrittenText<mcKwMgcIdToTry, "=">, mcMidPiece(mid)) && mcEndElement(ctx);
 }
 
+int writeReason(mcTSynthContext* ctx, const char (&reason)[mcReasonSize]) {
+    const int length = mcReasonLength(reason, mcReasonSize);
+    if (length < 0) return mcPlaceToken(ctx, mcWrittenText<mcKwReason, "=">) && mcSynthFail(ctx, "Illegal reason");
+    return mcPlacePieces(ctx, mcWrittenText<mcKwReason, "=">, mcTSynthToken(reason, length));
+}
+
 int writeVersion(mcTSynthContext* ctx, int8_t version) {
     if (!isVersion(version)) return mcPlaceToken(ctx, mcWrittenText<mcKwVersion, "=">) && mcSynthFail(ctx, "Illegal version");
     return mcPlacePieces(ctx, mcWrittenText<mcKwVersion, "=">, mcSignedPiece(version));
@@ -183,9 +190,7 @@ int writeServiceChangeParm(mcTSynthContext* ctx, const mcTserviceChangeParm* par
     switch (parm->scParmKind) {
         case mcScMethod: return writeMethod(ctx, &parm->method);
         case mcScReason:
-            if (!mcIsReason(parm->reason, sizeof parm->reason))
-                return mcPlaceToken(ctx, mcWrittenText<mcKwReason, "=">) && mcSynthFail(ctx, "Illegal reason");
-            return mcPlacePieces(ctx, mcWrittenText<mcKwReason, "=">, mcBoundedToken(parm->reason, sizeof parm->reason));
+            return writeReason(ctx, parm->reason);
         case mcScDelay: return mcPlacePieces(ctx, mcWrittenText<mcKwDelay, "=">, mcUnsignedPiece(parm->delay));
         case mcScAddress: return writeAddress(ctx, &parm->address);
         case mcScProfile: return writeProfile(ctx, &parm->profile);
@@ -296,9 +301,10 @@ int writeTerminationResult(mcTSynthContext* ctx, const mcTauditTerminationResult
 // "SG{" or "E=*{", line feed, the stored text, "}".
 template <int N>
 int writeRawText(mcTSynthContext* ctx, const char (&opening)[N], const char* text) {
-    if (!mcIsBalancedText(text, mcRawTextSize)) return mcSynthFail(ctx, "Illegal audit return parameter");
-    return mcPlaceToken(ctx, opening) && mcPlaceToken(ctx, "\n") &&
-           mcPlaceBounded(ctx, text, mcRawTextSize) && mcPlaceToken(ctx, "}");
+    const int length = mcBalancedTextLength(text, mcRawTextSize);
+    if (length < 0) return mcSynthFail(ctx, "Illegal audit return parameter");
+    return mcPlaceToken(ctx, opening) && mcPlaceToken(ctx, "\n") && mcPlace(ctx, text, length) &&
+           mcPlaceToken(ctx, "}");
 }
 
 }  // namespace

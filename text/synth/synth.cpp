@@ -11,28 +11,29 @@
 int mcWriteAuthHeader(mcTSynthContext* ctx, const mcTauthHeader* auth) {
     // spi and sequenceNumber are exactly 8 hex digits, the data 24 to 64;
     // anything else would not read back (a NUL would cut the text short).
-    if (!mcIsHexDigits(auth->spi, sizeof auth->spi) ||
-        !mcIsHexDigits(auth->sequenceNumber, sizeof auth->sequenceNumber) ||
-        !mcIsAuthData(auth->authData, sizeof auth->authData))
+    const int dataLength = mcAuthDataLength(auth->authData, sizeof auth->authData);
+    if (mcHexDigitsLength(auth->spi, sizeof auth->spi) < 0 ||
+        mcHexDigitsLength(auth->sequenceNumber, sizeof auth->sequenceNumber) < 0 || dataLength < 0)
         return mcSynthFail(ctx, "Illegal authentication header");
     if (!mcPlaceToken(ctx, mcWrittenText<mcKwAuthentication, "=0x">) || !mcPlace(ctx, auth->spi, sizeof auth->spi) ||
         !mcPlaceToken(ctx, ":0x") ||
         !mcPlace(ctx, auth->sequenceNumber, sizeof auth->sequenceNumber) ||
         !mcPlaceToken(ctx, ":0x") ||
-        !mcPlaceBounded(ctx, auth->authData, sizeof auth->authData))
+        !mcPlace(ctx, auth->authData, dataLength))
         return 0;
     return mcEndElement(ctx);
 }
 
 namespace {
 
-// Whether the identity's text is one its reader takes back as the same kind.
-bool hasMidText(const mcTmId* mid) {
+// Length of the identity's text when its reader takes it back as the same
+// kind, else -1; 0 for the IPv4 kind, which has none.
+int midTextLength(const mcTmId* mid) {
     switch (mid->addressKind) {
-        case mcMidDomainName: return mcIsDomainName(mid->text, sizeof mid->text);
-        case mcMidMtpAddress: return mcIsMtpAddress(mid->text, sizeof mid->text);
-        case mcMidDeviceName: return mcIsDeviceName(mid->text, sizeof mid->text);
-        default: return true;
+        case mcMidDomainName: return mcDomainNameLength(mid->text, sizeof mid->text);
+        case mcMidMtpAddress: return mcMtpAddressLength(mid->text, sizeof mid->text);
+        case mcMidDeviceName: return mcDeviceNameLength(mid->text, sizeof mid->text);
+        default: return 0;
     }
 }
 
@@ -44,7 +45,8 @@ int writePort(mcTSynthContext* ctx, const mcTmId* mid) {
 }  // namespace
 
 int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
-    if (!hasMidText(mid)) return mcSynthFail(ctx, "Illegal mId");
+    const int length = midTextLength(mid);
+    if (length < 0) return mcSynthFail(ctx, "Illegal mId");
     int ok = 0;
     switch (mid->addressKind) {
         case mcMidIp4:
@@ -54,14 +56,14 @@ int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
                      : mcPlacePieces(ctx, '[', mcIp4Piece(mid->ip4), ']');
             break;
         case mcMidDomainName:
-            ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text) && writePort(ctx, mid);
+            ok = mcPlace(ctx, mid->text, length) && writePort(ctx, mid);
             break;
         case mcMidMtpAddress:
-            ok = mcPlaceToken(ctx, mcWrittenText<mcKwMtp, "{">) && mcPlaceBounded(ctx, mid->text, sizeof mid->text) &&
+            ok = mcPlaceToken(ctx, mcWrittenText<mcKwMtp, "{">) && mcPlace(ctx, mid->text, length) &&
                  mcPlaceToken(ctx, "}");
             break;
         case mcMidDeviceName:
-            ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text);
+            ok = mcPlace(ctx, mid->text, length);
             break;
         default:
             return mcSynthFail(ctx, "Illegal mId");
@@ -74,23 +76,24 @@ mcTMidPiece mcMidPiece(const mcTmId* mid) {
     mcTMidPiece piece{mid, mcIp4Piece(ip4 ? mid->ip4 : 0), mcTSynthToken("", 0),
                       mcUnsignedPiece(mid->port), 0};
     const int port = mid->portPresent != 0 ? 1 + mcPieceLength(piece.port) : 0;
-    if (!hasMidText(mid)) {
+    const int length = ip4 ? 0 : midTextLength(mid);
+    if (length < 0) {
         piece.length = mcUnplaceableLength;
         return piece;
     }
     switch (mid->addressKind) {
         case mcMidIp4: piece.length = 2 + mcPieceLength(piece.address) + port; break;
         case mcMidDomainName:
-            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
-            piece.length = piece.text.length + port;
+            piece.text = mcTSynthToken(mid->text, length);
+            piece.length = length + port;
             break;
         case mcMidMtpAddress:
-            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
-            piece.length = mcKwMtp.longLength + 2 + piece.text.length;  // "MTP{" and "}"
+            piece.text = mcTSynthToken(mid->text, length);
+            piece.length = mcKwMtp.longLength + 2 + length;  // "MTP{" and "}"
             break;
         case mcMidDeviceName:
-            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
-            piece.length = piece.text.length;
+            piece.text = mcTSynthToken(mid->text, length);
+            piece.length = length;
             break;
         default: piece.length = mcUnplaceableLength; break;
     }

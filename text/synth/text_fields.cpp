@@ -13,28 +13,16 @@ int fieldLength(const char* text, int size) {
     return n;
 }
 
-bool isAlpha(char c) { return mcIsClass(c, MC_CC_ALPHA); }
-bool isDigit(char c) { return mcIsClass(c, MC_CC_DIGIT); }
-bool isAlnum(char c) { return mcIsClass(c, MC_CC_ALPHA | MC_CC_DIGIT); }
-bool isHex(char c) { return mcIsClass(c, MC_CC_HEX); }
-bool isSafe(char c) { return mcIsClass(c, MC_CC_SAFE); }
-bool isQuotedChar(char c) { return mcIsClass(c, MC_CC_QUOTED); }
-bool isPrintNotQuote(char c) { return mcIsClass(c, MC_CC_PRINT) && c != '"'; }
-bool isNameChar(char c) { return isAlnum(c) || c == '_'; }
-bool isDigitMapLetter(char c) { return mcIsClass(c, MC_CC_DIGITMAP); }
-
-template <typename Accept>
-bool allOf(const char* text, int from, int to, Accept accept) {
-    for (int i = from; i < to; ++i)
-        if (!accept(text[i])) return false;
-    return true;
-}
-
-// '"', characters accepted, '"', filling length.
-template <typename Accept>
-bool isQuoted(const char* text, int length, Accept accept) {
-    return length >= 2 && text[0] == '"' && text[length - 1] == '"' && allOf(text, 1, length - 1, accept);
-}
+// Character tests as function objects, so that the measuring loops inline them.
+constexpr auto isAlpha = [](char c) { return mcIsClass(c, MC_CC_ALPHA); };
+constexpr auto isDigit = [](char c) { return mcIsClass(c, MC_CC_DIGIT); };
+constexpr auto isAlnum = [](char c) { return mcIsClass(c, MC_CC_ALPHA | MC_CC_DIGIT); };
+constexpr auto isHex = [](char c) { return mcIsClass(c, MC_CC_HEX); };
+constexpr auto isSafe = [](char c) { return mcIsClass(c, MC_CC_SAFE); };
+constexpr auto isQuotedChar = [](char c) { return mcIsClass(c, MC_CC_QUOTED); };
+constexpr auto isPrintNotQuote = [](char c) { return mcIsClass(c, MC_CC_PRINT) && c != '"'; };
+constexpr auto isNameChar = [](char c) { return isAlnum(c) || c == '_'; };
+constexpr auto isDigitMapLetter = [](char c) { return mcIsClass(c, MC_CC_DIGITMAP); };
 
 bool startsWithMtp(const char* text, int length) {
     return length >= 3 && mcFoldUpper[static_cast<unsigned char>(text[0])] == 'M' &&
@@ -104,111 +92,142 @@ int digitMapElementEnd(const char* text, int i, int length) {
     }
 }
 
+
+// Length of the text up to its NUL or the end of its field when every
+// character of it is accepted, else -1: measured and checked in one pass.
+template <typename Accept>
+int acceptedLength(const char* text, int size, Accept accept) {
+    int n = 0;
+    for (; n < size && text[n] != '\0'; ++n)
+        if (!accept(text[n])) return -1;
+    return n;
+}
+
+// Length of '"', accepted characters (never a quote), '"', with the NUL
+// after it inside the field, else -1.
+template <typename Accept>
+int quotedLength(const char* text, int size, Accept accept) {
+    int n = 1;
+    while (n < size - 1 && accept(text[n])) ++n;
+    if (n + 1 >= size || text[n] != '"' || text[n + 1] != '\0') return -1;
+    return n + 1;
+}
+
+// length when ok, else -1.
+int lengthIf(bool ok, int length) { return ok ? length : -1; }
+
 }  // namespace
 
-bool mcIsDeviceName(const char* text, int size) {
+int mcDeviceNameLength(const char* text, int size) {
     const int length = fieldLength(text, size);
-    if (length == 0 || length > 63 || startsWithMtp(text, length)) return false;
-    if (text[0] != '*' && !isAlpha(text[0])) return false;
-    if (text[0] == '*' && (length < 2 || !isAlpha(text[1]))) return false;
+    if (length == 0 || length > 63 || startsWithMtp(text, length)) return -1;
+    if (text[0] != '*' && !isAlpha(text[0])) return -1;
+    if (text[0] == '*' && (length < 2 || !isAlpha(text[1]))) return -1;
     bool inDomain = false;
     for (int i = 0; i < length; ++i) {
         const char c = text[i];
         if (inDomain) {
-            if (!isAlnum(c) && c != '-' && c != '*' && c != '.') return false;
+            if (!isAlnum(c) && c != '-' && c != '*' && c != '.') return -1;
         } else if (c == '@') {
-            if (i + 1 >= length || (text[i + 1] != '*' && !isAlnum(text[i + 1]))) return false;
+            if (i + 1 >= length || (text[i + 1] != '*' && !isAlnum(text[i + 1]))) return -1;
             inDomain = true;
         } else if (!isAlnum(c) && c != '_' && c != '/' && c != '*' && c != '$') {
-            return false;
+            return -1;
         }
     }
-    return true;
+    return length;
 }
 
-bool mcIsDomainName(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    return length >= 3 && length <= 63 && text[0] == '<' && text[length - 1] == '>' && isAlnum(text[1]) &&
-           allOf(text, 2, length - 1, [](char c) { return isAlnum(c) || c == '-' || c == '.'; });
+int mcDomainNameLength(const char* text, int size) {
+    if (text[0] != '<' || !isAlnum(text[1])) return -1;
+    const int inner = acceptedLength(text + 2, size - 2, [](char c) { return isAlnum(c) || c == '-' || c == '.' || c == '>'; });
+    const int length = inner + 2;
+    // The ">" is the last character and the only one.
+    if (inner < 1 || length > 63 || text[length - 1] != '>') return -1;
+    for (int i = 2; i < length - 1; ++i)
+        if (text[i] == '>') return -1;
+    return length;
 }
 
-bool mcIsMtpAddress(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    return length <= 8 && allOf(text, 0, length, isHex);
+int mcMtpAddressLength(const char* text, int size) {
+    const int length = acceptedLength(text, size, isHex);
+    return lengthIf(length <= 8, length);
 }
 
-bool mcIsHexDigits(const char* text, int length) { return allOf(text, 0, length, isHex); }
-
-bool mcIsAuthData(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    return length >= 24 && allOf(text, 0, length, isHex);
+int mcHexDigitsLength(const char* text, int length) {
+    for (int i = 0; i < length; ++i)
+        if (!isHex(text[i])) return -1;
+    return length;
 }
 
-bool mcIsErrorText(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    return length == 0 || (length < size && isQuoted(text, length, isPrintNotQuote));
+int mcAuthDataLength(const char* text, int size) {
+    const int length = acceptedLength(text, size, isHex);
+    return lengthIf(length >= 24, length);
 }
 
-bool mcIsDigitMapName(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    return length >= 1 && length <= 30 && allOf(text, 0, length, isNameChar);
+int mcErrorTextLength(const char* text, int size) {
+    if (text[0] == '\0') return 0;
+    return text[0] == '"' ? quotedLength(text, size, isPrintNotQuote) : -1;
 }
 
-bool mcIsDigitString(const char* text, int size) {
+int mcDigitMapNameLength(const char* text, int size) {
+    const int length = acceptedLength(text, size, isNameChar);
+    return lengthIf(length >= 1 && length <= 30, length);
+}
+
+int mcDigitStringLength(const char* text, int size) {
     const int length = fieldLength(text, size);
-    if (length == 0 || length >= size) return false;
-    if (text[0] != '(') return digitMapElementEnd(text, 0, length) == length;
+    if (length == 0 || length >= size) return -1;
+    if (text[0] != '(') return lengthIf(digitMapElementEnd(text, 0, length) == length, length);
     int i = 1;
     for (int alternatives = 0;; ++alternatives) {
-        if (alternatives == kMaxDigitMapAlternatives) return false;
-        if ((i = digitMapElementEnd(text, i, length)) < 0) return false;
+        if (alternatives == kMaxDigitMapAlternatives) return -1;
+        if ((i = digitMapElementEnd(text, i, length)) < 0) return -1;
         if (i >= length || text[i] != '|') break;
         ++i;
     }
-    return i == length - 1 && text[i] == ')';
+    return lengthIf(i == length - 1 && text[i] == ')', length);
 }
 
-bool mcIsExtensionName(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    return length >= 2 && length <= 8 && (text[0] == 'X' || text[0] == 'x') && (text[1] == '-' || text[1] == '+') &&
-           allOf(text, 2, length, isAlnum);
+int mcExtensionNameLength(const char* text, int size) {
+    if ((text[0] != 'X' && text[0] != 'x') || (text[1] != '-' && text[1] != '+')) return -1;
+    const int letters = acceptedLength(text + 2, size - 2, isAlnum);
+    return lengthIf(letters >= 0 && letters <= 6, letters + 2);
 }
 
-bool mcIsProfileName(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    return length >= 1 && length <= 63 && isAlpha(text[0]) && allOf(text, 1, length, isNameChar);
+int mcProfileNameLength(const char* text, int size) {
+    if (!isAlpha(text[0])) return -1;
+    const int length = acceptedLength(text, size, isNameChar);
+    return lengthIf(length >= 1 && length <= 63, length);
 }
 
-bool mcIsReason(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    if (length >= size) return false;
-    if (length > 0 && text[0] == '"') return isQuoted(text, length, isQuotedChar);
-    return length >= 1 && allOf(text, 0, length, isSafe);
+int mcReasonLength(const char* text, int size) {
+    if (text[0] == '"') return quotedLength(text, size, isQuotedChar);
+    const int length = acceptedLength(text, size, isSafe);
+    return lengthIf(length >= 1 && length < size, length);
 }
 
-bool mcIsParmText(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    if (length >= size) return false;
-    if (length > 0 && text[0] == '"') return isQuoted(text, length, isQuotedChar);
-    return length >= 1 && allOf(text, 0, length, isSafe);
+int mcParmTextLength(const char* text, int size) {
+    if (text[0] == '"') return quotedLength(text, size, isQuotedChar);
+    const int length = acceptedLength(text, size, isSafe);
+    return lengthIf(length >= 1 && length < size, length);
 }
 
-bool mcIsLongString(const char* text, int size) {
-    const int length = fieldLength(text, size);
-    return length < size && isQuoted(text, length, isPrintNotQuote);
+int mcLongStringLength(const char* text, int size) {
+    return text[0] == '"' ? quotedLength(text, size, isPrintNotQuote) : -1;
 }
 
-bool mcIsBalancedText(const char* text, int size) {
+int mcBalancedTextLength(const char* text, int size) {
     const int length = fieldLength(text, size);
     int depth = 0;
     bool quoted = false;
     for (int i = 0; i < length; ++i) {
         const char c = text[i];
-        if (!mcIsClass(c, MC_CC_PRINT) && c != '\t' && c != '\r' && c != '\n') return false;
+        if (!mcIsClass(c, MC_CC_PRINT) && c != '\t' && c != '\r' && c != '\n') return -1;
         if (c == '"') quoted = !quoted;
         else if (quoted) continue;
         else if (c == '{') ++depth;
-        else if (c == '}' && --depth < 0) return false;
+        else if (c == '}' && --depth < 0) return -1;
     }
-    return depth == 0 && !quoted;
+    return lengthIf(depth == 0 && !quoted, length);
 }

@@ -6,7 +6,8 @@
 // error text without its closing quote) would end its field early and let
 // the rest of it read as further elements, or not read at all. Each check
 // takes the field and its size (a text may fill its field without a NUL)
-// and says whether the text reads back as itself.
+// and returns the text's length when it reads back as itself, else -1; so
+// the writer measures and checks a text in one pass.
 
 #include <cstdint>
 
@@ -14,52 +15,52 @@
 // digits and _ / * $, then optionally "@" and a domain of letters, digits
 // and - * . (a letter, digit or "*" after the "@"); 1 to 63 characters, not
 // beginning with "MTP" (read as an MTP address).
-bool mcIsDeviceName(const char* text, int size);
+int mcDeviceNameLength(const char* text, int size);
 
 // Domain name with its angle brackets: "<", a letter or digit, up to 60 more
 // letters, digits, "-" and ".", ">".
-bool mcIsDomainName(const char* text, int size);
+int mcDomainNameLength(const char* text, int size);
 
 // MTP address: up to 8 hexadecimal digits.
-bool mcIsMtpAddress(const char* text, int size);
+int mcMtpAddressLength(const char* text, int size);
 
 // Exactly length hexadecimal digits (the SPI and sequence number).
-bool mcIsHexDigits(const char* text, int length);
+int mcHexDigitsLength(const char* text, int length);
 
 // Authentication data: 24 to size hexadecimal digits up to the NUL or the
 // end of the field.
-bool mcIsAuthData(const char* text, int size);
+int mcAuthDataLength(const char* text, int size);
 
 // Error description: empty, or a quoted text of printable characters
 // without a quote.
-bool mcIsErrorText(const char* text, int size);
+int mcErrorTextLength(const char* text, int size);
 
 // Digit-map name: 1 to 30 letters, digits and "_".
-bool mcIsDigitMapName(const char* text, int size);
+int mcDigitMapNameLength(const char* text, int size);
 
 // Digit string: one digit-map element, or "(" elements separated by "|" ")",
 // with separators where the reader skips them.
-bool mcIsDigitString(const char* text, int size);
+int mcDigitStringLength(const char* text, int size);
 
 // Extension name: "X-" or "X+" and up to six letters and digits.
-bool mcIsExtensionName(const char* text, int size);
+int mcExtensionNameLength(const char* text, int size);
 
 // Profile name: a letter, then letters, digits and "_", at most 63.
-bool mcIsProfileName(const char* text, int size);
+int mcProfileNameLength(const char* text, int size);
 
 // Service change reason: a quoted text of at most 77 characters allowed in a
 // quoted string, or 1 to 79 safe characters.
-bool mcIsReason(const char* text, int size);
+int mcReasonLength(const char* text, int size);
 
 // Text of a parameter value: a quoted text of characters allowed in a quoted
 // string, or one or more safe characters.
-bool mcIsParmText(const char* text, int size);
+int mcParmTextLength(const char* text, int size);
 
 // Long string of a parameter value: a quoted text of printable characters
 // without a quote.
-bool mcIsLongString(const char* text, int size);
+int mcLongStringLength(const char* text, int size);
 
 // Descriptor text held as it stands (signals or events of an audit return):
 // printable characters and separators, with every brace outside a quoted
 // text closed within it, so that it cannot close the descriptor around it.
-bool mcIsBalancedText(const char* text, int size);
+int mcBalancedTextLength(const char* text, int size);

@@ -105,11 +105,11 @@ int mcWriteContextId(mcTSynthContext* ctx, uint32_t contextId) {
 }
 
 int mcWriteErrorDescriptor(mcTSynthContext* ctx, const mcTerrorDescriptor* error) {
-    if (!mcIsErrorText(error->errorText, sizeof error->errorText))
-        return mcSynthFail(ctx, "Illegal Error description");
+    const int length = mcErrorTextLength(error->errorText, sizeof error->errorText);
+    if (length < 0) return mcSynthFail(ctx, "Illegal Error description");
     if (!mcPlaceToken(ctx, mcWrittenText<mcKwError, " = ">) || !mcPlaceSigned(ctx, static_cast<int32_t>(error->errorCode)) ||
         !mcPlaceToken(ctx, "{") ||
-        !mcPlaceBounded(ctx, error->errorText, sizeof error->errorText) ||
+        !mcPlace(ctx, error->errorText, length) ||
         !mcPlaceToken(ctx, "}"))
         return 0;
     return mcEndElement(ctx);
