@@ -153,3 +153,65 @@ TEST(TextRoundTrip, ValuesNoTextCanHoldAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Session descriptions whose read and write keep what they say: the
+// written SDP holds the given fragments and none of the absent ones, and
+// reads back to the same record, or, where only attribute lines that are not
+// kept stood (the record's attribute flag then has no line to come from),
+// to one that writes the same text.
+TEST(TextRoundTrip, SdpKeepsWhatItSays) {
+    struct Case {
+        const char* name;
+        const char* sdp;  // the lines of one Local descriptor
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+        bool sameRecord = true;
+    };
+    const Case cases[] = {
+        {"annex after a blank", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 4\na=fmtp:4 bitrate=6.3; annexa=yes\n",
+         {"a=fmtp:4 bitrate=6.3;annexa=yes\r\n"}, {"annexa=no"}},
+        {"G.729 without fmtp", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 96\na=rtpmap:96 G729/8000\n",
+         {"a=rtpmap:96 G729/8000/1\r\n"}, {"annexb", "a=fmtp"}},
+        {"AMR without mode set", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 97\na=rtpmap:97 AMR/8000\n",
+         {"a=rtpmap:97 AMR/8000/1\r\n"}, {"mode-set", "a=fmtp"}},
+        {"AMR without mode set beside one with any", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 97 98\n"
+         "a=rtpmap:97 AMR/8000\na=rtpmap:98 AMR/8000\na=fmtp:98 mode-set=*\n",
+         {"a=rtpmap:97 AMR/8000/1\r\na=rtpmap:98 AMR/8000/1\r\na=fmtp:98 mode-set=*\r\n"}, {"a=fmtp:97"}},
+        {"unrecognised codec", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 96\na=rtpmap:96 iLBC/8000\n",
+         {"m=audio 4000 RTP/AVP 96\r\n"}, {"a=rtpmap", "UNKNOWN"}, false},
+        {"codec name matched whole", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 96\na=rtpmap:96 AMR-WB/16000\n",
+         {"m=audio 4000 RTP/AVP 96\r\n"}, {"AMR"}, false},
+        {"the media's own connection", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 0\nc=IN IP4 2.2.2.2\n",
+         {"c=IN IP4 2.2.2.2\r\n"}, {"1.1.1.1"}},
+        {"runs of blanks in the media line", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP  4\n",
+         {"m=audio 4000 RTP/AVP 4\r\n"}, {}},
+        {"escaped brace in an attribute", "v=0\na=x:\\}, Remote {\nc=IN IP4 1.1.1.1\n",
+         {"L{\n\r\nv=0\r\nc=IN IP4 1.1.1.1\r\n}"}, {"R{"}, false},
+        {"image media line", "v=0\nc=IN IP4 1.1.1.1\nm=image 4000 udptl t38\n",
+         {"m=image 4000 udptl t38\r\n"}, {"RTP/AVP"}},
+    };
+    ksTParseUtilData& config = callFlowConfig();
+    mcCPools::Init(100, 1);
+    static Parsed original, reread;
+    for (const Case& c : cases) {
+        parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\nT=1{C=1{MF=A4444{M{ST=1{L{\n") + c.sdp + "}}}}}}",
+                  config);
+        ASSERT_TRUE(original.ok) << c.name << ": " << original.error;
+        const std::string first = synth(original.message, config);
+        for (const char* fragment : c.present) EXPECT_NE(first.find(fragment), std::string::npos) << c.name << ":\n" << first;
+        for (const char* fragment : c.absent) EXPECT_EQ(first.find(fragment), std::string::npos) << c.name << ":\n" << first;
+        parseInto(reread, first, config);
+        ASSERT_TRUE(reread.ok) << c.name << ": " << reread.error;
+        if (c.sameRecord) {
+            EXPECT_EQ(mcjson::recordDifference(original.message, reread.message), "") << c.name;
+        }
+        EXPECT_EQ(synth(reread.message, config), first) << c.name;
+        mcCPools::FreeMessage(&reread.message);
+        mcCPools::FreeMessage(&original.message);
+        EXPECT_TRUE(mcPoolsAllFree()) << c.name;
+    }
+}
+
+}  // namespace
