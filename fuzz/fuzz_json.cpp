@@ -1,12 +1,69 @@
 // The tool's JSON reader on arbitrary text, and the text writer on whatever
 // record it accepts (the tool's --from json --to text). An accepted record
-// must also survive JSON and back unchanged. After every input FreeMessage
-// returned every record.
+// must also survive its readable JSON (termination names through the tool's
+// templates) and back unchanged. After every input FreeMessage returned
+// every record.
+//
+// The first byte may ask for an input far larger or deeper than the fuzzer
+// writes itself, built from the bytes after it:
+//   0x01 d0 d1 TEXT        TEXT inside d levels of arrays (d = d0 + 256 d1)
+//   0x02 d0 d1 TEXT        TEXT inside d levels of objects, each level
+//                          followed by another key
+//   0x03 k0 k1 n UNIT TEXT the n bytes of UNIT k times (k = k0 + 256 k1,
+//                          as far as just past the size limit), then TEXT
+// Any other first byte: the input is the text itself. Text past the size
+// limit, or nested past the depth limit, must be refused with the limit.
 
+#include <algorithm>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "tools/record_json.h"
+
+namespace {
+
+enum : uint8_t { kDeepArrays = 1, kDeepObjects = 2, kRepeated = 3 };
+
+size_t count16(const uint8_t* data, size_t size) { return size >= 3 ? data[1] + 256u * data[2] : 0; }
+
+std::string bytes(const uint8_t* data, size_t size, size_t from) {
+    return from < size ? std::string(reinterpret_cast<const char*>(data) + from, size - from) : std::string();
+}
+
+std::string repeat(const std::string& unit, size_t times) {
+    std::string out;
+    out.reserve(unit.size() * times);
+    for (size_t i = 0; i < times; ++i) out += unit;
+    return out;
+}
+
+// The text the input stands for; *depth is the nesting it adds in front of
+// its inner text.
+std::string expand(const uint8_t* data, size_t size, size_t* depth) {
+    *depth = 0;
+    if (size == 0) return "";
+    switch (data[0]) {
+    case kDeepArrays: {
+        *depth = count16(data, size);
+        return std::string(*depth, '[') + bytes(data, size, 3) + std::string(*depth, ']');
+    }
+    case kDeepObjects: {
+        *depth = count16(data, size);
+        return repeat("{\"a\":", *depth) + bytes(data, size, 3) + repeat(",\"b\":1}", *depth);
+    }
+    case kRepeated: {
+        const size_t unitLength = size >= 4 ? data[3] : 0;
+        const std::string unit = bytes(data, std::min(size, 4 + unitLength), 4);
+        const size_t most = unit.empty() ? 0 : mcjson::kMaxInputBytes / unit.size() + 2;
+        return repeat(unit, std::min(count16(data, size), most)) + bytes(data, size, 4 + unitLength);
+    }
+    default: return bytes(data, size, 0);
+    }
+}
+
+bool hasPrefix(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mcfuzz::startUp(100, 1);
@@ -17,16 +74,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static mcTMegacoMessage message, again;
     static mcfuzz::SynthBuffers synth;
     mcfuzz::scribbleNextFreeRecords(size);
-    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t addedDepth = 0;
+    const std::string input = expand(data, size, &addedDepth);
+    const std::string copy = input;
     const std::string error = mcjson::messageFromJsonText(input, &message);
-    if (std::string(reinterpret_cast<const char*>(data), size) != input)
-        mcfuzz::fault("messageFromJsonText changed its input");
+    if (input != copy) mcfuzz::fault("messageFromJsonText changed its input");
+
+    static const std::string tooLong = "$: longer than the limit of " + std::to_string(mcjson::kMaxInputBytes) + " bytes";
+    static const std::string tooDeep = ": nested deeper than the limit of " + std::to_string(mcjson::kMaxNestingDepth) + " levels";
+    if (input.size() > mcjson::kMaxInputBytes) {
+        if (error != tooLong) mcfuzz::fault("%zu bytes of JSON were not refused for their size: %s", input.size(), error.c_str());
+    } else if (addedDepth > static_cast<size_t>(mcjson::kMaxNestingDepth)) {
+        if (!hasPrefix(error, "$") || error.find(tooDeep) == std::string::npos)
+            mcfuzz::fault("JSON nested %zu levels deep was not refused for its depth: %s", addedDepth, error.c_str());
+    }
+
     if (error.empty()) {
         mcfuzz::synthesize(message, synth);
-        const std::string json = mcjson::messageToJsonText(message);
+        const mcjson::WriteOptions readable{&mcfuzz::configuration(), false};
+        const std::string json = mcjson::messageToJsonText(message, readable);
         const std::string againError = mcjson::messageFromJsonText(json, &again);
-        // The second copy may find a pool empty; nothing else may fail.
-        if (!againError.empty() && againError.find("no free record") == std::string::npos)
+        // The second copy may find a pool empty, and the readable form of a
+        // record built from missing keys may outgrow the size limit; nothing
+        // else may fail.
+        const bool allowed = againError.find("no free record") != std::string::npos ||
+                             (json.size() > mcjson::kMaxInputBytes && againError == tooLong);
+        if (!againError.empty() && !allowed)
             mcfuzz::fault("its own JSON was refused: %s\n%s", againError.c_str(), json.c_str());
         if (againError.empty()) {
             const std::string difference = mcjson::recordDifference(message, again);
