@@ -58,6 +58,8 @@ int writeContextAttributes(mcTSynthContext* ctx, const mcTcontextAttributes* att
     if (!mcCheckCount(ctx, attributes->attributeCount, mcMaxContextAttributes,
                       "Too many context attributes"))
         return 0;
+    // "CT {}" could not be read back: the reader takes one attribute or more.
+    if (attributes->attributeCount == 0) return mcSynthFail(ctx, "Empty context attributes");
     return mcPlaceToken(ctx, mcWrittenText<mcKwContextAttr, " {\n">) &&
            mcWriteList(ctx, attributes->attributeCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
@@ -98,6 +100,8 @@ int mcWriteContextProperties(mcTSynthContext* ctx, const mcTcontextProperties* p
 int mcWriteContextAudit(mcTSynthContext* ctx, const mcTcontextAudit* audit) {
     if (!mcCheckCount(ctx, audit->count, mcMaxContextAuditItems, "Too many context audit items"))
         return 0;
+    // "CA{}" names nothing to audit: the reader takes one item or more.
+    if (audit->count == 0) return mcSynthFail(ctx, "Illegal contextAudit item");
     return mcPlaceToken(ctx, mcWrittenText<mcKwContextAudit, "{">) &&
            mcWriteList(ctx, audit->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {

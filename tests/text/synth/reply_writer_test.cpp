@@ -108,8 +108,11 @@ TEST(ReplyWriter, ContextRequestAndContextAudit) {
 
     // Without properties the audit is written whatever hasContextAudit says.
     expectText(write, "CA{TP,PR,EG}", "audit only");
+    // "CA{}" audits nothing, and the reader takes one item or more.
     request.contextAudit.count = 0;
-    expectText(write, "CA{}", "empty audit");
+    const auto empty = run(write);
+    EXPECT_EQ(empty.ok, 0);
+    EXPECT_EQ(empty.error, quoted("Illegal contextAudit item"));
     request.properties = &props;
     expectText(write, "EG", "properties without audit");
     request.hasContextAudit = 1;
@@ -463,4 +466,14 @@ TEST(ReplyWriter, RefusesRawTextThatClosesItsDescriptor) {
     parm.parameterKind = mcArSignalsText;
     std::strcpy(parm.rawText, "tonegen/pt{tonegen/tl=\"}\"},\n al/ri");
     expectText(write, "SG{\ntonegen/pt{tonegen/tl=\"}\"},\n al/ri}", "balanced text");
+}
+
+// Empty lists the reader takes one entry or more in.
+TEST(ReplyWriter, RefusesEmptyListsTheReaderNeedsAnEntryIn) {
+    auto attributes = blank<mcTcontextProperties>();
+    attributes.propertyCount = 1;
+    attributes.properties[0].propertyKind = mcCtxPropAttributes;
+    auto out = run([&](mcTSynthContext* c) { return mcWriteContextProperties(c, &attributes, nullptr); });
+    EXPECT_EQ(out.ok, 0);
+    EXPECT_EQ(out.error, quoted("Empty context attributes"));
 }
