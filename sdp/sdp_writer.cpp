@@ -520,8 +520,11 @@ namespace {
 
 // The CR LF that opens a session and, when the session has one, its "v="
 // line.
+// A session begins with its "v=" line: without it the reader would find no
+// session for the lines after it, or none at all.
 int writeSessionStart(mcTSynthContext* ctx, const mcTsdpSession* session) {
-    if (!(session->presence & mcSdpHasVersion)) return placeCrLf(ctx);
+    if (!(session->presence & mcSdpHasVersion)) return mcSynthFail(ctx, "Missing SDP version");
+    if (session->sdpVersion < 0 && ctx->variant != mcVariantCompact) return mcSynthFail(ctx, "Illegal SDP version");
     if (ctx->variant == mcVariantCompact)
         return mcPlacePieces(ctx, "\r\n", "v=", static_cast<char>(session->sdpVersion & 0xFF),
                              "\r\n");

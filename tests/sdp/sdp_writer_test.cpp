@@ -96,11 +96,11 @@ TEST_F(SdpWriterTest, TypicalSessionWithOriginNameAndTime) {
 
 TEST_F(SdpWriterTest, OriginWithoutConnectionUsesFixedAddress) {
     mcTsdpSession s = emptySession();
-    s.presence = mcSdpHasOrigin;
+    s.presence = mcSdpHasVersion | mcSdpHasOrigin;
     s.sessionId = 26;
     s.sessionVersion = 0xFFFFFFFFu;  // unsigned: a reader takes the value back
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\no=- 26 4294967295 IN IP4 10.1.1.1\r\n", text());
+    EXPECT_EQ("\r\nv=0\r\no=- 26 4294967295 IN IP4 10.1.1.1\r\n", text());
 }
 
 // Every line group at once, to pin the order in which they are written.
@@ -375,7 +375,7 @@ TEST_F(SdpWriterTest, GenericAttributes) {
 
 TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
     mcTsdpSession s = emptySession();
-    s.presence = mcSdpHasImageMedia | mcSdpHasT38Attributes;
+    s.presence = mcSdpHasVersion | mcSdpHasImageMedia | mcSdpHasT38Attributes;
     s.imagePort = -2;
     s.t38AttributeCount = 3;
     s.t38Attributes[0] = {mcSdpT38Cdsc, 1, 0, 0};
@@ -388,7 +388,7 @@ TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
     s.imageAnyRate = 1;
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
     EXPECT_EQ(
-        "\r\nm=image $ udptl t38\r\n"
+        "\r\nv=0\r\nm=image $ udptl t38\r\n"
         "a=cdsc: 1 audio RTP/AVP 0 97 100\r\n"
         "a=cdsc: 2 image udptl t38\r\n"
         "a=cdsc: \r\n"
@@ -397,13 +397,13 @@ TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
         text());
 
     start(0, 0);
-    s.presence = mcSdpHasT38Attributes;
+    s.presence = mcSdpHasVersion | mcSdpHasT38Attributes;
     s.imagePayloadCount = 0;
     s.t38Attributes[0] = {mcSdpT38Sqn, 0, 0, 0};
     s.t38Attributes[1] = {mcSdpT38FaxUdpEC, 128, 0, 0};
     s.t38Attributes[2] = {mcSdpT38FaxUdpEC, 0, 0, 0};
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\na=sqn: 0\r\na=T38FaxUdpEC:t38UDPFEC\r\na=T38FaxUdpEC:t38UDPRedundancy\r\n",
+    EXPECT_EQ("\r\nv=0\r\na=sqn: 0\r\na=T38FaxUdpEC:t38UDPFEC\r\na=T38FaxUdpEC:t38UDPRedundancy\r\n",
               text());
 
     start(0, 0);
@@ -411,12 +411,12 @@ TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
     s.t38Attributes[0] = {mcSdpT38FaxMaxBuffer, 200, 0, 0};
     s.t38Attributes[1] = {55, 1, 0, 0};
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\na=T38FaxMaxBuffer:200\r\na=\r\n", text());
+    EXPECT_EQ("\r\nv=0\r\na=T38FaxMaxBuffer:200\r\na=\r\n", text());
 }
 
 TEST_F(SdpWriterTest, PacketCableLines) {
     mcTsdpSession s = emptySession();
-    s.presence = mcSdpHasSecurity;
+    s.presence = mcSdpHasVersion | mcSdpHasSecurity;
     s.cryptoFlags = mcSdpSecretValid | mcSdpRtcpSuitesValid | mcSdpRtpSuitesValid;
     s.secretEncoding = '@';
     std::strcpy(s.secret, "c2VjcmV0");
@@ -426,7 +426,7 @@ TEST_F(SdpWriterTest, PacketCableLines) {
     std::memcpy(s.rtpSuites, suites, sizeof suites);
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
     EXPECT_EQ(
-        "\r\na=x-pc-secret:base64:c2VjcmV0\r\n"
+        "\r\nv=0\r\na=x-pc-secret:base64:c2VjcmV0\r\n"
         "a=X-pc-csuites-rtcp:\r\n"
         "a=X-pc-csuites-rtp:62/51 60/51\r\n",
         text());
@@ -437,7 +437,7 @@ TEST_F(SdpWriterTest, PacketCableLines) {
     s.secretEncoding = 0;
     std::memset(s.secret, 'k', sizeof s.secret);
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\na=x-pc-secret:clear:" + std::string(mcSdpSecretSize, 'k') + "\r\n", text());
+    EXPECT_EQ("\r\nv=0\r\na=x-pc-secret:clear:" + std::string(mcSdpSecretSize, 'k') + "\r\n", text());
 }
 
 // ---- failures ------------------------------------------------------------------
@@ -506,6 +506,8 @@ TEST_F(SdpWriterTest, IllegalValuesFail) {
              s.attributeCount = 1;
              s.attributes[0] = {mcSdpAttrSqn, 10};
          })},
+        {"Missing SDP version", with([](mcTsdpSession& s) { s.presence &= ~mcSdpHasVersion; })},
+        {"Illegal SDP version", with([](mcTsdpSession& s) { s.sdpVersion = -1; })},
         {"Illegal secret", with([](mcTsdpSession& s) {
              s.presence |= mcSdpHasSecurity;
              s.cryptoFlags = mcSdpSecretValid;
