@@ -101,10 +101,10 @@ int mcWriteParmValue(mcTSynthContext* ctx, const mcTparmValue* value) {
                   ? writeIntegers(ctx, value->relation, &value->integers)
                   : writeNonInteger(ctx, value));
     } else if (value->relation <= mcRelNotEqual) {
-        // One operand: the first integer, or the text, octets or long string
-        // written as after "=". An integer value without integers (the text
-        // ">" alone) writes the operator only. The operand is digits without
-        // a sign, so a negative integer has no spelling and is refused.
+        // One operand, the first integer: the reader takes digits without a
+        // sign there, so a negative integer, a text, octets or a long string
+        // has no spelling and is refused. An integer value without integers
+        // (the text ">" alone) writes the operator only.
         ok = mcPlaceChar(ctx, kOperators[value->relation - mcRelGreater]);
         if (ok && value->valueType == mcValueIntegers) {
             if (value->integers.count > 0) {
@@ -113,7 +113,7 @@ int mcWriteParmValue(mcTSynthContext* ctx, const mcTparmValue* value) {
                                   : mcSynthFail(ctx, "Illegal operand value");
             }
         } else if (ok) {
-            ok = writeNonInteger(ctx, value);
+            ok = mcSynthFail(ctx, "Illegal operand value");
         }
     } else {
         ok = 1;  // an unknown relation writes nothing

@@ -147,13 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"GreaterWithoutValue", ints(mcRelGreater, {}), ">"},
         ValueCase{"EqualWithoutValue", ints(mcRelEqual, {}), "="},
         ValueCase{"Text", text(mcRelEqual, "\"quoted, text\""), "=\"quoted, text\""},
-        ValueCase{"TextAfterOperator", text(mcRelLess, "abc"), "<abc"},
         ValueCase{"Octets", octets(mcRelEqual, {0x0A, 0xFF, 0x5c}), "=0AFF5C"},
         ValueCase{"OctetsStopAtZero", octets(mcRelEqual, {0x12, 0x00, 0x34}), "=12"},
         ValueCase{"NoOctets", octets(mcRelEqual, {0x00, 0x34}), "="},
-        ValueCase{"OctetsAfterOperator", octets(mcRelNotEqual, {0x01, 0xAB}), "#01AB"},
         ValueCase{"LongString", longString(mcRelEqual), "=\"a long quoted text\""},
-        ValueCase{"LongStringAfterOperator", longString(mcRelGreater), ">\"a long quoted text\""},
         ValueCase{"UnknownRelation", ints(6, {1}), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -196,6 +193,13 @@ TEST(NameWriterParmValue, RefusesWhatTheRecordCannotHold) {
             EXPECT_EQ(w.error, quoted("Illegal operand value")) << operand;
             EXPECT_EQ(w.code, mcSynthErrorIllegal) << operand;
         }
+    }
+    // Nor has any operand but an integer.
+    for (const mcTparmValue& operand :
+         {text(mcRelLess, "abc"), octets(mcRelNotEqual, {0x01, 0xAB}), longString(mcRelGreater)}) {
+        w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &operand); });
+        EXPECT_EQ(w.ok, 0) << operand.valueType;
+        EXPECT_EQ(w.error, quoted("Illegal operand value")) << operand.valueType;
     }
 
     auto missing = longString(mcRelEqual);
