@@ -375,6 +375,21 @@ int writeOrigin(mcTSynthContext* ctx, const mcTsdpSession* session) {
     return address && placeCrLf(ctx);
 }
 
+// Whether the connection line reader takes the connection back as it is.
+bool isReadableConnection(const mcTsdpConnection* c) {
+    const uint32_t type = c->addressType;
+    switch (c->networkType) {
+    case mcSdpNetIN: return type == mcSdpAddrNone || type == mcSdpAddrChoose || type == mcSdpAddrIP4;
+    case mcSdpNetATM:
+        return c->address == 0 && (type == mcSdpAddrNone || type == mcSdpAddrChoose || type == mcSdpAddrNSAP ||
+                                   type == mcSdpAddrE164 || type == mcSdpAddrGWID);
+    case mcSdpNetTDM: return c->address == 0 && type == mcSdpAddrNULL;
+    case mcSdpNetLOCAL: return c->address == 0 && type == mcSdpAddrEPN;
+    case mcSdpNetTN: return false;
+    default: return c->address == 0 && type == mcSdpAddrNone;  // "-" and "$"
+    }
+}
+
 // A port the media line readers take: "$" or 0 to 65535.
 bool isReadablePort(int32_t port) { return port == mcSdpChoosePort || (port >= 0 && port <= 65535); }
 
@@ -545,6 +560,12 @@ int mcWriteSdpConnection(mcTSynthContext* ctx, const mcTsdpConnection* connectio
                mcSynthFail(ctx, "Illegal address type");
     }
     const mcTSynthToken& type = kAddressTypes[connection->addressType];
+    // The reader takes the address types of each network type and keeps an
+    // address for IN only; TN it does not take.
+    if (!isReadableConnection(connection)) {
+        return lineStart(ctx, withLine, "c=") && mcPlaceToken(ctx, network) &&
+               mcSynthFail(ctx, connection->networkType == mcSdpNetTN ? "Illegal network type" : "Illegal address type");
+    }
     if (connection->address == 0) return placeLine(ctx, withLine, "c=", network, type, '-');
     if (connection->address == mcSdpChooseAddress)
         return placeLine(ctx, withLine, "c=", network, type, '$');

@@ -190,16 +190,15 @@ TEST_F(SdpWriterTest, ConnectionValues) {
     const Case cases[] = {
         {{mcSdpNetIN, mcSdpAddrIP4, 0x0A000001}, "IN IP4 10.0.0.1"},
         {{mcSdpNetIN, mcSdpAddrIP4, 0xFFFFFFFEu}, "IN IP4 $"},
-        {{mcSdpNetChoose, mcSdpAddrChoose, 0}, "$ $ -"},
+        {{mcSdpNetIN, mcSdpAddrChoose, 0}, "IN $ -"},
+        {{mcSdpNetChoose, mcSdpAddrNone, 0}, "$ - -"},
         {{mcSdpNetNone, mcSdpAddrNone, 0}, "- - -"},
         {{mcSdpNetATM, mcSdpAddrNSAP, 0}, "ATM NSAP -"},
         {{mcSdpNetATM, mcSdpAddrE164, 0}, "ATM E164 -"},
         {{mcSdpNetATM, mcSdpAddrGWID, 0}, "ATM GWID -"},
-        {{mcSdpNetTN, mcSdpAddrIP6, 0xFF000102u}, "TN IP6 255.0.1.2"},
-        {{mcSdpNetTDM, mcSdpAddrNULL, 5}, "TDM NULL xxxx "},
+        {{mcSdpNetATM, mcSdpAddrChoose, 0}, "ATM $ -"},
         {{mcSdpNetTDM, mcSdpAddrNULL, 0}, "TDM NULL -"},
         {{mcSdpNetLOCAL, mcSdpAddrEPN, 0}, "LOCAL EPN -"},
-        {{mcSdpNetLOCAL, mcSdpAddrGRP, 0}, "LOCAL GRP -"},
     };
     for (const Case& c : cases) {
         start(0, 0);
@@ -208,6 +207,28 @@ TEST_F(SdpWriterTest, ConnectionValues) {
         start(0, 0);
         ASSERT_EQ(1, mcWriteSdpConnection(&ctx, &c.connection, 1)) << c.value;
         EXPECT_EQ(std::string("c=") + c.value + "\r\n", text());
+    }
+
+    // Connections the reader does not give back: it keeps an address for IN
+    // only, sets the address type itself for "$", "-", TDM and LOCAL, and
+    // refuses TN and an IN address type other than IP4.
+    const struct {
+        mcTsdpConnection connection;
+        const char* message;
+    } refused[] = {
+        {{mcSdpNetChoose, mcSdpAddrChoose, 0}, "Illegal address type"},
+        {{mcSdpNetNone, mcSdpAddrNone, 0x0A000001}, "Illegal address type"},
+        {{mcSdpNetATM, mcSdpAddrNSAP, 4}, "Illegal address type"},
+        {{mcSdpNetATM, mcSdpAddrIP4, 0}, "Illegal address type"},
+        {{mcSdpNetTN, mcSdpAddrIP6, 0xFF000102u}, "Illegal network type"},
+        {{mcSdpNetTDM, mcSdpAddrNULL, 5}, "Illegal address type"},
+        {{mcSdpNetLOCAL, mcSdpAddrGRP, 0}, "Illegal address type"},
+        {{mcSdpNetIN, mcSdpAddrIP6, 0}, "Illegal address type"},
+    };
+    for (const auto& c : refused) {
+        start(0, 0);
+        EXPECT_EQ(0, mcWriteSdpConnection(&ctx, &c.connection, 1)) << c.message;
+        expectFailure(c.message, 1);
     }
 }
 
