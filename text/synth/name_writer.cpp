@@ -45,12 +45,13 @@ int writeNonInteger(mcTSynthContext* ctx, const mcTparmValue* value) {
 
 // Integers after "=": one value bare; several as "{" alternatives "}",
 // "[" list "]" or "[" low ":" high "]" (a range writes its two bounds only).
-// A count of 0 holds no value and writes nothing.
+// A count of 0 holds no value and is refused.
 int writeIntegers(mcTSynthContext* ctx, uint32_t relation, const mcTparmIntegers* ints) {
     const char* tooMany = relation == mcRelEqual ? "Too many alternatives"
                                                  : "Too many sub-list values";
     if (!mcCheckCount(ctx, ints->count, mcMaxParmIntegers, tooMany)) return 0;
-    if (ints->count == 0) return 1;
+    // "=" alone holds no value the reader takes.
+    if (ints->count == 0) return mcSynthFail(ctx, "Illegal parameter value");
     if (ints->count == 1) return mcPlaceSigned(ctx, ints->values[0]);
     if (!mcPlaceToken(ctx, relation == mcRelEqual ? "{\n" : "[\n") ||
         !mcPlaceSigned(ctx, ints->values[0]))
@@ -116,7 +117,8 @@ int mcWriteParmValue(mcTSynthContext* ctx, const mcTparmValue* value) {
             ok = mcSynthFail(ctx, "Illegal operand value");
         }
     } else {
-        ok = 1;  // an unknown relation writes nothing
+        // A name without its value does not read back.
+        return mcSynthFail(ctx, "Illegal parameter value");
     }
     return ok && mcEndElement(ctx);
 }

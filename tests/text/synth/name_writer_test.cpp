@@ -145,13 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A count of 0 holds no integer: the operator stands alone (as ">"
         // without digits is read).
         ValueCase{"GreaterWithoutValue", ints(mcRelGreater, {}), ">"},
-        ValueCase{"EqualWithoutValue", ints(mcRelEqual, {}), "="},
         ValueCase{"Text", text(mcRelEqual, "\"quoted, text\""), "=\"quoted, text\""},
         ValueCase{"Octets", octets(mcRelEqual, {0x0A, 0xFF, 0x5c}), "=0AFF5C"},
         ValueCase{"OctetsStopAtZero", octets(mcRelEqual, {0x12, 0x00, 0x34}), "=12"},
         ValueCase{"NoOctets", octets(mcRelEqual, {0x00, 0x34}), "="},
-        ValueCase{"LongString", longString(mcRelEqual), "=\"a long quoted text\""},
-        ValueCase{"UnknownRelation", ints(6, {1}), ""}),
+        ValueCase{"LongString", longString(mcRelEqual), "=\"a long quoted text\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NameWriterParmValue, FullFieldsAreBoundedByTheirSize) {
@@ -194,6 +192,19 @@ TEST(NameWriterParmValue, RefusesWhatTheRecordCannotHold) {
             EXPECT_EQ(w.code, mcSynthErrorIllegal) << operand;
         }
     }
+    // A relation without a text form would leave the name without a value.
+    const auto unknownRelation = ints(6, {1});
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &unknownRelation); });
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.error, quoted("Illegal parameter value"));
+    EXPECT_EQ(w.text, "");
+    // Nor has "=" without an integer.
+    const auto equalWithoutValue = ints(mcRelEqual, {});
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &equalWithoutValue); });
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.error, quoted("Illegal parameter value"));
+    EXPECT_EQ(w.text, "=");
+
     // Nor has any operand but an integer.
     for (const mcTparmValue& operand :
          {text(mcRelLess, "abc"), octets(mcRelNotEqual, {0x01, 0xAB}), longString(mcRelGreater)}) {
