@@ -361,7 +361,9 @@ int writeAttributeValue(mcTSynthContext* ctx, const mcTsdpAttribute* attribute) 
     }
     if (const NamedAttribute* named = namedAttribute(attribute->attrType))
         return mcPlacePieces(ctx, named->name, mcUnsignedPiece(value));
-    return mcPlacePieces(ctx, mcUnsignedPiece(attribute->attrType), ':', mcUnsignedPiece(value));
+    // Another type has no name: written as its number it would read as an
+    // attribute the reader does not know, and be lost.
+    return mcSynthFail(ctx, "Illegal SDP attribute");
 }
 
 int writeOrigin(mcTSynthContext* ctx, const mcTsdpSession* session) {
@@ -417,7 +419,7 @@ int writeCapability(mcTSynthContext* ctx, const mcTsdpT38Attribute* attribute,
     case kCdscImage:
         return mcPlaceUnsigned(ctx, attribute->attrValue) && mcPlaceToken(ctx, " image udptl t38");
     default:
-        return 1;
+        return mcSynthFail(ctx, "Illegal T38 attribute");
     }
 }
 
@@ -438,7 +440,8 @@ int writeT38AttributeValue(mcTSynthContext* ctx, const mcTsdpT38Attribute* attri
             return mcPlaceToken(ctx, named.name) && mcPlaceUnsigned(ctx, attribute->attrValue);
         }
     }
-    return 1;  // unknown type: an empty attribute line
+    // Another type has no name: an empty attribute line would be lost.
+    return mcSynthFail(ctx, "Illegal T38 attribute");
 }
 
 int writeT38Attributes(mcTSynthContext* ctx, const mcTsdpSession* session) {

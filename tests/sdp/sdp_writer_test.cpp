@@ -382,7 +382,6 @@ TEST_F(SdpWriterTest, GenericAttributes) {
         {{mcSdpAttrPtime, 20}, "ptime:20"},
         {{mcSdpAttrMaxPtime, 4294967295u}, "maxptime:4294967295"},
         {{mcSdpAttrSqn, 7}, "sqn: 7"},
-        {{77, 5}, "77:5"},
     };
     for (const Case& c : cases) {
         start(0, 0);
@@ -392,16 +391,21 @@ TEST_F(SdpWriterTest, GenericAttributes) {
         ASSERT_EQ(1, mcWriteSdpAttribute(&ctx, &c.attribute, 1)) << c.value;
         EXPECT_EQ(std::string("a=") + c.value + "\r\n", text());
     }
+    // A type without a name would read as an unknown attribute and be lost.
+    for (const mcTsdpAttribute attribute : {mcTsdpAttribute{77, 5}, mcTsdpAttribute{0, 1}, mcTsdpAttribute{8, 1}}) {
+        start(0, 0);
+        EXPECT_EQ(0, mcWriteSdpAttribute(&ctx, &attribute, 1)) << attribute.attrType;
+        expectFailure("Illegal SDP attribute", 1);
+    }
 }
 
 TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
     mcTsdpSession s = emptySession();
     s.presence = mcSdpHasVersion | mcSdpHasImageMedia | mcSdpHasT38Attributes;
     s.imagePort = -2;
-    s.t38AttributeCount = 3;
+    s.t38AttributeCount = 2;
     s.t38Attributes[0] = {mcSdpT38Cdsc, 1, 0, 0};
     s.t38Attributes[1] = {mcSdpT38Cdsc, 2, 6, 0};
-    s.t38Attributes[2] = {mcSdpT38Cdsc, 3, 1, 0};
     s.imagePayloadCount = 3;
     s.imagePayloads[0] = payload(0, 0);
     s.imagePayloads[1] = payload(97, 36);
@@ -412,13 +416,13 @@ TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
         "\r\nv=0\r\nm=image $ udptl t38\r\n"
         "a=cdsc: 1 audio RTP/AVP 0 97 100\r\n"
         "a=cdsc: 2 image udptl t38\r\n"
-        "a=cdsc: \r\n"
         "a=rtpmap:97 AMR/8000/1\r\n"
         "a=fmtp:97 mode-set=*\r\n",
         text());
 
     start(0, 0);
     s.presence = mcSdpHasVersion | mcSdpHasT38Attributes;
+    s.t38AttributeCount = 3;
     s.imagePayloadCount = 0;
     s.t38Attributes[0] = {mcSdpT38Sqn, 0, 0, 0};
     s.t38Attributes[1] = {mcSdpT38FaxUdpEC, 128, 0, 0};
@@ -430,9 +434,19 @@ TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
     start(0, 0);
     s.t38AttributeCount = 2;
     s.t38Attributes[0] = {mcSdpT38FaxMaxBuffer, 200, 0, 0};
-    s.t38Attributes[1] = {55, 1, 0, 0};
+    s.t38Attributes[1] = {mcSdpT38FaxMaxDatagram, 72, 0, 0};
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\nv=0\r\na=T38FaxMaxBuffer:200\r\na=\r\n", text());
+    EXPECT_EQ("\r\nv=0\r\na=T38FaxMaxBuffer:200\r\na=T38FaxMaxDatagram:72\r\n", text());
+
+    // A type without a name, or a capability of another kind, would leave an
+    // empty attribute that is lost.
+    for (const mcTsdpT38Attribute attribute : {mcTsdpT38Attribute{55, 1, 0, 0}, mcTsdpT38Attribute{mcSdpT38Cdsc, 3, 1, 0}}) {
+        start(0, 0);
+        s.t38AttributeCount = 1;
+        s.t38Attributes[0] = attribute;
+        EXPECT_EQ(0, mcWriteSdpSession(&ctx, &s)) << attribute.attrType;
+        expectFailure("Illegal T38 attribute", 1);
+    }
 }
 
 TEST_F(SdpWriterTest, PacketCableLines) {
@@ -612,6 +626,8 @@ TEST_F(SdpWriterTest, SizeLimitInEveryLineWriter) {
     for (auto& a : s.attributes) a = {mcSdpAttrChanToUse, 0xFFFFFFFFu};
     s.t38AttributeCount = 3;
     s.t38Attributes[0] = {mcSdpT38Cdsc, 1, 0, 0};
+    s.t38Attributes[1] = {mcSdpT38Sqn, 5, 0, 0};
+    s.t38Attributes[2] = {mcSdpT38FaxMaxBuffer, 200, 0, 0};
     s.imagePayloadCount = 50;
     for (auto& p : s.imagePayloads) p = payload(120, 36);
     s.cryptoFlags = 0x0E;
