@@ -1,8 +1,9 @@
 // The tool's JSON reader on arbitrary text, and the text writer on whatever
-// record it accepts (the tool's --from json --to text). An accepted record
-// must also survive its readable JSON (termination names through the tool's
-// templates) and back unchanged. After every input FreeMessage returned
-// every record.
+// record it accepts (the tool's --from json --to text). Whatever the writer
+// writes must read back: mcParser takes the text, and its record writes the
+// same text again. An accepted record must also survive its readable JSON
+// (termination names through the tool's templates) and back unchanged.
+// After every input FreeMessage returned every record.
 //
 // The first byte may ask for an input far larger or deeper than the fuzzer
 // writes itself, built from the bytes after it:
@@ -15,6 +16,7 @@
 // limit, or nested past the depth limit, must be refused with the limit.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -63,6 +65,40 @@ std::string expand(const uint8_t* data, size_t size, size_t* depth) {
 
 bool hasPrefix(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+// The second parse runs while the JSON record still holds its records, so a
+// message that takes more than half of a pool cannot be read twice.
+bool isPoolExhaustion(const char* errorText) {
+    return std::strstr(errorText, " No more ") || std::strstr(errorText, " No available ") ||
+           std::strstr(errorText, " Failed allocating ");
+}
+
+// The text the writer wrote (length characters in synth.out) must read back
+// to a record that writes it again.
+void checkReadsBack(const mcfuzz::SynthBuffers& synth, int length) {
+    static mcTMegacoMessage reread;
+    static mcfuzz::ParseBuffers parse;
+    static mcfuzz::SynthBuffers again;
+    std::memset(static_cast<void*>(&reread), 0, sizeof reread);
+    parse.clear();
+    mcfuzz::Text written(reinterpret_cast<const uint8_t*>(synth.out.get()), static_cast<size_t>(length));
+    int seen = 0;
+    const int result = mcParser(&reread, written.data(), parse.errorText.get(), &mcfuzz::configuration(), &seen,
+                                ksSDPNetIN);
+    written.checkUnchanged("mcParser");
+    mcfuzz::checkParseReport("mcParser", result, parse.errorText.get());
+    if (result != 1) {
+        if (!isPoolExhaustion(parse.errorText.get()))
+            mcfuzz::fault("MegacoSynth wrote text mcParser refuses: %s\n--- written:\n%s", parse.errorText.get(),
+                          synth.out.get());
+    } else {
+        const int second = mcfuzz::synthesize(reread, again);
+        if (second != length || std::memcmp(synth.out.get(), again.out.get(), static_cast<size_t>(length)) != 0)
+            mcfuzz::fault("the written text read back writes another\n--- first:\n%s\n--- second:\n%s",
+                          synth.out.get(), second < 0 ? again.errorText.get() : again.out.get());
+    }
+    mcCPools::FreeMessage(&reread);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -90,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     if (error.empty()) {
-        mcfuzz::synthesize(message, synth);
+        const int length = mcfuzz::synthesize(message, synth);
+        if (length >= 0) checkReadsBack(synth, length);
         const mcjson::WriteOptions readable{&mcfuzz::configuration(), false};
         const std::string json = mcjson::messageToJsonText(message, readable);
         const std::string againError = mcjson::messageFromJsonText(json, &again);

@@ -1,14 +1,10 @@
 // Parse, write, parse the written text and write again: the second text must
 // equal the first. The first parse may drop what the record cannot hold, but
-// what the writer produced must read back to a record that writes the same
-// text. Inputs the writer cannot reproduce by design are skipped: those
-// whose record it refuses (isExpectedWriterRefusal), those with a
-// termination name that the configuration does not know, with an ATM
-// circuit that lacks a part (hasPartialAtmCircuit) or with an empty
-// parameter value (hasEmptyValue). Numbers beyond their fields (a version
-// above 127, a payload type above 32767, an operand above 2^31 - 1) are
-// refused when read, so none of them reaches the writer.
-
+// whatever the writer produces must read back, to a record that writes the
+// same text. Two kinds of input are exempt: those whose record the writer
+// refuses with a report (isExpectedWriterRefusal), and those with a
+// termination name that the configuration does not know, which is written
+// "UNDEFINED" and cannot read back as the name it was.
 #include <cstring>
 
 #include "config/termination_id.h"
@@ -69,42 +65,20 @@ bool isExpectedWriterRefusal(const char* errorText) {
         // for a few keywords, spacing is added): near the limit it no longer
         // fits.
         "\"Response exceeded maximum transport PDU\"",
+        // Numbers the reader takes wider than their text form: a version of
+        // three digits (or one above 127, read wrapped), a payload type above
+        // 32767 and an operand above 2^31 - 1, both read as negative numbers.
+        "\"Illegal version\"",
+        "\"Illegal profile\"",
+        "\"Illegal payload type\"",
+        "\"Illegal operand value\"",
+        // A header without a transaction is read; a message holds one.
+        "\"Missing transaction\"",
     };
     for (const char* expected : kExpected)
         if (std::strcmp(errorText, expected) == 0) return true;
     return false;
 }
-
-// An ATM media line whose virtual circuit lacks its VPI, VCI or CID is
-// written with "-" for the missing parts ("PORT-0/-/VCI-5/-"), a form the
-// SDP reader refuses; the record cannot carry a "$" or "-" circuit either.
-bool hasPartialAtmCircuit(const char* text) {
-    static const char kCircuit[] = "PORT-0/";
-    for (const char* at = std::strstr(text, kCircuit); at; at = std::strstr(at + 1, kCircuit)) {
-        const char* part = at + sizeof kCircuit - 1;
-        for (int i = 0; i < 3; ++i) {
-            if (part[0] == '-' && (part[1] == '/' || part[1] == ' ')) return true;
-            part = std::strchr(part, '/');
-            if (!part) break;
-            ++part;
-        }
-    }
-    return false;
-}
-
-// A parameter value read as empty text ("gain=[]") or as no octets is
-// written as nothing after its "=" ("gain=}"), which no value allows.
-bool hasEmptyValue(const char* text) {
-    for (const char* c = std::strchr(text, '='); c; c = std::strchr(c + 1, '='))
-        if (c[1] == '}' || c[1] == ',') return true;
-    return false;
-}
-
-// A payload type of 70 or above whose codec no line named is written with the
-// codec table's name for 0, "UNKNOWN", which the codec-name recogniser does
-// not know: read back, the payload's codec is "not recognised" and the line
-// is not written again.
-bool hasUnknownCodecLine(const char* text) { return std::strstr(text, " UNKNOWN/8000") != nullptr; }
 
 // The second parse runs while the first message still holds its records, so
 // a message that takes more than half of a pool cannot be read twice.
@@ -147,9 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int length = mcfuzz::synthesize(first.message, first.synth);
         if (length < 0 && !isExpectedWriterRefusal(first.synth.errorText.get()))
             mcfuzz::fault("a parsed message could not be written: %s", first.synth.errorText.get());
-        const char* text = first.synth.out.get();
-        if (length >= 0 && !gUntranslatedNameWritten && !hasPartialAtmCircuit(text) && !hasUnknownCodecLine(text) &&
-            !hasEmptyValue(text)) {
+        if (length >= 0 && !gUntranslatedNameWritten) {
             mcfuzz::Text written(reinterpret_cast<const uint8_t*>(first.synth.out.get()),
                                  static_cast<size_t>(length));
             if (parse(second, written, "second mcParser") != 1) {

@@ -140,6 +140,22 @@ enum : uint8_t {
     mcSdpSecretValid = 0x08,
 };
 
+// Values of mcTsdpPayload::fmtpOption.
+enum : uint8_t {
+    mcSdpOptionNo = 0,
+    mcSdpOptionYes = 1,
+    mcSdpOptionNotGiven = 2,
+};
+
+// Bits of mcTsdpPayload::payloadFlags.
+enum : uint8_t {
+    mcSdpPayloadRedundant = 0x01,  // listed in the RED payload's redundancy list
+    // A G.723, AMR or BRISKVOX payload whose bitrate or mode set no fmtp
+    // parameter gave: its codec is the variant the name alone selects, and
+    // the writer adds no bitrate or mode-set parameter for it.
+    mcSdpPayloadNoRate = 0x02,
+};
+
 // Bits of mcTsdpMedia::atm.atmFlags.
 enum : uint8_t {
     mcSdpAtmVpiGiven = 0x01,
@@ -167,7 +183,7 @@ struct mcTsdpPayload {
     mcTsdpCodec codec;  // 0 until an rtpmap or fmtp line names it
     int16_t payloadType;  // RTP payload type; -2 for "$"
     uint8_t fmtpOption;  // G.723 annexa / G.729 annexb: 0 no, 1 yes, 2 not given
-    uint8_t payloadFlags;  // bit 0: listed in a RED redundancy list
+    uint8_t payloadFlags;  // mcSdpPayloadRedundant, mcSdpPayloadNoRate
 };
 static_assert(sizeof(mcTsdpPayload) == 8);
 

@@ -11,7 +11,6 @@ namespace {
 
 enum : uint8_t {
     kDotAfterG = 0x01,  // "G.729" is read like "G729"
-    kNotBeforeDash = 0x02,  // the name must not be followed by "-"
 };
 
 struct CodecName {
@@ -19,8 +18,8 @@ struct CodecName {
     uint8_t flags;
 };
 
-// Tried in order within each first letter; a longer name comes before its
-// prefix where both are listed.
+// A name matches only whole: up to the "/" before the clock rate, or the end
+// of the line. Tried in order within each first letter.
 constexpr CodecName kCodecNames[] = {
     {{"AMR", mcCodecAMR0}, 0},
     {{"CN", mcCodecCN}, 0},
@@ -28,24 +27,25 @@ constexpr CodecName kCodecNames[] = {
     {{"EVRC-TFO", mcCodecEVRCTFO}, 0},
     {{"EVRC", mcCodecEVRC}, 0},
     {{"GSM-EFR", mcCodecGSMEFR}, 0},
-    {{"GSM", mcCodecGSM}, kNotBeforeDash},
+    {{"GSM", mcCodecGSM}, 0},
     {{"G723", mcCodecG723_63}, kDotAfterG},
     {{"G726-16", mcCodecG726_16}, kDotAfterG},
     {{"G726-24", mcCodecG726_24}, kDotAfterG},
     {{"G726-32", mcCodecG726_32}, kDotAfterG},
     {{"G726-40", mcCodecG726_40}, kDotAfterG},
-    {{"G727-16", mcCodecG727_16}, kDotAfterG | kNotBeforeDash},
+    {{"G727-16", mcCodecG727_16}, kDotAfterG},
     {{"G727-24-16", mcCodecG727_24_16}, kDotAfterG},
-    {{"G727-24", mcCodecG727_24}, kDotAfterG | kNotBeforeDash},
+    {{"G727-24", mcCodecG727_24}, kDotAfterG},
     {{"G727-32-16", mcCodecG727_32_16}, kDotAfterG},
     {{"G727-32-24", mcCodecG727_32_24}, kDotAfterG},
-    {{"G727-32", mcCodecG727_32}, kDotAfterG | kNotBeforeDash},
+    {{"G727-32", mcCodecG727_32}, kDotAfterG},
     {{"G727-40-16", mcCodecG727_40_16}, kDotAfterG},
     {{"G727-40-24", mcCodecG727_40_24}, kDotAfterG},
     {{"G727-40-32", mcCodecG727_40_32}, kDotAfterG},
     {{"G728", mcCodecG728}, kDotAfterG},
     {{"G729E", mcCodecG729E}, kDotAfterG},
     {{"G729", mcCodecG729}, kDotAfterG},
+    {{"IMAGE/T38", mcCodecImageT38}, 0},
     {{"MODEM-RELAY", mcCodecModemRelay}, 0},
     {{"BRISKVOX", mcCodecBriskvox0}, 0},
     {{"PCMA", mcCodecPCMA}, 0},
@@ -53,7 +53,7 @@ constexpr CodecName kCodecNames[] = {
     {{"QCELP-TFO", mcCodecQCELPTFO}, 0},
     {{"QCELP-8-TFO", mcCodecQCELP8TFO}, 0},
     {{"QCELP-8", mcCodecQCELP8}, 0},
-    {{"QCELP", mcCodecQCELP}, kNotBeforeDash},
+    {{"QCELP", mcCodecQCELP}, 0},
     {{"RED", mcCodecRED}, 0},
     {{"TRANSPARENT", mcCodecXCCD}, 0},
     {{"TELEPHONE-EVENT", mcCodecTelephoneEvent}, 0},
@@ -67,8 +67,8 @@ int matchCodecName(const char* text, const CodecName& entry) {
     if ((entry.flags & kDotAfterG) && text[0] != '\0' && text[1] == '.') skipped = 1;
     // The first letter, then the rest of the name after the dot, if any.
     if (mcFold(text[0]) != name.longFirst || !mcLongFormAfterFirstAt(text + skipped, name)) return 0;
-    int covered = name.longLength + skipped;
-    if ((entry.flags & kNotBeforeDash) && text[covered] == '-') return 0;
+    const int covered = name.longLength + skipped;
+    if (text[covered] != '/' && !mcSdpIsLineEnd(text[covered])) return 0;
     return covered;
 }
 
@@ -141,11 +141,14 @@ char* readPayloadNumber(mcTParseContext* ctx, char* p, uint32_t* number) {
 // parameters from p to the end of the line and store what they find, and
 // the attribute reader skips the line after them.
 
-// Start of the fmtp parameter after the one at p, past its ";"; null when
-// the line ends first.
+// Start of the fmtp parameter after the one at p, past its ";" and the
+// blanks after it; null when the line ends first.
 char* nextParameter(char* p) {
     while (!mcSdpIsLineEnd(*p) && *p != ';') ++p;
-    return *p == ';' ? p + 1 : nullptr;
+    if (*p != ';') return nullptr;
+    do ++p;
+    while (*p == ' ');
+    return p;
 }
 
 // "<name>=YES" or "<name>=NO" at p into *option (1 or 0); anything else
@@ -161,6 +164,9 @@ void readYesNo(char* p, const mcTKeyword& name, uint8_t* option) {
 
 // ---- fmtp parameters by codec ----------------------------------------------
 
+// The codec's bitrate or mode set is given: the payload keeps its variant.
+void takeRate(mcTsdpPayload* payload) { payload->payloadFlags &= static_cast<uint8_t>(~mcSdpPayloadNoRate); }
+
 // Value of the G.723 bitrate parameter at p (5.3 / 6.3 / *).
 void readG723Bitrate(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
     if (*p == '*') {
@@ -170,12 +176,16 @@ void readG723Bitrate(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
         payload->codec = mcCodecG723_53;
     } else if (mcSdpTakeFrom(p, "6.3") != nullptr) {
         payload->codec = mcCodecG723_63;
+    } else {
+        return;
     }
+    takeRate(payload);
 }
 
 // G.723: bitrate and annexa.
 void readG723Parameters(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
-    payload->fmtpOption = 2;
+    payload->fmtpOption = mcSdpOptionNotGiven;
+    payload->payloadFlags |= mcSdpPayloadNoRate;
     do {
         char* const value = mcSdpTakeFrom(p, "BITRATE");
         if (value == nullptr)
@@ -187,7 +197,7 @@ void readG723Parameters(char* p, mcTsdpSession* s, mcTsdpPayload* payload) {
 
 // G.729 and G.729E: annexb.
 void readG729Parameters(char* p, mcTsdpPayload* payload) {
-    payload->fmtpOption = 2;
+    payload->fmtpOption = mcSdpOptionNotGiven;
     do {
         readYesNo(p, "ANNEXB", &payload->fmtpOption);
     } while ((p = nextParameter(p)) != nullptr);
@@ -196,15 +206,19 @@ void readG729Parameters(char* p, mcTsdpPayload* payload) {
 // BRISKVOX and AMR: the first mode-set parameter picks the codec variant;
 // AMR also takes "*" (any mode).
 void readModeSet(char* p, mcTsdpSession* s, mcTsdpPayload* payload, int maxMode, bool allowAny) {
+    payload->payloadFlags |= mcSdpPayloadNoRate;
     char* value;
     while ((value = mcSdpTakeFrom(p, "MODE-SET")) == nullptr)
         if ((p = nextParameter(p)) == nullptr) return;
     if (*value != '=') return;
     const char c = value[1];
-    if (mcSdpIsDigit(c) && c - '0' <= maxMode)
+    if (mcSdpIsDigit(c) && c - '0' <= maxMode) {
         payload->codec += static_cast<uint32_t>(c - '0');
-    else if (allowAny && c == '*')
+        takeRate(payload);
+    } else if (allowAny && c == '*') {
         s->anyRate = 1;
+        takeRate(payload);
+    }
 }
 
 // RED: payload numbers separated by "/"; each one the media lists is marked.
@@ -216,7 +230,8 @@ char* readRedundancy(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
         if (end == nullptr) return nullptr;
         p = end;
         for (uint32_t i = 0; i < payloadLimit(s); ++i)
-            if (payloadIs(s->media.payloads[i], number)) s->media.payloads[i].payloadFlags |= 1;
+            if (payloadIs(s->media.payloads[i], number))
+                s->media.payloads[i].payloadFlags |= mcSdpPayloadRedundant;
         if (mcSdpIsLineEnd(*p)) return p;
         if (*p != '/') break;
         ++p;
@@ -298,7 +313,15 @@ char* readRtpmap(mcTParseContext* ctx, char* p, mcTsdpSession* s, const Attribut
     p = readPayloadNumber(ctx, p + 1, &number);
     if (p == nullptr) return nullptr;
     mcTsdpPayload* payload = findPayload(s, number);
-    if (payload != nullptr) recogniseCodecName(p, &payload->codec);
+    if (payload == nullptr) return p;
+    recogniseCodecName(p, &payload->codec);
+    // The name alone selects the codec's first variant; an fmtp line may
+    // give its bitrate or mode set.
+    const uint32_t codec = payload->codec;
+    if (codec == mcCodecG723_63 || codec == mcCodecAMR0 || codec == mcCodecBriskvox0)
+        payload->payloadFlags |= mcSdpPayloadNoRate;
+    else
+        payload->payloadFlags &= static_cast<uint8_t>(~mcSdpPayloadNoRate);
     return p;
 }
 

@@ -41,6 +41,8 @@ void startSession(const mcTParseContext* ctx, mcTsdpSession* s) {
     // describe this session only.
     s->media.payloadCount = 0;
     s->cryptoFlags = 0;
+    // No image line yet: its port holds "$", as the binary reader leaves it.
+    s->imagePort = mcSdpChoosePort;
     s->rtpSuiteCount = 0;
     s->rtcpSuiteCount = 0;
 }
@@ -317,9 +319,11 @@ constexpr mcTKeyword kInProtocols[] = {
     {"UDP", mcSdpProtoUdp},
 };
 
-// Media type followed by its blank.
+// Media type followed by its blanks.
 char* readMediaType(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
-    return readKeywordAndBlank(ctx, p, kMediaTypes, &m->mediaType, "Illegal media");
+    char* const end = mcSdpTakeKeywordFrom(p, kMediaTypes, &m->mediaType);
+    if (end == nullptr) return mcFailAt(ctx, p, "Illegal media");
+    return mcSdpRequireBlanksFrom(ctx, end);
 }
 
 // "$" (-2) or decimal digits of a port, at most 65535.
@@ -333,27 +337,40 @@ char* readPort(mcTParseContext* ctx, char* p, int32_t* port) {
     return end != nullptr ? end : mcFailAt(ctx, p, mcNumberOutOfRange);
 }
 
-// The fixed transport of an image media line, then the rest of the line.
+// The fixed transport of an image media line after its blanks, then the
+// rest of the line.
 char* readUdptlT38(mcTParseContext* ctx, char* p) {
-    char* const end = mcSdpTakeFrom(p, " UDPTL T38");
-    if (end == nullptr) return mcFailAt(ctx, p, "udptl t38 is missing");
+    char* const start = p;
+    while (*p == ' ') ++p;
+    char* const end = p != start ? mcSdpTakeFrom(p, "UDPTL T38") : nullptr;
+    if (end == nullptr) return mcFailAt(ctx, start, "udptl t38 is missing");
     return mcSdpLineEndFrom(end);
 }
 
+// A payload as the media line names it: no codec yet, and no annex given.
 void clearPayload(mcTsdpPayload* p, int16_t type) {
     p->codec = mcCodecUnknown;
     p->payloadType = type;
-    p->fmtpOption = 0;
+    p->fmtpOption = mcSdpOptionNotGiven;
     p->payloadFlags = 0;
 }
 
-// Payload types of an IN media line, each after its blank, into
-// m->payloads and m->payloadCount. A blank that ends the line, or is not
-// followed by a payload, ends the list without adding an empty entry.
+// Position of the payload after the blanks at p, or null when no payload
+// follows them (the line ends, or something else stands there).
+char* nextPayloadFrom(char* p) {
+    if (*p != ' ') return nullptr;
+    do ++p;
+    while (*p == ' ');
+    return *p == '$' || mcSdpIsAlnum(*p) ? p : nullptr;
+}
+
+// Payload types of an IN media line, each after its blanks, into
+// m->payloads and m->payloadCount. Blanks that end the line, or are not
+// followed by a payload, end the list without adding an empty entry.
 char* readPayloadList(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
     uint32_t count = 0;
-    while (*p == ' ' && (p[1] == '$' || mcSdpIsAlnum(p[1]))) {
-        ++p;
+    for (char* next; (next = nextPayloadFrom(p)) != nullptr;) {
+        p = next;
         if (count == mcSdpMaxPayloads) {
             m->payloadCount = count;
             return mcFailAt(ctx, p, "Too many payload types");
@@ -396,12 +413,17 @@ char* readInMediaLine(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
     p = readMediaType(ctx, p, m);
     if (p != nullptr) p = readPort(ctx, p, &m->port);
     if (p == nullptr) return nullptr;
-    if (m->mediaType == mcSdpMediaImage) return readUdptlT38(ctx, p);
+    if (m->mediaType == mcSdpMediaImage) {
+        // The image line's transport is fixed and it lists no payloads.
+        m->protocol = mcSdpProtoUdptlT38;
+        m->payloadCount = 0;
+        return readUdptlT38(ctx, p);
+    }
     if (*p == '/') {
         uint32_t ignored;
         p = mcSdpTakeDecimalFrom(p + 1, &ignored);
     }
-    p = mcSdpRequireBlankFrom(ctx, p);
+    p = mcSdpRequireBlanksFrom(ctx, p);
     if (p == nullptr) return nullptr;
     if (!mcSdpIsAlnum(*p)) return mcFailAt(ctx, p, "Illegal media protocol");
     char* const end = mcSdpTakeKeywordFrom(p, kInProtocols, &m->protocol);
@@ -514,14 +536,14 @@ char* readDecimalUchar(mcTParseContext* ctx, char* p, int16_t* type) {
 char* readAtmMediaLine(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
     p = readMediaType(ctx, p, m);
     if (p != nullptr) p = readVirtualCircuit(ctx, p, &m->atm);
-    if (p != nullptr) p = mcSdpRequireBlankFrom(ctx, p);
+    if (p != nullptr) p = mcSdpRequireBlanksFrom(ctx, p);
     if (p == nullptr) return nullptr;
     m->protocol = mcSdpProtoOther;
     m->payloadCount = 0;
     char* const end = mcSdpTakeFrom(p, "AAL2/ITU");
     if (end == nullptr) return mcSdpLineEndFrom(p);
     m->protocol = mcSdpProtoAal2Itu;
-    p = mcSdpRequireBlankFrom(ctx, end);
+    p = mcSdpRequireBlanksFrom(ctx, end);
     if (p == nullptr) return nullptr;
     if (*p == '-') return p + 1;
     for (;;) {
@@ -530,10 +552,22 @@ char* readAtmMediaLine(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
         p = readDecimalUchar(ctx, p, &type);
         if (p == nullptr) return nullptr;
         clearPayload(&m->payloads[m->payloadCount++], type);
-        // A blank at the end of the line ends the list.
-        if (*p != ' ' || mcSdpIsLineEnd(p[1])) return p;
-        ++p;
+        // Blanks at the end of the line end the list.
+        char* next = p;
+        while (*next == ' ') ++next;
+        if (next == p || mcSdpIsLineEnd(*next)) return p;
+        p = next;
     }
+}
+
+// Network type of the media line's form: the connection's, or for "-" and
+// "$" the caller's (see readMediaLine); mcSdpNetNone when it has no form.
+uint32_t mediaLineNetwork(const mcTParseContext* ctx, uint32_t net) {
+    if (net == mcSdpNetNone || net == mcSdpNetChoose) {
+        net = static_cast<uint32_t>(ctx->networkType);
+        if (net != mcSdpNetIN && net != mcSdpNetATM) net = mcSdpNetNone;
+    }
+    return net;
 }
 
 // "m=" value; see mcSdpReadMediaLine.
@@ -542,14 +576,9 @@ char* readMediaLine(mcTParseContext* ctx, char* p, mcTsdpSession* session, int p
     if (p == nullptr) return nullptr;
     mcTsdpMedia* m = &session->media;
     m->mediaType = mcSdpMediaNone;
-    uint32_t net = session->connection.networkType;
-    if (net == mcSdpNetNone || net == mcSdpNetChoose) {
-        // Without a network type of its own the session takes the caller's,
-        // which must name one of the two media line forms.
-        net = static_cast<uint32_t>(ctx->networkType);
-        if (net != mcSdpNetIN && net != mcSdpNetATM) net = mcSdpNetNone;
-    }
-    switch (net) {
+    // Without a network type of its own the session takes the caller's,
+    // which must name one of the two media line forms.
+    switch (mediaLineNetwork(ctx, session->connection.networkType)) {
         case mcSdpNetIN:
             return readInMediaLine(ctx, p, m);
         case mcSdpNetATM:
@@ -570,6 +599,31 @@ char* readImageLine(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     return p != nullptr ? readUdptlT38(ctx, p) : nullptr;
 }
 
+// "c=" value of the media line's own connection, which applies to the
+// media in place of the session's. The media line was read in the form of
+// the network type before it; a connection that names another form would
+// leave the media line's values read as the wrong one, and is refused.
+char* readMediaConnection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    const uint32_t before = mediaLineNetwork(ctx, s->connection.networkType);
+    char* const start = p;
+    mcTsdpConnection connection{};
+    p = readConnection(ctx, p, &connection, 1);
+    if (p == nullptr) return nullptr;
+    const uint32_t after = mediaLineNetwork(ctx, connection.networkType);
+    if (after != before && (after == mcSdpNetIN || after == mcSdpNetATM || before == mcSdpNetIN ||
+                            before == mcSdpNetATM))
+        return mcFailAt(ctx, start, "Media connection of another network");
+    s->connection = connection;
+    s->presence |= mcSdpHasConnection;
+    return p;
+}
+
+// "c=" value that the record has no place for: read and checked only.
+char* readDroppedConnection(mcTParseContext* ctx, char* p) {
+    mcTsdpConnection scratch{};
+    return readConnection(ctx, p, &scratch, 1);
+}
+
 // Skips the line at p and the separators after it.
 char* skipLineAndSeparators(mcTParseContext* ctx, char* p) {
     return mcSdpNextLineFrom(ctx, mcSdpLineEndFrom(p));
@@ -579,26 +633,27 @@ char* skipLineAndSeparators(mcTParseContext* ctx, char* p) {
 // "m=image " lines. A session holds one media line of its own; any later
 // media line but an image one is refused.
 char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    char* image = nullptr;
     if (!(s->presence & mcSdpHasMedia)) {
         p = readMediaLine(ctx, p, s, 1);
         if (p == nullptr) return nullptr;
         s->presence |= mcSdpHasMedia;
-    } else if (char* const image = mcSdpTakeFrom(p, "IMAGE "); image != nullptr) {
+    } else if ((image = mcSdpTakeFrom(p, "IMAGE ")) != nullptr) {
         p = readImageLine(ctx, image, s);
         if (p == nullptr) return nullptr;
     } else {
         return mcFailAt(ctx, p, "Unsupported second media line");
     }
+    // The media line's own connection line replaces the session's; one of
+    // an image media line, or a second one, has no place in the record.
+    bool ownConnection = image == nullptr;
     for (;;) {
         p = mcSdpNextLineFrom(ctx, p);
         if (mcSdpAtLineFrom(p, 'I')) p = skipLineAndSeparators(ctx, p + 2);
         while (mcSdpAtLineFrom(p, 'C')) {
-            // Only the first connection line of a session is kept.
-            mcTsdpConnection scratch{};
-            const bool keep = !(s->presence & mcSdpHasConnection);
-            p = readConnection(ctx, p + 2, keep ? &s->connection : &scratch, 1);
+            p = ownConnection ? readMediaConnection(ctx, p + 2, s) : readDroppedConnection(ctx, p + 2);
             if (p == nullptr) return nullptr;
-            if (keep) s->presence |= mcSdpHasConnection;
+            ownConnection = false;
             p = mcSdpNextLineFrom(ctx, p);
         }
         while (mcSdpAtLineFrom(p, 'B') || mcSdpAtLineFrom(p, 'K'))
@@ -606,10 +661,11 @@ char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
         p = mcSdpReadAttributeListFrom(ctx, p, s, 0);
         if (p == nullptr) return nullptr;
         p = mcSkipSeparatorsFrom(ctx, p, 1);
-        char* const image = mcSdpTakeFrom(p, "M=IMAGE ");
+        image = mcSdpTakeFrom(p, "M=IMAGE ");
         if (image == nullptr) return p;
         p = readImageLine(ctx, image, s);
         if (p == nullptr) return nullptr;
+        ownConnection = false;
     }
 }
 

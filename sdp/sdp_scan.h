@@ -22,10 +22,14 @@ inline uint32_t mcSdpHexValue(char c) {
                            : static_cast<uint32_t>(mcFold(c) - 'A' + 10);
 }
 
-// First character at or after p that ends the line.
+// First character at or after p that ends the line. An escaped brace "\}"
+// belongs to the line's content: only a "}" without the escape ends the
+// descriptor content.
 inline char* mcSdpLineEndFrom(char* p) {
-    while (!mcSdpIsLineEnd(*p)) ++p;
-    return p;
+    for (;; ++p) {
+        if (*p == '\\' && p[1] == '}') ++p;
+        else if (mcSdpIsLineEnd(*p)) return p;
+    }
 }
 
 // Position after the separators at p, as mcSkipSeparatorsFrom with the end
@@ -64,6 +68,16 @@ inline bool mcSdpAtLineFrom(const char* p, char letter) {
 inline char* mcSdpRequireBlankFrom(mcTParseContext* ctx, char* p) {
     if (*p != ' ') return mcFailAt(ctx, p, "Missing SP");
     return p + 1;
+}
+
+// Position after the run of blanks at p, which must hold at least one, or
+// null after reporting "Missing SP": the fields of a media line are
+// separated by one blank or more.
+inline char* mcSdpRequireBlanksFrom(mcTParseContext* ctx, char* p) {
+    if (*p != ' ') return mcFailAt(ctx, p, "Missing SP");
+    do ++p;
+    while (*p == ' ');
+    return p;
 }
 
 // Decimal digits at p, kept modulo 2^32: the position after them, p itself

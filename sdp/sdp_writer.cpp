@@ -186,15 +186,23 @@ int checkPayloadCount(mcTSynthContext* ctx, uint32_t count) {
     return mcCheckCount(ctx, count, mcSdpMaxPayloads, "Too many payload types");
 }
 
-int writeAnnex(mcTSynthContext* ctx, const char (&name)[8], const mcTsdpPayload* payload) {
-    if (!mcPlaceToken(ctx, name)) return 0;
-    return payload->fmtpOption == 1 ? mcPlaceToken(ctx, "yes") : mcPlaceToken(ctx, "no");
+// "yes" or "no" of an annex parameter that was given.
+int writeAnnexValue(mcTSynthContext* ctx, const mcTsdpPayload* payload) {
+    return payload->fmtpOption == mcSdpOptionYes ? mcPlaceToken(ctx, "yes") : mcPlaceToken(ctx, "no");
+}
+
+bool isRedundant(const mcTsdpPayload& payload) { return (payload.payloadFlags & mcSdpPayloadRedundant) != 0; }
+
+bool hasRedundancy(PayloadList list) {
+    for (uint32_t i = 0; i < list.count; ++i)
+        if (isRedundant(list.items[i])) return true;
+    return false;
 }
 
 int writeRedundancyList(mcTSynthContext* ctx, PayloadList list) {
     bool first = true;
     for (uint32_t i = 0; i < list.count; ++i) {
-        if (!(list.items[i].payloadFlags & 1)) continue;
+        if (!isRedundant(list.items[i])) continue;
         if (!first && !mcPlaceChar(ctx, '/')) return 0;
         if (!placePayloadType(ctx, list.items[i].payloadType)) return 0;
         first = false;
@@ -202,20 +210,58 @@ int writeRedundancyList(mcTSynthContext* ctx, PayloadList list) {
     return 1;
 }
 
-int writeFmtpValue(mcTSynthContext* ctx, const mcTsdpPayload* payload, FmtpKind kind,
-                   uint8_t anyRate, PayloadList list) {
+// Whether the payload's bitrate or mode set is written: unless the record
+// marks it as not given, which only the variant the codec name alone
+// selects can be (any other variant is told by its parameter).
+bool hasRate(const mcTsdpPayload* payload) {
+    const uint32_t codec = payload->codec;
+    return !(payload->payloadFlags & mcSdpPayloadNoRate) ||
+           (codec != mcCodecG723_63 && codec != mcCodecAMR0 && codec != mcCodecBriskvox0);
+}
+
+bool hasAnnex(FmtpKind kind) { return kind == kFmtpG723Low || kind == kFmtpG723High || kind == kFmtpAnnexB; }
+
+// Whether the fmtp line of the payload says anything: its bitrate or mode
+// set, an annex or a redundancy list the record holds. A parameter the
+// record marks as not given is not written.
+bool hasFmtpValue(const mcTsdpPayload* payload, FmtpKind kind, PayloadList list) {
+    const bool rate = hasRate(payload);
+    const bool annex = payload->fmtpOption != mcSdpOptionNotGiven;
     switch (kind) {
     case kFmtpG723Low:
-    case kFmtpG723High:
+    case kFmtpG723High: return rate || annex;
+    case kFmtpAnnexB: return annex;
+    case kFmtpAmr:
+    case kFmtpBriskvox: return rate;
+    case kFmtpTelephoneEvent: return true;
+    case kFmtpRed: return hasRedundancy(list);
+    case kFmtpNone: break;
+    }
+    return false;
+}
+
+int writeG723Value(mcTSynthContext* ctx, const mcTsdpPayload* payload, FmtpKind kind, uint8_t anyRate) {
+    if (hasRate(payload)) {
         if (!mcPlaceToken(ctx, "bitrate=")) return 0;
         if (anyRate) {
             if (!mcPlaceChar(ctx, '*')) return 0;
         } else if (!(kind == kFmtpG723Low ? mcPlaceToken(ctx, "5.3") : mcPlaceToken(ctx, "6.3"))) {
             return 0;
         }
-        return mcPlaceChar(ctx, ';') && writeAnnex(ctx, "annexa=", payload);
+        if (payload->fmtpOption == mcSdpOptionNotGiven) return 1;
+        if (!mcPlaceChar(ctx, ';')) return 0;
+    }
+    return mcPlaceToken(ctx, "annexa=") && writeAnnexValue(ctx, payload);
+}
+
+int writeFmtpValue(mcTSynthContext* ctx, const mcTsdpPayload* payload, FmtpKind kind,
+                   uint8_t anyRate, PayloadList list) {
+    switch (kind) {
+    case kFmtpG723Low:
+    case kFmtpG723High:
+        return writeG723Value(ctx, payload, kind, anyRate);
     case kFmtpAnnexB:
-        return writeAnnex(ctx, "annexb=", payload);
+        return mcPlaceToken(ctx, "annexb=") && writeAnnexValue(ctx, payload);
     case kFmtpAmr:
         if (!mcPlaceToken(ctx, "mode-set=")) return 0;
         if (anyRate) return mcPlaceChar(ctx, '*');
@@ -234,12 +280,17 @@ int writeFmtpValue(mcTSynthContext* ctx, const mcTsdpPayload* payload, FmtpKind 
 }
 
 // The rtpmap (atmmap) and fmtp lines of one payload whose codec has a name.
+// A payload whose codec no line named (codec 0) gets none.
 int writePayloadLines(mcTSynthContext* ctx, const mcTsdpPayload* payload, uint8_t anyRate,
                       mcTsdpNetType networkType, PayloadList list) {
     const int16_t type = payload->payloadType;
     const bool staticType = type < static_cast<int32_t>(kNoPayloadLinesBelow);
-    if (staticType && payload->codec == mcCodecUnknown) return 1;
+    // "$" (or any negative type) has no number an rtpmap or fmtp line could
+    // name it by.
+    if (payload->codec == mcCodecUnknown || type < 0) return 1;
     const CodecEntry& codec = kCodecs[payload->codec];
+    if (hasAnnex(codec.fmtp) && payload->fmtpOption > mcSdpOptionNotGiven)
+        return mcSynthFail(ctx, "Illegal fmtp option");
 
     if (!staticType || type == kG723PayloadType) {
         const mcTSynthToken prefix = networkType == mcSdpNetATM ? "a=atmmap:" : "a=rtpmap:";
@@ -250,7 +301,7 @@ int writePayloadLines(mcTSynthContext* ctx, const mcTsdpPayload* payload, uint8_
         if (!line) return 0;
     }
 
-    if (codec.fmtp == kFmtpNone) return 1;
+    if (!hasFmtpValue(payload, codec.fmtp, list)) return 1;
     return mcPlacePieces(ctx, "a=fmtp:", payloadTypePiece(type), ' ') &&
            writeFmtpValue(ctx, payload, codec.fmtp, anyRate, list) && placeCrLf(ctx);
 }
@@ -267,29 +318,23 @@ int writePayloadLineList(mcTSynthContext* ctx, PayloadList list, uint8_t anyRate
     return 1;
 }
 
-// "PORT-0/VPI-n/VCI-n/CID-n " with "-" for each part not given.
+// "PORT-0/VPI-n/VCI-n/CID-n " with all three parts, or "- " with none. The
+// reader takes a circuit of these two forms only, so one with some parts
+// given is refused.
 int writeAtmCircuit(mcTSynthContext* ctx, const mcTsdpAtmCircuit* atm) {
-    struct Part {
-        uint8_t flag;
-        mcTSynthToken name;
-        uint32_t value;
-        char after;
-    };
-    const Part parts[] = {
-        {mcSdpAtmVpiGiven, "VPI-", atm->vpi, '/'},
-        {mcSdpAtmVciGiven, "VCI-", atm->vci, '/'},
-        {mcSdpAtmCidGiven, "CID-", atm->cid, ' '},
-    };
-    if (!mcPlaceToken(ctx, "PORT-0/")) return 0;
-    for (const Part& part : parts) {
-        if (atm->atmFlags & part.flag) {
-            if (!mcPlaceToken(ctx, part.name) || !mcPlaceUnsigned(ctx, part.value)) return 0;
-        } else if (!mcPlaceChar(ctx, '-')) {
-            return 0;
-        }
-        if (!mcPlaceChar(ctx, part.after)) return 0;
-    }
-    return 1;
+    constexpr uint8_t kAllParts = mcSdpAtmVpiGiven | mcSdpAtmVciGiven | mcSdpAtmCidGiven;
+    const uint8_t given = atm->atmFlags & kAllParts;
+    if (given == 0) return mcPlaceToken(ctx, "- ");
+    if (given != kAllParts) return mcSynthFail(ctx, "Illegal ATM circuit");
+    return mcPlacePieces(ctx, "PORT-0/VPI-", mcUnsignedPiece(atm->vpi), "/VCI-", mcUnsignedPiece(atm->vci),
+                         "/CID-", mcUnsignedPiece(atm->cid), ' ');
+}
+
+// Whether the media line's reader takes the payload type back: "$" or a
+// number on an IN line, a number of 0 to 255 on an AAL2/ITU line.
+bool isReadablePayloadType(int16_t type, mcTsdpNetType networkType) {
+    if (networkType == mcSdpNetATM) return type >= 0 && type <= 255;
+    return type >= 0 || type == mcSdpChoosePayload;
 }
 
 // "t" trunk "c" channel: trunk in the upper 16 bits, channel in the lower.
@@ -307,12 +352,18 @@ int writeAttributeValue(mcTSynthContext* ctx, const mcTsdpAttribute* attribute) 
                mcPlaceToken(ctx, " - - - -");
     case mcSdpAttrChanToUse:
         return writeChanToUse(ctx, value);
+    case mcSdpAttrSqn:
+        // The reader takes one digit after the character that follows the colon.
+        if (value > 9) return mcSynthFail(ctx, "Illegal sqn value");
+        return mcPlacePieces(ctx, "sqn: ", static_cast<char>('0' + value));
     default:
         break;
     }
     if (const NamedAttribute* named = namedAttribute(attribute->attrType))
         return mcPlacePieces(ctx, named->name, mcUnsignedPiece(value));
-    return mcPlacePieces(ctx, mcUnsignedPiece(attribute->attrType), ':', mcUnsignedPiece(value));
+    // Another type has no name: written as its number it would read as an
+    // attribute the reader does not know, and be lost.
+    return mcSynthFail(ctx, "Illegal SDP attribute");
 }
 
 int writeOrigin(mcTSynthContext* ctx, const mcTsdpSession* session) {
@@ -326,7 +377,27 @@ int writeOrigin(mcTSynthContext* ctx, const mcTsdpSession* session) {
     return address && placeCrLf(ctx);
 }
 
+// Whether the connection line reader takes the connection back as it is.
+bool isReadableConnection(const mcTsdpConnection* c) {
+    const uint32_t type = c->addressType;
+    switch (c->networkType) {
+    case mcSdpNetIN: return type == mcSdpAddrNone || type == mcSdpAddrChoose || type == mcSdpAddrIP4;
+    case mcSdpNetATM:
+        return c->address == 0 && (type == mcSdpAddrNone || type == mcSdpAddrChoose || type == mcSdpAddrNSAP ||
+                                   type == mcSdpAddrE164 || type == mcSdpAddrGWID);
+    case mcSdpNetTDM: return c->address == 0 && type == mcSdpAddrNULL;
+    case mcSdpNetLOCAL: return c->address == 0 && type == mcSdpAddrEPN;
+    case mcSdpNetTN: return false;
+    default: return c->address == 0 && type == mcSdpAddrNone;  // "-" and "$"
+    }
+}
+
+// A port the media line readers take: "$" or 0 to 65535.
+bool isReadablePort(int32_t port) { return port == mcSdpChoosePort || (port >= 0 && port <= 65535); }
+
 int writeImageMedia(mcTSynthContext* ctx, const mcTsdpSession* session) {
+    if (!isReadablePort(session->imagePort))
+        return mcPlaceToken(ctx, "m=image ") && mcSynthFail(ctx, "Illegal port number");
     return mcPlacePieces(ctx, "m=image ", portPiece(session->imagePort), " udptl t38", "\r\n");
 }
 
@@ -348,7 +419,7 @@ int writeCapability(mcTSynthContext* ctx, const mcTsdpT38Attribute* attribute,
     case kCdscImage:
         return mcPlaceUnsigned(ctx, attribute->attrValue) && mcPlaceToken(ctx, " image udptl t38");
     default:
-        return 1;
+        return mcSynthFail(ctx, "Illegal T38 attribute");
     }
 }
 
@@ -369,7 +440,8 @@ int writeT38AttributeValue(mcTSynthContext* ctx, const mcTsdpT38Attribute* attri
             return mcPlaceToken(ctx, named.name) && mcPlaceUnsigned(ctx, attribute->attrValue);
         }
     }
-    return 1;  // unknown type: an empty attribute line
+    // Another type has no name: an empty attribute line would be lost.
+    return mcSynthFail(ctx, "Illegal T38 attribute");
 }
 
 int writeT38Attributes(mcTSynthContext* ctx, const mcTsdpSession* session) {
@@ -411,15 +483,26 @@ int writeSuiteLine(mcTSynthContext* ctx, const char (&name)[N], const uint8_t (*
     return placeCrLf(ctx);
 }
 
+// The secret up to its NUL or the end of its field. It is the rest of an
+// attribute line inside the descriptor's braces, so a line break or a "}"
+// in it would end the line or the descriptor: printable characters only,
+// without "}".
+int writeSecret(mcTSynthContext* ctx, const char* secret) {
+    const mcTSynthToken text = mcBoundedToken(secret, mcSdpSecretSize);
+    for (int i = 0; i < text.length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text.text[i]);
+        if (c < 0x20 || c > 0x7E || c == '}') return mcSynthFail(ctx, "Illegal secret");
+    }
+    return mcPlaceToken(ctx, text);
+}
+
 int writeSecurity(mcTSynthContext* ctx, const mcTsdpSession* session) {
     if (session->cryptoFlags & mcSdpSecretValid) {
         if (!mcPlaceToken(ctx, "a=x-pc-secret:")) return 0;
         const int encoding = session->secretEncoding == kBase64Secret
                                  ? mcPlaceToken(ctx, "base64:")
                                  : mcPlaceToken(ctx, "clear:");
-        if (!encoding || !mcPlaceBounded(ctx, session->secret, mcSdpSecretSize) || !placeCrLf(ctx)) {
-            return 0;
-        }
+        if (!encoding || !writeSecret(ctx, session->secret) || !placeCrLf(ctx)) return 0;
     }
     if ((session->cryptoFlags & mcSdpRtcpSuitesValid) &&
         !writeSuiteLine(ctx, "X-pc-csuites-rtcp:", session->rtcpSuites, session->rtcpSuiteCount)) {
@@ -455,8 +538,11 @@ namespace {
 
 // The CR LF that opens a session and, when the session has one, its "v="
 // line.
+// A session begins with its "v=" line: without it the reader would find no
+// session for the lines after it, or none at all.
 int writeSessionStart(mcTSynthContext* ctx, const mcTsdpSession* session) {
-    if (!(session->presence & mcSdpHasVersion)) return placeCrLf(ctx);
+    if (!(session->presence & mcSdpHasVersion)) return mcSynthFail(ctx, "Missing SDP version");
+    if (session->sdpVersion < 0 && ctx->variant != mcVariantCompact) return mcSynthFail(ctx, "Illegal SDP version");
     if (ctx->variant == mcVariantCompact)
         return mcPlacePieces(ctx, "\r\n", "v=", static_cast<char>(session->sdpVersion & 0xFF),
                              "\r\n");
@@ -477,6 +563,12 @@ int mcWriteSdpConnection(mcTSynthContext* ctx, const mcTsdpConnection* connectio
                mcSynthFail(ctx, "Illegal address type");
     }
     const mcTSynthToken& type = kAddressTypes[connection->addressType];
+    // The reader takes the address types of each network type and keeps an
+    // address for IN only; TN it does not take.
+    if (!isReadableConnection(connection)) {
+        return lineStart(ctx, withLine, "c=") && mcPlaceToken(ctx, network) &&
+               mcSynthFail(ctx, connection->networkType == mcSdpNetTN ? "Illegal network type" : "Illegal address type");
+    }
     if (connection->address == 0) return placeLine(ctx, withLine, "c=", network, type, '-');
     if (connection->address == mcSdpChooseAddress)
         return placeLine(ctx, withLine, "c=", network, type, '$');
@@ -505,6 +597,12 @@ int mcWriteSdpMedia(mcTSynthContext* ctx, const mcTsdpSession* session, int with
             return lineStart(ctx, withLine, "m=") && mcPlaceToken(ctx, type) &&
                    mcSynthFail(ctx, "Illegal port number");
         }
+        // The image media line has the one transport, and no payloads.
+        if (media->mediaType == mcSdpMediaImage &&
+            (media->protocol != mcSdpProtoUdptlT38 || media->payloadCount != 0)) {
+            return lineStart(ctx, withLine, "m=") && mcPlaceToken(ctx, "image ") &&
+                   mcSynthFail(ctx, "Illegal image media line");
+        }
         const auto open = [&](const auto& transport) {
             return withLine ? mcPlacePieces(ctx, "m=", type, portPiece(port), transport)
                             : mcPlacePieces(ctx, type, portPiece(port), transport);
@@ -525,10 +623,13 @@ int mcWriteSdpMedia(mcTSynthContext* ctx, const mcTsdpSession* session, int with
     } else if (networkType == mcSdpNetATM) {
         if (!lineStart(ctx, withLine, "m=") || !mcPlaceToken(ctx, type)) return 0;
         if (!writeAtmCircuit(ctx, &media->atm)) return 0;
-        const int transport = media->protocol == mcSdpProtoAal2Itu
-                                  ? mcPlaceToken(ctx, "AAL2/ITU ")
-                                  : mcPlaceToken(ctx, "- ");
-        if (!transport) return 0;
+        // Payloads are read after AAL2/ITU only, and "-" stands for none.
+        if (media->protocol != mcSdpProtoAal2Itu) {
+            if (media->payloadCount != 0) return mcSynthFail(ctx, "Unsupported protocol");
+            return mcPlaceToken(ctx, "-") && lineEnd(ctx, withLine);
+        }
+        if (media->payloadCount == 0) return mcPlaceToken(ctx, "AAL2/ITU -") && lineEnd(ctx, withLine);
+        if (!mcPlaceToken(ctx, "AAL2/ITU ")) return 0;
     } else {
         return lineStart(ctx, withLine, "m=") && mcPlaceToken(ctx, type) &&
                mcSynthFail(ctx, "Unknown network");
@@ -536,6 +637,8 @@ int mcWriteSdpMedia(mcTSynthContext* ctx, const mcTsdpSession* session, int with
 
     // The line's CR LF goes with its last payload type.
     for (uint32_t i = 0; i < media->payloadCount; ++i) {
+        if (!isReadablePayloadType(media->payloads[i].payloadType, networkType))
+            return mcSynthFail(ctx, "Illegal payload type");
         const ChoosablePiece payloadType = payloadTypePiece(media->payloads[i].payloadType);
         const bool blank = i > 0 || blankBeforeFirst;
         int placed;

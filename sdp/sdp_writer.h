@@ -21,6 +21,7 @@ int mcWriteSdpContent(mcTSynthContext* ctx, const mcTsdpContent* content);
 // One session description: CR LF, then every line or group whose presence
 // bit is set, in the fixed order v, o, s, c, t, m, a, m=image, T.38 a=,
 // PacketCable a=. Stores a NUL (not counted) at the write position at the end.
+// A session without its "v=" line, or with a negative version, is refused.
 int mcWriteSdpSession(mcTSynthContext* ctx, const mcTsdpSession* session);
 
 // Line writers. With withLine 1 the line prefix ("v=", "c=", "m=", "a=") is

@@ -1,8 +1,7 @@
 // The call flow through both encodings, in every variant: each text example
 // read by mcParser, written by mcASN1Encoder, read by mcASN1Parser and
 // written again gives the same octets, and the two records are equal as the
-// shared record description compares them, except for the values pinned
-// here that the binary encoding cannot carry or carries in another form.
+// shared record description compares them.
 
 #include <gtest/gtest.h>
 
@@ -116,29 +115,6 @@ void differences(const mcjson::Json& a, const mcjson::Json& b, const std::string
     if (a != b) out->insert(key + ": " + mcjson::dump(a) + " != " + mcjson::dump(b));
 }
 
-// Values read back in another form, by the field that holds them, in the
-// examples that carry them (SDP sessions in 12, 13 and 14): a session
-// without an image line has the image port 0 from text and "$" (-2) from
-// binary, an unused field; a payload without fmtp read from the compact
-// properties has fmtpOption 2 (not given) where text leaves 0.
-struct Pinned {
-    const char* difference;
-    int32_t variant;
-};
-const Pinned kPinned[] = {
-    {"imagePort: 0 != -2", kAllVariants},
-    {"fmtpOption: 0 != 2", mcVariantCompact},
-};
-const char* const kSdpExamples[] = {"12-mg1-add-reply-10003.txt", "13-mgc-add-50003.txt", "14-mg2-add-reply-50003.txt"};
-
-std::set<std::string> pinnedDifferences(const std::string& file, int32_t variant) {
-    std::set<std::string> out;
-    if (std::find(std::begin(kSdpExamples), std::end(kSdpExamples), file) == std::end(kSdpExamples)) return out;
-    for (const Pinned& p : kPinned)
-        if (p.variant == kAllVariants || p.variant == variant) out.insert(p.difference);
-    return out;
-}
-
 const char* refusalOf(const std::string& file, int32_t variant) {
     for (const Refusal& r : kRefusals)
         if (file == r.file && (r.variant == kAllVariants || r.variant == variant)) return r.message;
@@ -178,7 +154,10 @@ TEST(BerRoundTrip, CallFlowThroughTheBinaryEncoding) {
             std::set<std::string> found;
             const mcjson::WriteOptions plain{nullptr, true};
             differences(mcjson::toJson(text.message, plain), mcjson::toJson(binary.message, plain), "$", &found);
-            EXPECT_EQ(found, pinnedDifferences(name, variant)) << label;
+            // The SDP values too: a payload without an fmtp line has no
+            // annex given, a session without an image line the image port
+            // "$", from both encodings.
+            EXPECT_EQ(found, std::set<std::string>{}) << label;
             roundTripped.insert(name);
             ++roundTrips;
             mcCPools::FreeMessage(&text.message);

@@ -150,7 +150,16 @@ TEST_F(SdpAttributeTest, RecognisesCodecNames) {
         {"X-BRISKVOX/8000", mcCodecBriskvox0, 1},
         {"X-MODEM-RELAY/8000", mcCodecModemRelay, 1},
         {"RED/8000", mcCodecRED, 1},
-        {"iLBC/8000", mcCodecNotRecognised, 0},
+        {"Image/T38/8000/1", mcCodecImageT38, 1},
+        {"PCMU", mcCodecPCMU, 1},
+        // A name is matched whole: a known name followed by more is unknown.
+        {"AMR-WB/16000", mcCodecNotRecognised, 1},
+        {"PCMU8/8000", mcCodecNotRecognised, 1},
+        {"G729EX/8000", mcCodecNotRecognised, 1},
+        {"telephone-events/8000", mcCodecNotRecognised, 1},
+        {"REDUNDANT/8000", mcCodecNotRecognised, 1},
+        {"iLBC/8000", mcCodecNotRecognised, 1},
+        {"Opus/48000", mcCodecNotRecognised, 0},
         {"X-", mcCodecNotRecognised, 0},
         {"", mcCodecNotRecognised, 0},
     };
@@ -182,34 +191,49 @@ TEST_F(SdpAttributeTest, RtpmapNamesTheFirstPayloadOfItsNumber) {
 }
 
 TEST_F(SdpAttributeTest, FmtpSelectsCodecVariantsAndOptions) {
+    // noRate: the record says the bitrate or mode set was not given, so the
+    // writer adds none; fmtpOption 2 likewise says no annex was given.
     struct Case {
         const char* lines;
         int index;  // payload checked
         uint32_t codec;
         int fmtpOption;
         int anyRate;
+        bool noRate;
     } cases[] = {
-        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 mode-set=5\r\n", 4, 41, 0, 0},
-        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 mode-set=*\r\n", 4, 36, 0, 1},
-        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 octet-align=1;mode-set=7\r\n", 4, 43, 0, 0},
-        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 mode-set=8;mode-set=2\r\n", 4, 36, 0, 0},
-        {"a=rtpmap:96 X-BRISKVOX/8000\r\na=fmtp:96 mode-set=6\r\n", 3, 28, 0, 0},
-        {"a=rtpmap:96 X-BRISKVOX/8000\r\na=fmtp:96 mode-set=7\r\n", 3, 22, 0, 0},
-        {"a=fmtp:4 bitrate=5.3;annexa=no\r\n", 1, 16, 0, 0},
-        {"a=fmtp:4 bitrate=6.3; annexa=yes\r\n", 1, 17, 2, 0},
-        {"a=fmtp:4 annexa=yes;bitrate=*\r\n", 1, 16, 1, 1},
-        {"a=fmtp:4 bitrate=8;x=1\r\n", 1, 17, 2, 0},
-        {"a=fmtp:18 annexb=no\r\n", 2, 18, 0, 0},
-        {"a=fmtp:18 annexb=yes\r\n", 2, 18, 1, 0},
-        {"a=fmtp:18 x=1\r\n", 2, 18, 2, 0},
-        {"a=rtpmap:96 G729E/8000\r\na=fmtp:96 annexb=yes\r\n", 3, 35, 1, 0},
-        {"a=rtpmap:96 PCMU/8000\r\na=fmtp:96 annexb=yes\r\n", 3, 2, 0, 0},
-        {"a=fmtp:0 annexb=yes\r\n", 0, 0, 0, 0},
+        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 mode-set=5\r\n", 4, 41, 2, 0, false},
+        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 mode-set=*\r\n", 4, 36, 2, 1, false},
+        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 mode-set=0\r\n", 4, 36, 2, 0, false},
+        {"a=rtpmap:97 AMR/8000\r\n", 4, 36, 2, 0, true},
+        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 octet-align=1\r\n", 4, 36, 2, 0, true},
+        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 octet-align=1;mode-set=7\r\n", 4, 43, 2, 0, false},
+        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 octet-align=1; mode-set=7\r\n", 4, 43, 2, 0, false},
+        {"a=rtpmap:97 AMR/8000\r\na=fmtp:97 mode-set=8;mode-set=2\r\n", 4, 36, 2, 0, true},
+        {"a=rtpmap:96 X-BRISKVOX/8000\r\na=fmtp:96 mode-set=6\r\n", 3, 28, 2, 0, false},
+        {"a=rtpmap:96 X-BRISKVOX/8000\r\na=fmtp:96 mode-set=7\r\n", 3, 22, 2, 0, true},
+        {"a=rtpmap:96 X-BRISKVOX/8000\r\n", 3, 22, 2, 0, true},
+        {"a=fmtp:4 bitrate=5.3;annexa=no\r\n", 1, 16, 0, 0, false},
+        // Parameters after ";" and blanks are read.
+        {"a=fmtp:4 bitrate=6.3; annexa=yes\r\n", 1, 17, 1, 0, false},
+        {"a=fmtp:4 annexa=no;   bitrate=5.3\r\n", 1, 16, 0, 0, false},
+        {"a=fmtp:4 annexa=yes;bitrate=*\r\n", 1, 16, 1, 1, false},
+        {"a=fmtp:4 annexa=yes\r\n", 1, 17, 1, 0, true},
+        {"a=rtpmap:4 G723/8000\r\n", 1, 17, 2, 0, true},
+        {"a=fmtp:4 bitrate=8;x=1\r\n", 1, 17, 2, 0, true},
+        {"a=fmtp:18 annexb=no\r\n", 2, 18, 0, 0, false},
+        {"a=fmtp:18 annexb=yes\r\n", 2, 18, 1, 0, false},
+        {"a=fmtp:18 x=1; annexb=yes\r\n", 2, 18, 1, 0, false},
+        {"a=fmtp:18 x=1\r\n", 2, 18, 2, 0, false},
+        {"a=rtpmap:96 G729E/8000\r\na=fmtp:96 annexb=yes\r\n", 3, 35, 1, 0, false},
+        {"a=rtpmap:96 G729E/8000\r\n", 3, 35, 2, 0, false},
+        {"a=rtpmap:96 PCMU/8000\r\na=fmtp:96 annexb=yes\r\n", 3, 2, 2, 0, false},
+        {"a=fmtp:0 annexb=yes\r\n", 0, 0, 2, 0, false},
     };
     for (const Case& c : cases) {
         SdpRead r = readAttributes(c.lines);
         EXPECT_EQ(payload(r, c.index).codec, c.codec) << c.lines;
         EXPECT_EQ(payload(r, c.index).fmtpOption, c.fmtpOption) << c.lines;
+        EXPECT_EQ((payload(r, c.index).payloadFlags & mcSdpPayloadNoRate) != 0, c.noRate) << c.lines;
         EXPECT_EQ(r.session().anyRate, c.anyRate) << c.lines;
     }
 }

@@ -218,7 +218,6 @@ TEST_F(SdpParserTest, ConnectionLineLeavesNoValuesOfAnEarlierUse) {
 // connection line is then written in the ATM form from that storage.
 TEST_F(SdpParserTest, MediaLineLeavesNoCircuitOfAnEarlierUse) {
     const char* const cases[] = {
-        "v=0\r\nm=audio 2222 RTP/AVP 4\r\nc=ATM NSAP -\r\n",
         "v=0\r\nc=ATM NSAP 47\r\nm=audio $ AAL2/ITU 8\r\n",
         "v=0\r\nc=ATM NSAP 47\r\nm=audio - AAL2/ITU 8\r\n",
     };
@@ -229,12 +228,8 @@ TEST_F(SdpParserTest, MediaLineLeavesNoCircuitOfAnEarlierUse) {
         EXPECT_EQ(r.session().connection.networkType, static_cast<uint32_t>(mcSdpNetATM)) << c;
         EXPECT_EQ(m.atm.cid, 0) << c;
         EXPECT_EQ(m.atm.atmFlags, 0) << c;
-        if (c[5] == 'm') {
-            EXPECT_EQ(m.port, 2222) << c;
-        } else {
-            EXPECT_EQ(m.atm.vpi, 0) << c;
-            EXPECT_EQ(m.atm.vci, 0) << c;
-        }
+        EXPECT_EQ(m.atm.vpi, 0) << c;
+        EXPECT_EQ(m.atm.vci, 0) << c;
     }
 }
 
@@ -256,7 +251,11 @@ TEST_F(SdpParserTest, ReadsInMediaLines) {
         {"m=video 5000/2 RTP/AVP 31 x9 ", mcSdpMediaVideo, mcSdpProtoRtpAvp, 5000, {31, 0}},
         {"m=Application 9 TCP 1", mcSdpMediaApplication, mcSdpProtoOther, 9, {1}},
         {"m=data 65535 RTP/AVP 32767", mcSdpMediaData, mcSdpProtoRtpAvp, 65535, {32767}},
-        {"m=image 4000 udptl t38", mcSdpMediaImage, mcSdpProtoRtpAvp, 4000, {}},
+        {"m=image 4000 udptl t38", mcSdpMediaImage, mcSdpProtoUdptlT38, 4000, {}},
+        // Fields separated by runs of blanks, as printed in call flows.
+        {"m=audio  4000   RTP/AVP  4", mcSdpMediaAudio, mcSdpProtoRtpAvp, 4000, {4}},
+        {"m=audio 4000 RTP/AVP  0   8  ", mcSdpMediaAudio, mcSdpProtoRtpAvp, 4000, {0, 8}},
+        {"m=image  4000  udptl t38", mcSdpMediaImage, mcSdpProtoUdptlT38, 4000, {}},
     };
     for (const Case& c : cases) {
         // The protocol field starts as RTP/AVP so that an unchanged one shows.
@@ -264,9 +263,7 @@ TEST_F(SdpParserTest, ReadsInMediaLines) {
         ASSERT_EQ(q.result, 1) << c.line << q.error;
         const mcTsdpMedia& m = q.session().media;
         EXPECT_EQ(m.mediaType, c.mediaType) << c.line;
-        if (c.mediaType != mcSdpMediaImage) {
-            EXPECT_EQ(m.protocol, c.protocol) << c.line;
-        }
+        EXPECT_EQ(m.protocol, c.protocol) << c.line;
         EXPECT_EQ(m.port, c.port) << c.line;
         ASSERT_EQ(m.payloadCount, c.payloads.size()) << c.line;
         for (size_t i = 0; i < c.payloads.size(); ++i)
@@ -317,7 +314,7 @@ TEST_F(SdpParserTest, ReadsMediaSectionLinesAndImageMedia) {
         "t=0 0\r\n");
     ASSERT_EQ(r.result, 1) << r.error;
     const mcTsdpSession& s = r.session();
-    EXPECT_EQ(s.connection.address, 0x01020304u);  // only the first c= is kept
+    EXPECT_EQ(s.connection.address, 0x01020304u);  // the media's first c= is kept
     EXPECT_EQ(s.imagePort, 6000);
     EXPECT_EQ(s.presence, mcSdpHasVersion | mcSdpHasConnection | mcSdpHasMedia |
                               mcSdpHasAttributes | mcSdpHasT38Attributes | mcSdpHasImageMedia);
@@ -330,6 +327,56 @@ TEST_F(SdpParserTest, ReadsMediaSectionLinesAndImageMedia) {
     ASSERT_EQ(r.result, 1) << r.error;
     EXPECT_EQ(r.session().imagePort, -2);
     EXPECT_EQ(r.session().presence & mcSdpHasAttributes, 0);
+}
+
+// The connection that applies to the media line is kept: its own c= line
+// replaces the session's, one of the image media line has no place.
+TEST_F(SdpParserTest, MediaConnectionReplacesTheSessionConnection) {
+    struct Case {
+        const char* text;
+        uint32_t networkType, address;
+    } cases[] = {
+        {"v=0\r\nc=IN IP4 1.1.1.1\r\nm=audio 4000 RTP/AVP 0\r\nc=IN IP4 2.2.2.2\r\n", mcSdpNetIN, 0x02020202},
+        {"v=0\r\nc=IN IP4 1.1.1.1\r\nm=audio 4000 RTP/AVP 0\r\ni=x\r\nc=IN IP4 $\r\na=ptime:20\r\n", mcSdpNetIN,
+         mcSdpChooseAddress},
+        {"v=0\r\nc=IN IP4 1.1.1.1\r\nm=audio 4000 RTP/AVP 0\r\nc=IN IP4 2.2.2.2\r\nc=IN IP4 3.3.3.3\r\n",
+         mcSdpNetIN, 0x02020202},
+        {"v=0\r\nc=IN IP4 1.1.1.1\r\nm=audio 4000 RTP/AVP 0\r\nm=image 5000 udptl t38\r\nc=IN IP4 3.3.3.3\r\n",
+         mcSdpNetIN, 0x01010101},
+        {"v=0\r\nc=ATM NSAP 47\r\nm=audio $ AAL2/ITU 8\r\nc=ATM E164 12\r\n", mcSdpNetATM, 0},
+        {"v=0\r\nc=TDM x\r\nm=audio x\r\nc=LOCAL y\r\n", mcSdpNetLOCAL, 0},
+    };
+    for (const Case& c : cases) {
+        SdpRead r = read(c.text);
+        ASSERT_EQ(r.result, 1) << c.text << r.error;
+        EXPECT_EQ(r.session().connection.networkType, c.networkType) << c.text;
+        EXPECT_EQ(r.session().connection.address, c.address) << c.text;
+        EXPECT_TRUE(r.session().presence & mcSdpHasConnection) << c.text;
+    }
+    // A media connection of another form than the one the media line was
+    // read in would leave its port read as a circuit, or the other way round.
+    expectFailure("v=0\r\nm=audio 2222 RTP/AVP 4\r\nc=ATM NSAP -\r\n", 3, 3, "Media connection of another network");
+    expectFailure("v=0\r\nc=ATM NSAP 47\r\nm=audio $ AAL2/ITU 8\r\nc=IN IP4 1.2.3.4\r\n", 4, 3,
+                  "Media connection of another network");
+    expectFailure("v=0\r\nc=TDM x\r\nm=audio x\r\nc=IN IP4 1.2.3.4\r\n", 4, 3, "Media connection of another network");
+}
+
+// An escaped brace belongs to the SDP text: the content does not end there.
+TEST_F(SdpParserTest, EscapedBraceDoesNotEndTheContent) {
+    const char* const texts[] = {
+        "v=0\r\na=x:\\}, Remote {\r\nc=IN IP4 1.2.3.4\r\n}",
+        "v=0\r\ns=a \\} b\r\nc=IN IP4 1.2.3.4\r\n}",
+        "v=0\r\nc=IN IP4 1.2.3.4\r\nm=audio 4000 RTP/AVP 96\r\na=rtpmap:96 X\\}Y/8000\r\n}",
+    };
+    for (const char* text : texts) {
+        SdpRead r = read(text);
+        ASSERT_EQ(r.result, 1) << text << r.error;
+        EXPECT_EQ(r.stopChar, '}') << text;
+        EXPECT_EQ(r.content->sessionCount, 1u) << text;
+        EXPECT_EQ(r.session().connection.address, 0x01020304u) << text;
+    }
+    // Where a field must stand, the escaped brace is no field.
+    expectFailure("v=0\\}\r\n}", 1, 4, "Unknown announcment proto");
 }
 
 TEST_F(SdpParserTest, ReportsEachFailureWhereItHappens) {

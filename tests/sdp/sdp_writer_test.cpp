@@ -96,11 +96,11 @@ TEST_F(SdpWriterTest, TypicalSessionWithOriginNameAndTime) {
 
 TEST_F(SdpWriterTest, OriginWithoutConnectionUsesFixedAddress) {
     mcTsdpSession s = emptySession();
-    s.presence = mcSdpHasOrigin;
+    s.presence = mcSdpHasVersion | mcSdpHasOrigin;
     s.sessionId = 26;
     s.sessionVersion = 0xFFFFFFFFu;  // unsigned: a reader takes the value back
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\no=- 26 4294967295 IN IP4 10.1.1.1\r\n", text());
+    EXPECT_EQ("\r\nv=0\r\no=- 26 4294967295 IN IP4 10.1.1.1\r\n", text());
 }
 
 // Every line group at once, to pin the order in which they are written.
@@ -190,16 +190,15 @@ TEST_F(SdpWriterTest, ConnectionValues) {
     const Case cases[] = {
         {{mcSdpNetIN, mcSdpAddrIP4, 0x0A000001}, "IN IP4 10.0.0.1"},
         {{mcSdpNetIN, mcSdpAddrIP4, 0xFFFFFFFEu}, "IN IP4 $"},
-        {{mcSdpNetChoose, mcSdpAddrChoose, 0}, "$ $ -"},
+        {{mcSdpNetIN, mcSdpAddrChoose, 0}, "IN $ -"},
+        {{mcSdpNetChoose, mcSdpAddrNone, 0}, "$ - -"},
         {{mcSdpNetNone, mcSdpAddrNone, 0}, "- - -"},
         {{mcSdpNetATM, mcSdpAddrNSAP, 0}, "ATM NSAP -"},
         {{mcSdpNetATM, mcSdpAddrE164, 0}, "ATM E164 -"},
         {{mcSdpNetATM, mcSdpAddrGWID, 0}, "ATM GWID -"},
-        {{mcSdpNetTN, mcSdpAddrIP6, 0xFF000102u}, "TN IP6 255.0.1.2"},
-        {{mcSdpNetTDM, mcSdpAddrNULL, 5}, "TDM NULL xxxx "},
+        {{mcSdpNetATM, mcSdpAddrChoose, 0}, "ATM $ -"},
         {{mcSdpNetTDM, mcSdpAddrNULL, 0}, "TDM NULL -"},
         {{mcSdpNetLOCAL, mcSdpAddrEPN, 0}, "LOCAL EPN -"},
-        {{mcSdpNetLOCAL, mcSdpAddrGRP, 0}, "LOCAL GRP -"},
     };
     for (const Case& c : cases) {
         start(0, 0);
@@ -208,6 +207,28 @@ TEST_F(SdpWriterTest, ConnectionValues) {
         start(0, 0);
         ASSERT_EQ(1, mcWriteSdpConnection(&ctx, &c.connection, 1)) << c.value;
         EXPECT_EQ(std::string("c=") + c.value + "\r\n", text());
+    }
+
+    // Connections the reader does not give back: it keeps an address for IN
+    // only, sets the address type itself for "$", "-", TDM and LOCAL, and
+    // refuses TN and an IN address type other than IP4.
+    const struct {
+        mcTsdpConnection connection;
+        const char* message;
+    } refused[] = {
+        {{mcSdpNetChoose, mcSdpAddrChoose, 0}, "Illegal address type"},
+        {{mcSdpNetNone, mcSdpAddrNone, 0x0A000001}, "Illegal address type"},
+        {{mcSdpNetATM, mcSdpAddrNSAP, 4}, "Illegal address type"},
+        {{mcSdpNetATM, mcSdpAddrIP4, 0}, "Illegal address type"},
+        {{mcSdpNetTN, mcSdpAddrIP6, 0xFF000102u}, "Illegal network type"},
+        {{mcSdpNetTDM, mcSdpAddrNULL, 5}, "Illegal address type"},
+        {{mcSdpNetLOCAL, mcSdpAddrGRP, 0}, "Illegal address type"},
+        {{mcSdpNetIN, mcSdpAddrIP6, 0}, "Illegal address type"},
+    };
+    for (const auto& c : refused) {
+        start(0, 0);
+        EXPECT_EQ(0, mcWriteSdpConnection(&ctx, &c.connection, 1)) << c.message;
+        expectFailure(c.message, 1);
     }
 }
 
@@ -249,12 +270,11 @@ TEST_F(SdpWriterTest, MediaLineValues) {
         {"t38 payload set apart", in(5000, mcSdpProtoUdptlT38, {payload(0, 0)}),
          "audio 5000 udptl t38 0"},
         {"highest port", control, "control 65535 RTP/AVP "},
-        {"atm only vci", atm(mcSdpAtmVciGiven, 9, 5, 9, mcSdpProtoAal2Itu, {payload(8, 0)}),
-         "audio PORT-0/-/VCI-5/- AAL2/ITU 8"},
-        {"atm all parts", atm(7, 31, 100, 7, mcSdpProtoOther, {payload(8, 0), payload(0, 0)}),
-         "audio PORT-0/VPI-31/VCI-100/CID-7 - 8 0"},
-        {"atm nothing given", atm(0, 1, 2, 3, mcSdpProtoAal2Itu, {}),
-         "audio PORT-0/-/-/- AAL2/ITU "},
+        {"atm all parts", atm(7, 31, 100, 7, mcSdpProtoAal2Itu, {payload(8, 0), payload(0, 0)}),
+         "audio PORT-0/VPI-31/VCI-100/CID-7 AAL2/ITU 8 0"},
+        {"atm other transport", atm(7, 31, 100, 7, mcSdpProtoOther, {}), "audio PORT-0/VPI-31/VCI-100/CID-7 -"},
+        // The forms the reader takes for no circuit and no payloads.
+        {"atm nothing given", atm(0, 1, 2, 3, mcSdpProtoAal2Itu, {}), "audio - AAL2/ITU -"},
     };
     for (const Case& c : cases) {
         start(0, 0);
@@ -274,7 +294,9 @@ TEST_F(SdpWriterTest, PayloadLines) {
     const Case cases[] = {
         {"static type without codec", {payload(0, 0)}, 0, ""},
         {"static type with plain codec", {payload(8, mcCodecPCMA)}, 0, ""},
-        {"dynamic type without codec", {payload(96, 0)}, 0, "a=rtpmap:96 UNKNOWN/8000/1\r\n"},
+        // A codec no line named gets no line: "UNKNOWN" would name one.
+        {"dynamic type without codec", {payload(96, 0)}, 0, ""},
+        {"choose type with codec", {payload(-2, mcCodecG729, 1)}, 0, ""},
         {"unrecognised codec", {payload(96, mcCodecNotRecognised)}, 0, ""},
         {"amr mode set", {payload(97, 41)}, 0,
          "a=rtpmap:97 AMR/8000/1\r\na=fmtp:97 mode-set=5\r\n"},
@@ -282,16 +304,32 @@ TEST_F(SdpWriterTest, PayloadLines) {
          "a=rtpmap:97 AMR/8000/1\r\na=fmtp:97 mode-set=*\r\n"},
         {"briskvox mode set ignores any rate", {payload(100, 24)}, 1,
          "a=rtpmap:100 X-BRISKVOX/8000/1\r\na=fmtp:100 mode-set=2\r\n"},
+        // A mode set or bitrate not given is not written, also when another
+        // payload of the session gave "*".
+        {"amr mode set not given", {payload(97, mcCodecAMR0, 2, mcSdpPayloadNoRate)}, 1, "a=rtpmap:97 AMR/8000/1\r\n"},
+        {"briskvox mode set not given", {payload(100, mcCodecBriskvox0, 2, mcSdpPayloadNoRate)}, 0,
+         "a=rtpmap:100 X-BRISKVOX/8000/1\r\n"},
+        {"other amr variant tells its mode set", {payload(97, 41, 2, mcSdpPayloadNoRate)}, 0,
+         "a=rtpmap:97 AMR/8000/1\r\na=fmtp:97 mode-set=5\r\n"},
+        {"g723 without fmtp parameters", {payload(4, mcCodecG723_63, 2, mcSdpPayloadNoRate)}, 0,
+         "a=rtpmap:4 G723/8000/1\r\n"},
+        {"g723 annex without bitrate", {payload(4, mcCodecG723_63, 1, mcSdpPayloadNoRate)}, 1,
+         "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 annexa=yes\r\n"},
+        {"g723 bitrate without annex", {payload(4, mcCodecG723_63, 2)}, 0,
+         "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=6.3\r\n"},
+        {"g723 low rate is always told", {payload(4, mcCodecG723_53, 0, mcSdpPayloadNoRate)}, 0,
+         "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=5.3;annexa=no\r\n"},
         {"telephone event", {payload(101, mcCodecTelephoneEvent)}, 0,
          "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15,144-159\r\n"},
         {"g723 high rate", {payload(4, mcCodecG723_63, 1)}, 0,
          "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=6.3;annexa=yes\r\n"},
-        {"g723 low rate", {payload(4, mcCodecG723_53, 2)}, 0,
+        {"g723 low rate", {payload(4, mcCodecG723_53, 0)}, 0,
          "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=5.3;annexa=no\r\n"},
         {"g723 any rate", {payload(4, mcCodecG723_53, 0)}, 1,
          "a=rtpmap:4 G723/8000/1\r\na=fmtp:4 bitrate=*;annexa=no\r\n"},
         {"g723 type 4 without codec", {payload(4, 0)}, 0, ""},
-        {"g729 not given is no", {payload(18, mcCodecG729, 2)}, 0, "a=fmtp:18 annexb=no\r\n"},
+        {"g729 annex not given", {payload(18, mcCodecG729, 2)}, 0, ""},
+        {"g729 annex no", {payload(18, mcCodecG729, 0)}, 0, "a=fmtp:18 annexb=no\r\n"},
         {"g729e", {payload(96, mcCodecG729E, 1)}, 0,
          "a=rtpmap:96 G729E/8000/1\r\na=fmtp:96 annexb=yes\r\n"},
         {"g727 name", {payload(110, 8)}, 0, "a=rtpmap:110 X-G727-24-16/8000/1\r\n"},
@@ -299,7 +337,7 @@ TEST_F(SdpWriterTest, PayloadLines) {
         {"red list",
          {payload(100, mcCodecRED), payload(0, 0, 0, 1), payload(13, 0), payload(8, 0, 0, 1)},
          0, "a=rtpmap:100 RED/8000\r\na=fmtp:100 0/8\r\n"},
-        {"red without list", {payload(100, mcCodecRED)}, 0, "a=rtpmap:100 RED/8000\r\na=fmtp:100 \r\n"},
+        {"red without list", {payload(100, mcCodecRED)}, 0, "a=rtpmap:100 RED/8000\r\n"},
         {"lines in payload order", {payload(101, mcCodecTelephoneEvent), payload(96, mcCodecCN)}, 0,
          "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15,144-159\r\n"
          "a=rtpmap:96 CN/8000/1\r\n"},
@@ -320,10 +358,10 @@ TEST_F(SdpWriterTest, AtmPayloadsUseAtmmap) {
     mcTsdpSession s = audioSession({payload(96, mcCodecTelephoneEvent)});
     s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
     s.media.protocol = mcSdpProtoAal2Itu;
-    s.media.atm = {0, 5, 0, mcSdpAtmVciGiven};
+    s.media.atm = {1, 5, 2, mcSdpAtmVpiGiven | mcSdpAtmVciGiven | mcSdpAtmCidGiven};
     ASSERT_EQ(1, mcWriteSdpMedia(&ctx, &s, 1));
     EXPECT_EQ(
-        "m=audio PORT-0/-/VCI-5/- AAL2/ITU 96\r\n"
+        "m=audio PORT-0/VPI-1/VCI-5/CID-2 AAL2/ITU 96\r\n"
         "a=atmmap:96 telephone-event/8000\r\n"
         "a=fmtp:96 0-15,144-159\r\n",
         text());
@@ -343,8 +381,7 @@ TEST_F(SdpWriterTest, GenericAttributes) {
         {{mcSdpAttrConfUserType, 4}, "confusertype:4"},
         {{mcSdpAttrPtime, 20}, "ptime:20"},
         {{mcSdpAttrMaxPtime, 4294967295u}, "maxptime:4294967295"},
-        {{mcSdpAttrSqn, 7}, "9:7"},
-        {{77, 5}, "77:5"},
+        {{mcSdpAttrSqn, 7}, "sqn: 7"},
     };
     for (const Case& c : cases) {
         start(0, 0);
@@ -354,16 +391,21 @@ TEST_F(SdpWriterTest, GenericAttributes) {
         ASSERT_EQ(1, mcWriteSdpAttribute(&ctx, &c.attribute, 1)) << c.value;
         EXPECT_EQ(std::string("a=") + c.value + "\r\n", text());
     }
+    // A type without a name would read as an unknown attribute and be lost.
+    for (const mcTsdpAttribute attribute : {mcTsdpAttribute{77, 5}, mcTsdpAttribute{0, 1}, mcTsdpAttribute{8, 1}}) {
+        start(0, 0);
+        EXPECT_EQ(0, mcWriteSdpAttribute(&ctx, &attribute, 1)) << attribute.attrType;
+        expectFailure("Illegal SDP attribute", 1);
+    }
 }
 
 TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
     mcTsdpSession s = emptySession();
-    s.presence = mcSdpHasImageMedia | mcSdpHasT38Attributes;
+    s.presence = mcSdpHasVersion | mcSdpHasImageMedia | mcSdpHasT38Attributes;
     s.imagePort = -2;
-    s.t38AttributeCount = 3;
+    s.t38AttributeCount = 2;
     s.t38Attributes[0] = {mcSdpT38Cdsc, 1, 0, 0};
     s.t38Attributes[1] = {mcSdpT38Cdsc, 2, 6, 0};
-    s.t38Attributes[2] = {mcSdpT38Cdsc, 3, 1, 0};
     s.imagePayloadCount = 3;
     s.imagePayloads[0] = payload(0, 0);
     s.imagePayloads[1] = payload(97, 36);
@@ -371,35 +413,45 @@ TEST_F(SdpWriterTest, ImageMediaAndT38Attributes) {
     s.imageAnyRate = 1;
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
     EXPECT_EQ(
-        "\r\nm=image $ udptl t38\r\n"
+        "\r\nv=0\r\nm=image $ udptl t38\r\n"
         "a=cdsc: 1 audio RTP/AVP 0 97 100\r\n"
         "a=cdsc: 2 image udptl t38\r\n"
-        "a=cdsc: \r\n"
         "a=rtpmap:97 AMR/8000/1\r\n"
         "a=fmtp:97 mode-set=*\r\n",
         text());
 
     start(0, 0);
-    s.presence = mcSdpHasT38Attributes;
+    s.presence = mcSdpHasVersion | mcSdpHasT38Attributes;
+    s.t38AttributeCount = 3;
     s.imagePayloadCount = 0;
     s.t38Attributes[0] = {mcSdpT38Sqn, 0, 0, 0};
     s.t38Attributes[1] = {mcSdpT38FaxUdpEC, 128, 0, 0};
     s.t38Attributes[2] = {mcSdpT38FaxUdpEC, 0, 0, 0};
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\na=sqn: 0\r\na=T38FaxUdpEC:t38UDPFEC\r\na=T38FaxUdpEC:t38UDPRedundancy\r\n",
+    EXPECT_EQ("\r\nv=0\r\na=sqn: 0\r\na=T38FaxUdpEC:t38UDPFEC\r\na=T38FaxUdpEC:t38UDPRedundancy\r\n",
               text());
 
     start(0, 0);
     s.t38AttributeCount = 2;
     s.t38Attributes[0] = {mcSdpT38FaxMaxBuffer, 200, 0, 0};
-    s.t38Attributes[1] = {55, 1, 0, 0};
+    s.t38Attributes[1] = {mcSdpT38FaxMaxDatagram, 72, 0, 0};
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\na=T38FaxMaxBuffer:200\r\na=\r\n", text());
+    EXPECT_EQ("\r\nv=0\r\na=T38FaxMaxBuffer:200\r\na=T38FaxMaxDatagram:72\r\n", text());
+
+    // A type without a name, or a capability of another kind, would leave an
+    // empty attribute that is lost.
+    for (const mcTsdpT38Attribute attribute : {mcTsdpT38Attribute{55, 1, 0, 0}, mcTsdpT38Attribute{mcSdpT38Cdsc, 3, 1, 0}}) {
+        start(0, 0);
+        s.t38AttributeCount = 1;
+        s.t38Attributes[0] = attribute;
+        EXPECT_EQ(0, mcWriteSdpSession(&ctx, &s)) << attribute.attrType;
+        expectFailure("Illegal T38 attribute", 1);
+    }
 }
 
 TEST_F(SdpWriterTest, PacketCableLines) {
     mcTsdpSession s = emptySession();
-    s.presence = mcSdpHasSecurity;
+    s.presence = mcSdpHasVersion | mcSdpHasSecurity;
     s.cryptoFlags = mcSdpSecretValid | mcSdpRtcpSuitesValid | mcSdpRtpSuitesValid;
     s.secretEncoding = '@';
     std::strcpy(s.secret, "c2VjcmV0");
@@ -409,7 +461,7 @@ TEST_F(SdpWriterTest, PacketCableLines) {
     std::memcpy(s.rtpSuites, suites, sizeof suites);
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
     EXPECT_EQ(
-        "\r\na=x-pc-secret:base64:c2VjcmV0\r\n"
+        "\r\nv=0\r\na=x-pc-secret:base64:c2VjcmV0\r\n"
         "a=X-pc-csuites-rtcp:\r\n"
         "a=X-pc-csuites-rtp:62/51 60/51\r\n",
         text());
@@ -420,7 +472,7 @@ TEST_F(SdpWriterTest, PacketCableLines) {
     s.secretEncoding = 0;
     std::memset(s.secret, 'k', sizeof s.secret);
     ASSERT_EQ(1, mcWriteSdpSession(&ctx, &s));
-    EXPECT_EQ("\r\na=x-pc-secret:clear:" + std::string(mcSdpSecretSize, 'k') + "\r\n", text());
+    EXPECT_EQ("\r\nv=0\r\na=x-pc-secret:clear:" + std::string(mcSdpSecretSize, 'k') + "\r\n", text());
 }
 
 // ---- failures ------------------------------------------------------------------
@@ -467,6 +519,55 @@ TEST_F(SdpWriterTest, IllegalValuesFail) {
              s.presence |= mcSdpHasSecurity;
              s.cryptoFlags = mcSdpRtpSuitesValid;
              s.rtpSuiteCount = 6;
+         })},
+        // Values no reader takes back.
+        {"Illegal payload type", with([](mcTsdpSession& s) { s.media.payloads[0].payloadType = -7; })},
+        {"Illegal fmtp option", with([](mcTsdpSession& s) { s.media.payloads[0] = payload(18, mcCodecG729, 3); })},
+        {"Illegal image media line", with([](mcTsdpSession& s) { s.media.mediaType = mcSdpMediaImage; })},
+        {"Illegal image media line", with([](mcTsdpSession& s) {
+             s.media.mediaType = mcSdpMediaImage;
+             s.media.protocol = mcSdpProtoUdptlT38;
+         })},
+        {"Illegal port number", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasImageMedia;
+             s.imagePort = -1;
+         })},
+        {"Illegal port number", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasImageMedia;
+             s.imagePort = 65536;
+         })},
+        {"Illegal sqn value", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasAttributes;
+             s.attributeCount = 1;
+             s.attributes[0] = {mcSdpAttrSqn, 10};
+         })},
+        {"Missing SDP version", with([](mcTsdpSession& s) { s.presence &= ~mcSdpHasVersion; })},
+        {"Illegal SDP version", with([](mcTsdpSession& s) { s.sdpVersion = -1; })},
+        {"Illegal secret", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasSecurity;
+             s.cryptoFlags = mcSdpSecretValid;
+             std::strcpy(s.secret, "abc\r\nc=IN IP4 6.6.6.6");
+         })},
+        {"Illegal secret", with([](mcTsdpSession& s) {
+             s.presence |= mcSdpHasSecurity;
+             s.cryptoFlags = mcSdpSecretValid;
+             std::strcpy(s.secret, "abc}}T=666{");
+         })},
+        {"Illegal ATM circuit", with([](mcTsdpSession& s) {
+             s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
+             s.media.protocol = mcSdpProtoAal2Itu;
+             s.media.atm = {0, 5, 0, mcSdpAtmVciGiven};
+         })},
+        {"Unsupported protocol", with([](mcTsdpSession& s) {
+             s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
+             s.media.protocol = mcSdpProtoOther;
+             s.media.atm = {};
+         })},
+        {"Illegal payload type", with([](mcTsdpSession& s) {
+             s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
+             s.media.protocol = mcSdpProtoAal2Itu;
+             s.media.atm = {};
+             s.media.payloads[0].payloadType = 256;
          })},
     };
     for (const Case& c : cases) {
@@ -525,6 +626,8 @@ TEST_F(SdpWriterTest, SizeLimitInEveryLineWriter) {
     for (auto& a : s.attributes) a = {mcSdpAttrChanToUse, 0xFFFFFFFFu};
     s.t38AttributeCount = 3;
     s.t38Attributes[0] = {mcSdpT38Cdsc, 1, 0, 0};
+    s.t38Attributes[1] = {mcSdpT38Sqn, 5, 0, 0};
+    s.t38Attributes[2] = {mcSdpT38FaxMaxBuffer, 200, 0, 0};
     s.imagePayloadCount = 50;
     for (auto& p : s.imagePayloads) p = payload(120, 36);
     s.cryptoFlags = 0x0E;

@@ -179,29 +179,98 @@ TEST(TextRoundTrip, IdentifiersReadBackAsStored) {
 
 namespace {
 
-// Values the reader accepts but stores in a form the writer cannot spell
-// readably: an empty value is written as nothing after "=". The written text
-// then fails to read back. The round-trip fuzz target (fuzz/fuzz_roundtrip.cpp)
-// lists every such form it skips.
-TEST(TextRoundTrip, ValuesWithoutAReadableSpellingAreWrittenAsStored) {
+// Values with no text form that reads back as them: the reader refuses
+// them (readReport), or the reader fills a record the writer then refuses
+// (writeReport) instead of writing it.
+TEST(TextRoundTrip, ValuesNoTextCanHoldAreRefused) {
     struct Case {
         const char* name;
         const char* body;  // after the header line
-        const char* written;  // fragment of the written text
+        const char* readReport;  // fragment of the reader's report, or null
+        const char* writeReport;  // the writer's report when the read succeeds
     };
     const Case cases[] = {
-        {"empty bracketed text", "T=1{C=1{MF=A4444{M{ST=1{O{tdmc/gain=[]}}}}}}", "tdmc/gain=}"},
+        {"empty bracketed text", "T=1{C=1{MF=A4444{M{ST=1{O{tdmc/gain=[]}}}}}}", "Illegal parameter value", nullptr},
+        {"operand above 2^31 - 1", "T=1{C=1{CT{nt/jit#3000000000}}}", "Number out of range", nullptr},
+        {"payload type above 32767", "T=1{C=1{MF=A4444{M{ST=1{L{v=0\nc=IN IP4 10.0.0.1\nm=audio 4000 RTP/AVP 40000\n}}}}}}",
+         "Number out of range", nullptr},
+    };
+    ksTParseUtilData& config = callFlowConfig();
+    mcCPools::Init(100, 1);
+    static Parsed original;
+    static char out[mcSynthLimit + 1];
+    for (const Case& c : cases) {
+        parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\n") + c.body, config);
+        if (c.readReport != nullptr) {
+            EXPECT_FALSE(original.ok) << c.name;
+            EXPECT_NE(std::string(original.error).find(c.readReport), std::string::npos) << c.name << ": " << original.error;
+        } else {
+            ASSERT_TRUE(original.ok) << c.name << ": " << original.error;
+            char error[64] = "";
+            EXPECT_EQ(MegacoSynth(&original.message, out, &config, error, 0), 0) << c.name << ":\n" << out;
+            EXPECT_STREQ(error, c.writeReport) << c.name;
+        }
+        mcCPools::FreeMessage(&original.message);
+        EXPECT_TRUE(mcPoolsAllFree()) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Session descriptions whose read and write keep what they say: the
+// written SDP holds the given fragments and none of the absent ones, and
+// reads back to the same record, or, where only attribute lines that are not
+// kept stood (the record's attribute flag then has no line to come from),
+// to one that writes the same text.
+TEST(TextRoundTrip, SdpKeepsWhatItSays) {
+    struct Case {
+        const char* name;
+        const char* sdp;  // the lines of one Local descriptor
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+        bool sameRecord = true;
+    };
+    const Case cases[] = {
+        {"annex after a blank", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 4\na=fmtp:4 bitrate=6.3; annexa=yes\n",
+         {"a=fmtp:4 bitrate=6.3;annexa=yes\r\n"}, {"annexa=no"}},
+        {"G.729 without fmtp", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 96\na=rtpmap:96 G729/8000\n",
+         {"a=rtpmap:96 G729/8000/1\r\n"}, {"annexb", "a=fmtp"}},
+        {"AMR without mode set", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 97\na=rtpmap:97 AMR/8000\n",
+         {"a=rtpmap:97 AMR/8000/1\r\n"}, {"mode-set", "a=fmtp"}},
+        {"AMR without mode set beside one with any", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 97 98\n"
+         "a=rtpmap:97 AMR/8000\na=rtpmap:98 AMR/8000\na=fmtp:98 mode-set=*\n",
+         {"a=rtpmap:97 AMR/8000/1\r\na=rtpmap:98 AMR/8000/1\r\na=fmtp:98 mode-set=*\r\n"}, {"a=fmtp:97"}},
+        {"unrecognised codec", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 96\na=rtpmap:96 iLBC/8000\n",
+         {"m=audio 4000 RTP/AVP 96\r\n"}, {"a=rtpmap", "UNKNOWN"}, false},
+        {"codec name matched whole", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 96\na=rtpmap:96 AMR-WB/16000\n",
+         {"m=audio 4000 RTP/AVP 96\r\n"}, {"AMR"}, false},
+        {"the media's own connection", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP 0\nc=IN IP4 2.2.2.2\n",
+         {"c=IN IP4 2.2.2.2\r\n"}, {"1.1.1.1"}},
+        {"runs of blanks in the media line", "v=0\nc=IN IP4 1.1.1.1\nm=audio 4000 RTP/AVP  4\n",
+         {"m=audio 4000 RTP/AVP 4\r\n"}, {}},
+        {"escaped brace in an attribute", "v=0\na=x:\\}, Remote {\nc=IN IP4 1.1.1.1\n",
+         {"L{\n\r\nv=0\r\nc=IN IP4 1.1.1.1\r\n}"}, {"R{"}, false},
+        {"image media line", "v=0\nc=IN IP4 1.1.1.1\nm=image 4000 udptl t38\n",
+         {"m=image 4000 udptl t38\r\n"}, {"RTP/AVP"}},
     };
     ksTParseUtilData& config = callFlowConfig();
     mcCPools::Init(100, 1);
     static Parsed original, reread;
     for (const Case& c : cases) {
-        parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\n") + c.body, config);
+        parseInto(original, std::string("MEGACO/1 [10.0.0.1]:2944\nT=1{C=1{MF=A4444{M{ST=1{L{\n") + c.sdp + "}}}}}}",
+                  config);
         ASSERT_TRUE(original.ok) << c.name << ": " << original.error;
         const std::string first = synth(original.message, config);
-        EXPECT_NE(first.find(c.written), std::string::npos) << c.name << ":\n" << first;
+        for (const char* fragment : c.present) EXPECT_NE(first.find(fragment), std::string::npos) << c.name << ":\n" << first;
+        for (const char* fragment : c.absent) EXPECT_EQ(first.find(fragment), std::string::npos) << c.name << ":\n" << first;
         parseInto(reread, first, config);
-        EXPECT_FALSE(reread.ok) << c.name;
+        ASSERT_TRUE(reread.ok) << c.name << ": " << reread.error;
+        if (c.sameRecord) {
+            EXPECT_EQ(mcjson::recordDifference(original.message, reread.message), "") << c.name;
+        }
+        EXPECT_EQ(synth(reread.message, config), first) << c.name;
         mcCPools::FreeMessage(&reread.message);
         mcCPools::FreeMessage(&original.message);
         EXPECT_TRUE(mcPoolsAllFree()) << c.name;
@@ -247,7 +316,7 @@ TEST(TextRoundTrip, NumbersReadBackAsTheyWereRead) {
         {"T=1{C=1{MF=A4444{M{O{tdmc/ec=0123}}}}}", "tdmc/ec=0123"},
         {"T=1{C=1{MF=A4444{E=4294967295{dd/ce{ds=0916135551212}}}}}", "ds=0916135551212"},
         {"T=1{C=1{CT{nt/jit>2147483647}}}", "nt/jit>2147483647"},
-        {"T=1{C=1{SC=ROOT{SV{AD=[1.2.3.4]:65535,DL=4294967295,V=127}}}}", "AD = [1.2.3.4]:65535,DL=4294967295,V=127"},
+        {"T=1{C=1{SC=ROOT{SV{AD=[1.2.3.4]:65535,DL=4294967295,V=99}}}}", "AD = [1.2.3.4]:65535,DL=4294967295,V=99"},
         {"P=1{C=1{AV=A4444{SA{rtp/pl=0.2,rtp/ps=4294967295,rtp/jit=40.,rtp/delay=0.000000000000000000000000000000000000000000001}}}}",
          "rtp/pl=0.2"},
         {"P=1{C=1{AV=A4444{SA{rtp/pl=340282346638528859811704183484516925440.0}}}}",
@@ -259,7 +328,7 @@ TEST(TextRoundTrip, NumbersReadBackAsTheyWereRead) {
     mcCPools::Init(100, 1);
     static Parsed original, reread;
     for (const Case& c : cases) {
-        parseInto(original, std::string("MEGACO/127 [10.0.0.1]:65535\n") + c.body, config);
+        parseInto(original, std::string("MEGACO/99 [10.0.0.1]:65535\n") + c.body, config);
         ASSERT_TRUE(original.ok) << c.body << ": " << original.error;
         const std::string first = synth(original.message, config);
         EXPECT_NE(first.find(c.written), std::string::npos) << c.body << ":\n" << first;

@@ -216,12 +216,12 @@ TEST(MegacodecTool, MalformedJsonNamesThePath) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.expected);
     }
-    // A missing key reads as 0; a repeated one is refused.
+    // A missing key reads as 0, and version 0 has no text form.
     mcjson::Json missing = doc;
     missing.erase("version");
-    const Result zero = runTool({"--from", "json"}, missing.dump());
-    EXPECT_EQ(zero.status, 0) << zero.err;
-    EXPECT_NE(zero.out.find("MEGACO/0 ["), std::string::npos) << zero.out;
+    const Result noVersion = runTool({"--from", "json"}, missing.dump());
+    EXPECT_EQ(noVersion.status, 1);
+    EXPECT_EQ(noVersion.err, "\"Illegal version\"\n");
     EXPECT_EQ(runTool({"--from", "json"}, "{\"version\":1,\"version\":1}").err, "$.version: repeated key\n");
     EXPECT_EQ(runTool({"--from", "json"}, "[1,").status, 1);
 }

@@ -161,6 +161,8 @@ char* readBracketedValue(mcTParseContext* ctx, char* p, mcTparmValue* value) {
         value->valueType = mcValueText;
         int n = 0;
         if (!(p = copyText(ctx, p, value->text, &n, isSafe))) return nullptr;
+        // "[]" holds no value: the record would keep an empty text.
+        if (n == 0) return mcFailAt(ctx, p, "Illegal parameter value");
         return mcExpectCharFrom(ctx, p, ']', 0);
     }
     value->valueType = mcValueIntegers;

@@ -465,8 +465,11 @@ char* readTransactionList(mcTParseContext* ctx, char* p, mcTMegacoMessage* messa
 }
 
 // The digits and dots of a version (at most kMaxVersionChars); the digits
-// before the first dot form the value, at most 127 (the record's signed 8
-// bits): a larger one is refused at the version's start.
+// before the first dot form the value, at most 99 (versions are one or two
+// digits, and the writers write no more): a larger one is refused at the
+// version's start.
+constexpr uint32_t kMaxVersion = 99;
+
 char* readVersion(mcTParseContext* ctx, char* p, int8_t* version) {
     char* const start = p;
     uint32_t value = 0;
@@ -477,7 +480,7 @@ char* readVersion(mcTParseContext* ctx, char* p, int8_t* version) {
             afterDot = true;
         } else if (!afterDot) {
             value = value * 10u + static_cast<unsigned>(*p - '0');
-            if (value > INT8_MAX) return mcFailAt(ctx, start, mcNumberOutOfRange);
+            if (value > kMaxVersion) return mcFailAt(ctx, start, mcNumberOutOfRange);
         }
     }
     *version = static_cast<int8_t>(value);

@@ -4,6 +4,7 @@
 #include "text/keywords.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
+#include "text/synth/text_fields.h"
 
 namespace {
 
@@ -15,11 +16,17 @@ int writeStream(mcTSynthContext* ctx, uint16_t streamId) {
     return mcPlacePieces(ctx, mcWrittenText<mcKwStream, "=">, mcUnsignedPiece(streamId));
 }
 
+int writeDigitMapName(mcTSynthContext* ctx, const mcTdigitMapDescriptor* map) {
+    const int length = mcDigitMapNameLength(map->name, mcDigitMapNameSize);
+    if (length < 0) return mcSynthFail(ctx, "Illegal digitMap name");
+    return mcPlace(ctx, map->name, length);
+}
+
 // "DM=" and the name alone, or the value in braces: a digit map inside an
 // event parameter never writes both.
 int writeEmbeddedDigitMap(mcTSynthContext* ctx, const mcTdigitMapDescriptor* map) {
     if (!mcCheckRecord(ctx, map) || !mcPlaceToken(ctx, mcWrittenText<mcKwDigitMap, "=">)) return 0;
-    if (map->hasName != 0) return mcPlaceBounded(ctx, map->name, mcDigitMapNameSize);
+    if (map->hasName != 0) return writeDigitMapName(ctx, map);
     return mcPlaceToken(ctx, "{\n") && mcWriteDigitMapValue(ctx, &map->value) &&
            mcPlaceToken(ctx, "}");
 }
@@ -227,7 +234,7 @@ int mcWriteSignalRequest(mcTSynthContext* ctx, const mcTsignalRequest* signal) {
 int mcWriteDigitMapDescriptor(mcTSynthContext* ctx, const mcTdigitMapDescriptor* map) {
     if (!mcPlaceToken(ctx, mcWrittenText<mcKwDigitMap, "=">)) return 0;
     if (map->hasName != 0) {
-        if (!mcPlaceBounded(ctx, map->name, mcDigitMapNameSize)) return 0;
+        if (!writeDigitMapName(ctx, map)) return 0;
         if (map->hasValue == 0) return mcEndElement(ctx);
     }
     return mcPlaceToken(ctx, "{\n") && mcWriteDigitMapValue(ctx, &map->value) &&
@@ -240,15 +247,23 @@ int mcWriteDigitMapValue(mcTSynthContext* ctx, const mcTdigitMapValue* value) {
                                               mcWrittenText<mcKwTimerLong, ":">, nullptr};
     if (!mcCheckCount(ctx, value->timerCount, mcMaxDigitMapTimers, "Too many DMtimers"))
         return 0;
+    // The reader takes each timer once, in the order T, S, L, with one or
+    // two digits.
+    uint32_t nextKind = 0;
     for (uint32_t i = 0; i < value->timerCount; ++i) {
         const mcTdigitMapTimer& timer = value->timers[i];
         if (timer.timerKind > 3) return mcSynthFail(ctx, "Illegal DMtimer type");
         if (kTimers[timer.timerKind] == nullptr) continue;
+        if (timer.timerKind < nextKind) return mcSynthFail(ctx, "Illegal DMtimer type");
+        if (timer.value > 99) return mcSynthFail(ctx, "Illegal DMtimer value");
+        nextKind = timer.timerKind + 1;
         if (!mcPlaceText(ctx, kTimers[timer.timerKind]) ||
             !mcPlaceSigned(ctx, static_cast<int32_t>(timer.value)) || !mcPlaceToken(ctx, ","))
             return 0;
     }
-    return mcPlaceBounded(ctx, value->digitString, mcDigitStringSize) && mcEndElement(ctx);
+    const int length = mcDigitStringLength(value->digitString, mcDigitStringSize);
+    if (length < 0) return mcSynthFail(ctx, "Illegal DigitMap string");
+    return mcPlace(ctx, value->digitString, length) && mcEndElement(ctx);
 }
 
 int mcWriteObservedEventsDescriptor(mcTSynthContext* ctx,

@@ -3,6 +3,7 @@
 #include "config/dictionary.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
+#include "text/synth/text_fields.h"
 
 namespace {
 
@@ -23,26 +24,34 @@ int writeOctets(mcTSynthContext* ctx, const uint8_t* octets) {
 // other value type writes nothing.
 int writeNonInteger(mcTSynthContext* ctx, const mcTparmValue* value) {
     switch (value->valueType) {
-        case mcValueText:
-            return mcPlaceBounded(ctx, value->text, mcParmTextSize);
+        case mcValueText: {
+            const int length = mcParmTextLength(value->text, mcParmTextSize);
+            if (length < 0) return mcSynthFail(ctx, "Illegal parameter value");
+            return mcPlace(ctx, value->text, length);
+        }
         case mcValueOctets:
             return writeOctets(ctx, value->octets);
-        case mcValueLongString:
-            return mcCheckRecord(ctx, value->longString) &&
-                   mcPlaceBounded(ctx, value->longString->text, mcLongStringSize);
+        case mcValueLongString: {
+            if (!mcCheckRecord(ctx, value->longString)) return 0;
+            const int length = mcLongStringLength(value->longString->text, mcLongStringSize);
+            if (length < 0) return mcSynthFail(ctx, "Illegal parameter value");
+            return mcPlace(ctx, value->longString->text, length);
+        }
         default:
-            return 1;
+            // Nothing after "=" is no value.
+            return mcSynthFail(ctx, "Illegal parameter value");
     }
 }
 
 // Integers after "=": one value bare; several as "{" alternatives "}",
 // "[" list "]" or "[" low ":" high "]" (a range writes its two bounds only).
-// A count of 0 holds no value and writes nothing.
+// A count of 0 holds no value and is refused.
 int writeIntegers(mcTSynthContext* ctx, uint32_t relation, const mcTparmIntegers* ints) {
     const char* tooMany = relation == mcRelEqual ? "Too many alternatives"
                                                  : "Too many sub-list values";
     if (!mcCheckCount(ctx, ints->count, mcMaxParmIntegers, tooMany)) return 0;
-    if (ints->count == 0) return 1;
+    // "=" alone holds no value the reader takes.
+    if (ints->count == 0) return mcSynthFail(ctx, "Illegal parameter value");
     if (ints->count == 1) return mcPlaceSigned(ctx, ints->values[0]);
     if (!mcPlaceToken(ctx, relation == mcRelEqual ? "{\n" : "[\n") ||
         !mcPlaceSigned(ctx, ints->values[0]))
@@ -93,10 +102,10 @@ int mcWriteParmValue(mcTSynthContext* ctx, const mcTparmValue* value) {
                   ? writeIntegers(ctx, value->relation, &value->integers)
                   : writeNonInteger(ctx, value));
     } else if (value->relation <= mcRelNotEqual) {
-        // One operand: the first integer, or the text, octets or long string
-        // written as after "=". An integer value without integers (the text
-        // ">" alone) writes the operator only. The operand is digits without
-        // a sign, so a negative integer has no spelling and is refused.
+        // One operand, the first integer: the reader takes digits without a
+        // sign there, so a negative integer, a text, octets or a long string
+        // has no spelling and is refused. An integer value without integers
+        // (the text ">" alone) writes the operator only.
         ok = mcPlaceChar(ctx, kOperators[value->relation - mcRelGreater]);
         if (ok && value->valueType == mcValueIntegers) {
             if (value->integers.count > 0) {
@@ -105,10 +114,11 @@ int mcWriteParmValue(mcTSynthContext* ctx, const mcTparmValue* value) {
                                   : mcSynthFail(ctx, "Illegal operand value");
             }
         } else if (ok) {
-            ok = writeNonInteger(ctx, value);
+            ok = mcSynthFail(ctx, "Illegal operand value");
         }
     } else {
-        ok = 1;  // an unknown relation writes nothing
+        // A name without its value does not read back.
+        return mcSynthFail(ctx, "Illegal parameter value");
     }
     return ok && mcEndElement(ctx);
 }

@@ -5,6 +5,7 @@
 #include "text/keywords.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
+#include "text/synth/text_fields.h"
 #include "text/synth/writers.h"
 
 namespace {
@@ -57,6 +58,8 @@ int writeContextAttributes(mcTSynthContext* ctx, const mcTcontextAttributes* att
     if (!mcCheckCount(ctx, attributes->attributeCount, mcMaxContextAttributes,
                       "Too many context attributes"))
         return 0;
+    // "CT {}" could not be read back: the reader takes one attribute or more.
+    if (attributes->attributeCount == 0) return mcSynthFail(ctx, "Empty context attributes");
     return mcPlaceToken(ctx, mcWrittenText<mcKwContextAttr, " {\n">) &&
            mcWriteList(ctx, attributes->attributeCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
@@ -97,6 +100,8 @@ int mcWriteContextProperties(mcTSynthContext* ctx, const mcTcontextProperties* p
 int mcWriteContextAudit(mcTSynthContext* ctx, const mcTcontextAudit* audit) {
     if (!mcCheckCount(ctx, audit->count, mcMaxContextAuditItems, "Too many context audit items"))
         return 0;
+    // "CA{}" names nothing to audit: the reader takes one item or more.
+    if (audit->count == 0) return mcSynthFail(ctx, "Illegal contextAudit item");
     return mcPlaceToken(ctx, mcWrittenText<mcKwContextAudit, "{">) &&
            mcWriteList(ctx, audit->count, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
@@ -124,9 +129,12 @@ int mcWriteContextRequest(mcTSynthContext* ctx, const mcTcontextRequest* request
 namespace {
 
 int writeMethod(mcTSynthContext* ctx, const mcTserviceChangeMethod* method) {
-    if (method->method == mcMethodExtension)
-        return mcPlacePieces(ctx, mcWrittenText<mcKwMethod, "=">,
-                             mcBoundedToken(method->methodExtension, sizeof method->methodExtension));
+    if (method->method == mcMethodExtension) {
+        const int length = mcExtensionNameLength(method->methodExtension, sizeof method->methodExtension);
+        if (length < 0)
+            return mcPlaceToken(ctx, mcWrittenText<mcKwMethod, "=">) && mcSynthFail(ctx, "Illegal serviceChange method");
+        return mcPlacePieces(ctx, mcWrittenText<mcKwMethod, "=">, mcTSynthToken(method->methodExtension, length));
+    }
     // An unknown method would leave "MT=" without a value, so it is refused.
     const mcTKeyword* known = mcKeywordAtCode(mcKwMethods, method->method);
     if (known == nullptr)
@@ -145,13 +153,21 @@ int writeAddress(mcTSynthContext* ctx, const mcTserviceChangeAddress* address) {
                          mcUnsignedPiece(address->port));
 }
 
+// A version is one or two digits.
+bool isVersion(int8_t version) { return version >= 0 && version <= 99; }
+
 int writeProfile(mcTSynthContext* ctx, const mcTserviceChangeProfile* profile) {
-    return mcPlacePieces(ctx, mcWrittenText<mcKwProfile, "=">, mcBoundedToken(profile->name, sizeof profile->name), '/',
+    const int length = mcProfileNameLength(profile->name, sizeof profile->name);
+    if (length < 0 || !isVersion(profile->version))
+        return mcPlaceToken(ctx, mcWrittenText<mcKwProfile, "=">) && mcSynthFail(ctx, "Illegal profile");
+    return mcPlacePieces(ctx, mcWrittenText<mcKwProfile, "=">, mcTSynthToken(profile->name, length), '/',
                          mcSignedPiece(profile->version));
 }
 
 int writeExtension(mcTSynthContext* ctx, const mcTserviceChangeExtension* extension) {
-    return mcPlaceBounded(ctx, extension->extensionName, sizeof extension->extensionName) &&
+    const int length = mcExtensionNameLength(extension->extensionName, sizeof extension->extensionName);
+    if (length < 0) return mcSynthFail(ctx, "Illegal ExtensionParameter");
+    return mcPlace(ctx, extension->extensionName, length) &&
            mcWriteParmValue(ctx, &extension->value);
 }
 
@@ -163,7 +179,14 @@ int writeMgcId(mcTSynthContext* ctx, const mcTmId* mid) {
     return mcPlacePieces(ctx, mcWrittenText<mcKwMgcIdToTry, "=">, mcMidPiece(mid)) && mcEndElement(ctx);
 }
 
+int writeReason(mcTSynthContext* ctx, const char (&reason)[mcReasonSize]) {
+    const int length = mcReasonLength(reason, mcReasonSize);
+    if (length < 0) return mcPlaceToken(ctx, mcWrittenText<mcKwReason, "=">) && mcSynthFail(ctx, "Illegal reason");
+    return mcPlacePieces(ctx, mcWrittenText<mcKwReason, "=">, mcTSynthToken(reason, length));
+}
+
 int writeVersion(mcTSynthContext* ctx, int8_t version) {
+    if (!isVersion(version)) return mcPlaceToken(ctx, mcWrittenText<mcKwVersion, "=">) && mcSynthFail(ctx, "Illegal version");
     return mcPlacePieces(ctx, mcWrittenText<mcKwVersion, "=">, mcSignedPiece(version));
 }
 
@@ -171,7 +194,7 @@ int writeServiceChangeParm(mcTSynthContext* ctx, const mcTserviceChangeParm* par
     switch (parm->scParmKind) {
         case mcScMethod: return writeMethod(ctx, &parm->method);
         case mcScReason:
-            return mcPlacePieces(ctx, mcWrittenText<mcKwReason, "=">, mcBoundedToken(parm->reason, sizeof parm->reason));
+            return writeReason(ctx, parm->reason);
         case mcScDelay: return mcPlacePieces(ctx, mcWrittenText<mcKwDelay, "=">, mcUnsignedPiece(parm->delay));
         case mcScAddress: return writeAddress(ctx, &parm->address);
         case mcScProfile: return writeProfile(ctx, &parm->profile);
@@ -282,8 +305,10 @@ int writeTerminationResult(mcTSynthContext* ctx, const mcTauditTerminationResult
 // "SG{" or "E=*{", line feed, the stored text, "}".
 template <int N>
 int writeRawText(mcTSynthContext* ctx, const char (&opening)[N], const char* text) {
-    return mcPlaceToken(ctx, opening) && mcPlaceToken(ctx, "\n") &&
-           mcPlaceBounded(ctx, text, mcRawTextSize) && mcPlaceToken(ctx, "}");
+    const int length = mcBalancedTextLength(text, mcRawTextSize);
+    if (length < 0) return mcSynthFail(ctx, "Illegal audit return parameter");
+    return mcPlaceToken(ctx, opening) && mcPlaceToken(ctx, "\n") && mcPlace(ctx, text, length) &&
+           mcPlaceToken(ctx, "}");
 }
 
 }  // namespace

@@ -3,26 +3,39 @@
 #include <cstring>
 
 #include "text/keywords.h"
+#include "text/synth/text_fields.h"
 #include "text/synth/writers.h"
 
 // ---- header ----------------------------------------------------------------------------
 
 int mcWriteAuthHeader(mcTSynthContext* ctx, const mcTauthHeader* auth) {
-    // spi and sequenceNumber are exactly 8 hex digits; a NUL among them would
-    // cut the text short, so such a header is refused.
-    if (std::memchr(auth->spi, 0, sizeof auth->spi) != nullptr ||
-        std::memchr(auth->sequenceNumber, 0, sizeof auth->sequenceNumber) != nullptr)
+    // spi and sequenceNumber are exactly 8 hex digits, the data 24 to 64;
+    // anything else would not read back (a NUL would cut the text short).
+    const int dataLength = mcAuthDataLength(auth->authData, sizeof auth->authData);
+    if (mcHexDigitsLength(auth->spi, sizeof auth->spi) < 0 ||
+        mcHexDigitsLength(auth->sequenceNumber, sizeof auth->sequenceNumber) < 0 || dataLength < 0)
         return mcSynthFail(ctx, "Illegal authentication header");
     if (!mcPlaceToken(ctx, mcWrittenText<mcKwAuthentication, "=0x">) || !mcPlace(ctx, auth->spi, sizeof auth->spi) ||
         !mcPlaceToken(ctx, ":0x") ||
         !mcPlace(ctx, auth->sequenceNumber, sizeof auth->sequenceNumber) ||
         !mcPlaceToken(ctx, ":0x") ||
-        !mcPlaceBounded(ctx, auth->authData, sizeof auth->authData))
+        !mcPlace(ctx, auth->authData, dataLength))
         return 0;
     return mcEndElement(ctx);
 }
 
 namespace {
+
+// Length of the identity's text when its reader takes it back as the same
+// kind, else -1; 0 for the IPv4 kind, which has none.
+int midTextLength(const mcTmId* mid) {
+    switch (mid->addressKind) {
+        case mcMidDomainName: return mcDomainNameLength(mid->text, sizeof mid->text);
+        case mcMidMtpAddress: return mcMtpAddressLength(mid->text, sizeof mid->text);
+        case mcMidDeviceName: return mcDeviceNameLength(mid->text, sizeof mid->text);
+        default: return 0;
+    }
+}
 
 int writePort(mcTSynthContext* ctx, const mcTmId* mid) {
     if (mid->portPresent == 0) return 1;
@@ -32,6 +45,8 @@ int writePort(mcTSynthContext* ctx, const mcTmId* mid) {
 }  // namespace
 
 int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
+    const int length = midTextLength(mid);
+    if (length < 0) return mcSynthFail(ctx, "Illegal mId");
     int ok = 0;
     switch (mid->addressKind) {
         case mcMidIp4:
@@ -41,14 +56,14 @@ int mcWriteMid(mcTSynthContext* ctx, const mcTmId* mid) {
                      : mcPlacePieces(ctx, '[', mcIp4Piece(mid->ip4), ']');
             break;
         case mcMidDomainName:
-            ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text) && writePort(ctx, mid);
+            ok = mcPlace(ctx, mid->text, length) && writePort(ctx, mid);
             break;
         case mcMidMtpAddress:
-            ok = mcPlaceToken(ctx, mcWrittenText<mcKwMtp, "{">) && mcPlaceBounded(ctx, mid->text, sizeof mid->text) &&
+            ok = mcPlaceToken(ctx, mcWrittenText<mcKwMtp, "{">) && mcPlace(ctx, mid->text, length) &&
                  mcPlaceToken(ctx, "}");
             break;
         case mcMidDeviceName:
-            ok = mcPlaceBounded(ctx, mid->text, sizeof mid->text);
+            ok = mcPlace(ctx, mid->text, length);
             break;
         default:
             return mcSynthFail(ctx, "Illegal mId");
@@ -61,19 +76,24 @@ mcTMidPiece mcMidPiece(const mcTmId* mid) {
     mcTMidPiece piece{mid, mcIp4Piece(ip4 ? mid->ip4 : 0), mcTSynthToken("", 0),
                       mcUnsignedPiece(mid->port), 0};
     const int port = mid->portPresent != 0 ? 1 + mcPieceLength(piece.port) : 0;
+    const int length = ip4 ? 0 : midTextLength(mid);
+    if (length < 0) {
+        piece.length = mcUnplaceableLength;
+        return piece;
+    }
     switch (mid->addressKind) {
         case mcMidIp4: piece.length = 2 + mcPieceLength(piece.address) + port; break;
         case mcMidDomainName:
-            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
-            piece.length = piece.text.length + port;
+            piece.text = mcTSynthToken(mid->text, length);
+            piece.length = length + port;
             break;
         case mcMidMtpAddress:
-            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
-            piece.length = mcKwMtp.longLength + 2 + piece.text.length;  // "MTP{" and "}"
+            piece.text = mcTSynthToken(mid->text, length);
+            piece.length = mcKwMtp.longLength + 2 + length;  // "MTP{" and "}"
             break;
         case mcMidDeviceName:
-            piece.text = mcBoundedToken(mid->text, sizeof mid->text);
-            piece.length = piece.text.length;
+            piece.text = mcTSynthToken(mid->text, length);
+            piece.length = length;
             break;
         default: piece.length = mcUnplaceableLength; break;
     }
@@ -111,6 +131,9 @@ namespace {
 // feed, and "MEGACO/" version " " mId line feed.
 int writeHeader(mcTSynthContext* ctx, const mcTMegacoMessage* message) {
     if (message->auth.spi[0] != '\0' && !mcWriteAuthHeader(ctx, &message->auth)) return 0;
+    // The protocol's versions are 1 to 99.
+    if (message->version < 1 || message->version > 99)
+        return mcPlaceToken(ctx, "\n") && mcSynthFail(ctx, "Illegal version");
     return mcPlacePieces(ctx, "\n", mcLongText<mcKwMegaco, "/">, mcSignedPiece(message->version), ' ',
                          mcMidPiece(&message->mId), "\n") &&
            mcEndElement(ctx);

@@ -7,6 +7,7 @@
 #include "text/keywords.h"
 #include "text/synth/descriptor_writers.h"
 #include "text/synth/synth.h"
+#include "text/synth/text_fields.h"
 #include "text/synth/writers.h"
 
 // ---- shared small writers ------------------------------------------------------------
@@ -42,6 +43,8 @@ void mcMakeTerminationIdPiece(mcTTerminationIdPiece* piece, const mcTtermination
         // The name is made aside and placed like any piece, so a name that
         // would cross the limit stores nothing in the output.
         piece->length = mcBoundedToken(piece->text, sizeof piece->text).length;
+        // An empty name would leave the command without its identifier.
+        if (piece->length == 0) piece->length = mcUnplaceableLength;
     }
 }
 
@@ -102,9 +105,11 @@ int mcWriteContextId(mcTSynthContext* ctx, uint32_t contextId) {
 }
 
 int mcWriteErrorDescriptor(mcTSynthContext* ctx, const mcTerrorDescriptor* error) {
+    const int length = mcErrorTextLength(error->errorText, sizeof error->errorText);
+    if (length < 0) return mcSynthFail(ctx, "Illegal Error description");
     if (!mcPlaceToken(ctx, mcWrittenText<mcKwError, " = ">) || !mcPlaceSigned(ctx, static_cast<int32_t>(error->errorCode)) ||
         !mcPlaceToken(ctx, "{") ||
-        !mcPlaceBounded(ctx, error->errorText, sizeof error->errorText) ||
+        !mcPlace(ctx, error->errorText, length) ||
         !mcPlaceToken(ctx, "}"))
         return 0;
     return mcEndElement(ctx);
@@ -118,6 +123,8 @@ int mcWriteMessageBody(mcTSynthContext* ctx, const mcTMegacoMessage* message,
         return mcWriteErrorDescriptor(ctx, &message->errorDescriptor);
     if (!mcCheckCount(ctx, message->transactionCount, mcMaxTransactions, "Too many transactions"))
         return 0;
+    // A message holds at least one transaction.
+    if (message->transactionCount == 0) return mcSynthFail(ctx, "Missing transaction");
     for (uint32_t i = 0; i < message->transactionCount; ++i)
         if (!mcWriteTransaction(ctx, &message->transactions[i], config)) return 0;
     return mcEndElement(ctx);

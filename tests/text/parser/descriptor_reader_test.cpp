@@ -349,7 +349,6 @@ TEST_F(DescriptorReader, ParameterValues) {
         {"#5", mcRelNotEqual, mcValueIntegers, {5}, nullptr, 2},
         {">x", mcRelGreater, mcValueIntegers, {}, nullptr, 1},  // the value is absent
         {"=[abc]", mcRelEqual, mcValueText, {}, "abc", 6},
-        {"=[]", mcRelEqual, mcValueText, {}, "", 3},
         {"=\"a b;c{}\"", mcRelEqual, mcValueText, {}, "\"a b;c{}\"", 10},
         {"=on,", mcRelEqual, mcValueText, {}, "on", 3},
         {"=a/b*c$d(e)%", mcRelEqual, mcValueText, {}, "a/b*c$d(e)%", 12},
@@ -465,6 +464,7 @@ TEST_F(DescriptorReader, ParameterValueFailuresAndTextBounds) {
         {"=\"a\tb\"", nullptr},
         {"=\"a\nb\"", "Illegal parameter value"},
         {"=}", "Illegal parameter value"},
+        {"=[]", "Illegal parameter value"},  // no value to keep
         {"=\x80", "Illegal parameter value"},
         {"5", "Illegal parmValue"},
         {"=[1:]", "Non-digit value"},

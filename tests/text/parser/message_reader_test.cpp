@@ -20,8 +20,8 @@ TEST_F(MessageReader, HeaderFormsAndVersion) {
         {"!/1 ", 1},
         {"MEGACO/1.0 ", 1},
         {"MEGACO/ ", 0},  // an empty version reads as 0
-        {"MEGACO/127 ", 127},  // the largest the signed 8 bits hold
-        {"MEGACO/0127.999 ", 127},
+        {"MEGACO/99 ", 99},  // the largest a version's two digits hold
+        {"MEGACO/099.999 ", 99},
         {"MEGACO/1.2.3.4.5.6.7.8.9.0.1.2.3.4.5 ", 1},  // 30 characters of digits and dots
         {"MEGACO/1 ; a comment\n", 1},
     };

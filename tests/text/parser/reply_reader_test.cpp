@@ -284,11 +284,11 @@ TEST_F(ReplyReader, ServiceChangeParameters) {
     EXPECT_EQ(scParms().items[7].address.ip4, 0x05060708u);
 
     // The largest values of each field.
-    ASSERT_EQ(parseServices("DL=4294967295, AD=65535, V=127, PF=p/127, AD=[1.2.3.4]:65535"), 1) << error_;
+    ASSERT_EQ(parseServices("DL=4294967295, AD=65535, V=99, PF=p/99, AD=[1.2.3.4]:65535"), 1) << error_;
     EXPECT_EQ(scParms().items[0].delay, 4294967295u);
     EXPECT_EQ(scParms().items[1].address.port, 65535);
-    EXPECT_EQ(scParms().items[2].version, 127);
-    EXPECT_EQ(scParms().items[3].profile.version, 127);
+    EXPECT_EQ(scParms().items[2].version, 99);
+    EXPECT_EQ(scParms().items[3].profile.version, 99);
     EXPECT_EQ(scParms().items[4].address.port, 65535);
 }
 

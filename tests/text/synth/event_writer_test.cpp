@@ -350,8 +350,11 @@ TEST(EventWriterDigitMap, NameValueAndTimers) {
         {digitMap("dialplan0", "xxx", {{mcTimerShort, 1}}), "DM=dialplan0{\nS:1,xxx}"},
         // A timer of kind 3 has no text form and is passed over.
         {digitMap(nullptr, "x", {{mcTimerStart, 9}, {3, 5}, {mcTimerLong, 20}}), "DM={\nT:9,L:20,x}"},
-        // Without name and value the braces are still written.
-        {blank<mcTdigitMapDescriptor>(), "DM={\n}"},
+        {digitMap(nullptr, "[0-9A].x", {{mcTimerStart, 0}, {mcTimerShort, 99}, {mcTimerLong, 1}}),
+         "DM={\nT:0,S:99,L:1,[0-9A].x}"},
+        // Separators and comments stand where the reader skips them.
+        {digitMap(nullptr, "( 1x ; dial\n| [ 2-3 ] . )"), "DM={\n( 1x ; dial\n| [ 2-3 ] . )}"},
+        {digitMap("dm_9", nullptr), "DM=dm_9"},
     };
     for (const Case& c : cases)
         expectWritten(run([&](mcTSynthContext* ctx) { return mcWriteDigitMapDescriptor(ctx, &c.map); }),
@@ -367,6 +370,29 @@ TEST(EventWriterDigitMap, Failures) {
     map.value.timerCount = mcMaxDigitMapTimers + 1;
     expectFailure(run([&](mcTSynthContext* c) { return mcWriteDigitMapDescriptor(c, &map); }),
                   "Too many DMtimers");
+
+    // Values the reader does not take back.
+    struct Case {
+        const char* name;
+        mcTdigitMapDescriptor map;
+        const char* message;
+    } cases[] = {
+        {"no name and no value", blank<mcTdigitMapDescriptor>(), "Illegal DigitMap string"},
+        {"timer of three digits", digitMap(nullptr, "x", {{mcTimerStart, 100}}), "Illegal DMtimer value"},
+        {"timer T:1000", digitMap(nullptr, "x", {{mcTimerStart, 1000}}), "Illegal DMtimer value"},
+        {"timers out of order", digitMap(nullptr, "x", {{mcTimerShort, 1}, {mcTimerStart, 2}}), "Illegal DMtimer type"},
+        {"timer given twice", digitMap(nullptr, "x", {{mcTimerLong, 1}, {mcTimerLong, 2}}), "Illegal DMtimer type"},
+        {"digit string closing the descriptor", digitMap(nullptr, "1x}T=666{"), "Illegal DigitMap string"},
+        {"alternatives not closed", digitMap(nullptr, "(1x|2x"), "Illegal DigitMap string"},
+        {"letter outside the digit map", digitMap(nullptr, "1y"), "Illegal DigitMap string"},
+        {"two dots", digitMap(nullptr, "x.."), "Illegal DigitMap string"},
+        {"element of 23 characters", digitMap(nullptr, "12345678901234567890123"), "Illegal DigitMap string"},
+        {"name with a brace", digitMap("dm}x", nullptr), "Illegal digitMap name"},
+        {"name with a blank", digitMap("dm x", "x"), "Illegal digitMap name"},
+        {"empty name", digitMap("", nullptr), "Illegal digitMap name"},
+    };
+    for (const Case& c : cases)
+        expectFailure(run([&](mcTSynthContext* ctx) { return mcWriteDigitMapDescriptor(ctx, &c.map); }), c.message);
 }
 
 // ---- observed events and time stamps -------------------------------------------------

@@ -146,25 +146,23 @@ INSTANTIATE_TEST_SUITE_P(
         // A count of 0 holds no integer: the operator stands alone (as ">"
         // without digits is read).
         ValueCase{"GreaterWithoutValue", ints(mcRelGreater, {}), ">"},
-        ValueCase{"EqualWithoutValue", ints(mcRelEqual, {}), "="},
         ValueCase{"Text", text(mcRelEqual, "\"quoted, text\""), "=\"quoted, text\""},
-        ValueCase{"TextAfterOperator", text(mcRelLess, "abc"), "<abc"},
         ValueCase{"Octets", octets(mcRelEqual, {0x0A, 0xFF, 0x5c}), "=0AFF5C"},
         ValueCase{"OctetsStopAtZero", octets(mcRelEqual, {0x12, 0x00, 0x34}), "=12"},
         ValueCase{"NoOctets", octets(mcRelEqual, {0x00, 0x34}), "="},
-        ValueCase{"OctetsAfterOperator", octets(mcRelNotEqual, {0x01, 0xAB}), "#01AB"},
-        ValueCase{"LongString", longString(mcRelEqual), "=\"a long quoted text\""},
-        ValueCase{"LongStringAfterOperator", longString(mcRelGreater), ">\"a long quoted text\""},
-        ValueCase{"UnknownTypeAfterEqual", [] { auto v = ints(mcRelEqual, {1}); v.valueType = kNoSuchValueType; return v; }(), "="},
-        ValueCase{"UnknownRelation", ints(6, {1}), ""}),
+        ValueCase{"LongString", longString(mcRelEqual), "=\"a long quoted text\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NameWriterParmValue, FullFieldsAreBoundedByTheirSize) {
     auto t = blank<mcTparmValue>();
     t.valueType = mcValueText;
-    std::memset(t.text, 'a', sizeof t.text);  // no terminator
+    std::memset(t.text, 'a', sizeof t.text - 1);
     auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &t); });
-    EXPECT_EQ(w.text, "=" + std::string(mcParmTextSize, 'a'));
+    EXPECT_EQ(w.text, "=" + std::string(mcParmTextSize - 1, 'a'));
+    // A text without its terminator is longer than a value can be.
+    std::memset(t.text, 'a', sizeof t.text);
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &t); });
+    EXPECT_EQ(w.error, "\"Illegal parameter value\"");
 
     auto o = blank<mcTparmValue>();
     o.valueType = mcValueOctets;
@@ -195,12 +193,77 @@ TEST(NameWriterParmValue, RefusesWhatTheRecordCannotHold) {
             EXPECT_EQ(w.code, mcSynthErrorIllegal) << operand;
         }
     }
+    // A relation without a text form would leave the name without a value.
+    const auto unknownRelation = ints(6, {1});
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &unknownRelation); });
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.error, quoted("Illegal parameter value"));
+    EXPECT_EQ(w.text, "");
+    // Nor has "=" without an integer.
+    const auto equalWithoutValue = ints(mcRelEqual, {});
+    w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &equalWithoutValue); });
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.error, quoted("Illegal parameter value"));
+    EXPECT_EQ(w.text, "=");
+
+    // Nor has any operand but an integer.
+    for (const mcTparmValue& operand :
+         {text(mcRelLess, "abc"), octets(mcRelNotEqual, {0x01, 0xAB}), longString(mcRelGreater)}) {
+        w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &operand); });
+        EXPECT_EQ(w.ok, 0) << operand.valueType;
+        EXPECT_EQ(w.error, quoted("Illegal operand value")) << operand.valueType;
+    }
 
     auto missing = longString(mcRelEqual);
     missing.longString = nullptr;
     w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &missing); });
     EXPECT_EQ(w.ok, 0);
     EXPECT_EQ(w.error, quoted("Missing record"));
+}
+
+// Values that no reader takes back: a text that leaves its production
+// would end the value early (and the descriptor with it), "gain=}" holds
+// no value at all.
+TEST(NameWriterParmValue, RefusesTextsOutsideTheirProductions) {
+    struct Case {
+        const char* name;
+        mcTparmValue value;
+    };
+    auto unknownType = ints(mcRelEqual, {1});
+    unknownType.valueType = kNoSuchValueType;
+    auto longText = [](const char* s) {
+        static mcTparmValueLongString buffer;
+        auto v = longString(mcRelEqual);
+        std::strcpy(buffer.text, s);
+        v.longString = &buffer;
+        return v;
+    };
+    const Case cases[] = {
+        {"empty text", text(mcRelEqual, "")},
+        {"text with a brace", text(mcRelEqual, "a}T=666{")},
+        {"text with a line break", text(mcRelEqual, "a\nb")},
+        {"text with a blank", text(mcRelEqual, "a b")},
+        {"quoted text not closed", text(mcRelEqual, "\"abc")},
+        {"quote inside a quoted text", text(mcRelEqual, "\"a\"b\"")},
+        {"long string not quoted", longText("abc")},
+        {"long string with a line break", longText("\"a\nb\"")},
+        {"unknown value type", unknownType},
+    };
+    for (const Case& c : cases) {
+        auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &c.value); });
+        EXPECT_EQ(w.ok, 0) << c.name << ": " << w.text;
+        EXPECT_EQ(w.error, quoted("Illegal parameter value")) << c.name;
+    }
+    const Case written[] = {
+        {"quoted text with blanks and braces", text(mcRelEqual, "\"a {b}, c\"")},
+        {"safe characters", text(mcRelEqual, "-a+b/c.d@e")},
+        {"empty quoted text", text(mcRelEqual, "\"\"")},
+    };
+    for (const Case& c : written) {
+        auto w = run([&](mcTSynthContext* ctx) { return mcWriteParmValue(ctx, &c.value); });
+        EXPECT_EQ(w.ok, 1) << c.name << ": " << w.error;
+        EXPECT_EQ(w.text, std::string("=") + c.value.text) << c.name;
+    }
 }
 
 TEST(NameWriterParmValue, StopsAtTheOutputLimit) {

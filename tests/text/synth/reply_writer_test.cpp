@@ -108,8 +108,11 @@ TEST(ReplyWriter, ContextRequestAndContextAudit) {
 
     // Without properties the audit is written whatever hasContextAudit says.
     expectText(write, "CA{TP,PR,EG}", "audit only");
+    // "CA{}" audits nothing, and the reader takes one item or more.
     request.contextAudit.count = 0;
-    expectText(write, "CA{}", "empty audit");
+    const auto empty = run(write);
+    EXPECT_EQ(empty.ok, 0);
+    EXPECT_EQ(empty.error, quoted("Illegal contextAudit item"));
     request.properties = &props;
     expectText(write, "EG", "properties without audit");
     request.hasContextAudit = 1;
@@ -367,4 +370,110 @@ TEST(ReplyWriter, IllegalValuesFailWithTheirMessage) {
         EXPECT_EQ(out.code, 1) << c.message;
         EXPECT_EQ(out.text, c.text) << c.message;
     }
+}
+
+// Service change texts that would not read back as themselves: a reason,
+// profile or extension name holding a line break, brace or quote ends its
+// parameter early; a version outside one or two digits has no text form.
+TEST(ReplyWriter, RefusesServiceChangeTextsOutsideTheirProductions) {
+    struct Case {
+        const char* name;
+        mcTserviceChangeParm parm;
+        const char* message;
+    };
+    const auto reason = [](const char* text) {
+        auto p = scParm(mcScReason);
+        std::strcpy(p.reason, text);
+        return p;
+    };
+    const auto profile = [](const char* name, int8_t version) {
+        auto p = scParm(mcScProfile);
+        std::strcpy(p.profile.name, name);
+        p.profile.version = version;
+        return p;
+    };
+    const auto extension = [](const char* name) {
+        auto p = scParm(mcScExtension);
+        std::strcpy(p.extension.extensionName, name);
+        p.extension.value.valueType = mcValueText;
+        std::strcpy(p.extension.value.text, "on");
+        return p;
+    };
+    const auto method = [](const char* name) {
+        auto p = scParm(mcScMethod);
+        p.method.method = mcMethodExtension;
+        std::strcpy(p.method.methodExtension, name);
+        return p;
+    };
+    const auto version = [](int8_t v) {
+        auto p = scParm(mcScVersion);
+        p.version = v;
+        return p;
+    };
+    const Case cases[] = {
+        {"reason with a brace", reason("901}T=666{"), "Illegal reason"},
+        {"quoted reason not closed", reason("\"901 cold boot"), "Illegal reason"},
+        {"quoted reason with a line break", reason("\"901\ncold\""), "Illegal reason"},
+        {"empty reason", reason(""), "Illegal reason"},
+        {"profile name with a blank", profile("Res GW", 1), "Illegal profile"},
+        {"profile name beginning with a digit", profile("1ResGW", 1), "Illegal profile"},
+        {"negative profile version", profile("ResGW", -116), "Illegal profile"},
+        {"extension name without X-", extension("abc"), "Illegal ExtensionParameter"},
+        {"extension name with a brace", extension("X-a}b"), "Illegal ExtensionParameter"},
+        {"method extension with a line break", method("X-a\nb"), "Illegal serviceChange method"},
+        {"negative version", version(-96), "Illegal version"},
+        {"version of three digits", version(100), "Illegal version"},
+    };
+    for (const Case& c : cases) {
+        const auto parms = serviceParms({c.parm});
+        auto out = run(serviceChange(parms));
+        EXPECT_EQ(out.ok, 0) << c.name << ": " << out.text;
+        EXPECT_EQ(out.error, quoted(c.message)) << c.name;
+    }
+    const struct {
+        const char* name;
+        mcTserviceChangeParm parm;
+        const char* text;
+    } written[] = {
+        {"quoted reason with blanks", reason("\"901 cold boot\""), "RE=\"901 cold boot\""},
+        {"reason of safe characters", reason("901"), "RE=901"},
+        {"profile name with an underscore", profile("Res_GW9", 0), "PF=Res_GW9/0"},
+        {"extension name X+", extension("X+abc1"), "X+abc1=on"},
+        {"version 99", version(99), "V=99"},
+    };
+    for (const auto& w : written) {
+        const auto parms = serviceParms({w.parm});
+        expectText(serviceChange(parms), std::string("SV{\n") + w.text + "}", w.name);
+    }
+}
+
+// The raw signals or events text of an audit return stands between braces
+// of its own: one that closes them would let the rest read as more of the
+// message.
+TEST(ReplyWriter, RefusesRawTextThatClosesItsDescriptor) {
+    auto parm = blank<mcTauditReturnParameter>();
+    auto write = [&](mcTSynthContext* c) { return mcWriteAuditReturnParameter(c, &parm, nullptr); };
+    const char* const refused[] = {"al/of}}T=666{", "al/of{", "\"al/of", "al/of\x01"};
+    for (const char* text : refused) {
+        parm = blank<mcTauditReturnParameter>();
+        parm.parameterKind = mcArEventsText;
+        std::strcpy(parm.rawText, text);
+        auto out = run(write);
+        EXPECT_EQ(out.ok, 0) << text;
+        EXPECT_EQ(out.error, quoted("Illegal audit return parameter")) << text;
+    }
+    parm = blank<mcTauditReturnParameter>();
+    parm.parameterKind = mcArSignalsText;
+    std::strcpy(parm.rawText, "tonegen/pt{tonegen/tl=\"}\"},\n al/ri");
+    expectText(write, "SG{\ntonegen/pt{tonegen/tl=\"}\"},\n al/ri}", "balanced text");
+}
+
+// Empty lists the reader takes one entry or more in.
+TEST(ReplyWriter, RefusesEmptyListsTheReaderNeedsAnEntryIn) {
+    auto attributes = blank<mcTcontextProperties>();
+    attributes.propertyCount = 1;
+    attributes.properties[0].propertyKind = mcCtxPropAttributes;
+    auto out = run([&](mcTSynthContext* c) { return mcWriteContextProperties(c, &attributes, nullptr); });
+    EXPECT_EQ(out.ok, 0);
+    EXPECT_EQ(out.error, quoted("Empty context attributes"));
 }

@@ -27,6 +27,13 @@ std::unique_ptr<mcTMegacoMessage> newMessage() {
     return message;
 }
 
+// One pending transaction, the shortest body.
+void withPendingTransaction(mcTMegacoMessage& message) {
+    message.transactionCount = 1;
+    message.transactions[0].transactionType = mcTransactionPending;
+    message.transactions[0].pending.transactionId = 1;
+}
+
 struct SynthResult {
     int32_t result;
     std::string text;
@@ -135,9 +142,10 @@ TEST(Synth, HeaderLineForEachIdentifierKind) {
             std::strcpy(message->mId.text, c.text);
         message->mId.portPresent = c.portPresent;
         message->mId.port = c.port;
+        withPendingTransaction(*message);
         Buffer out;
         auto result = synth(*message, out);
-        const std::string expected = std::string("\n") + c.line + "\n";
+        const std::string expected = std::string("\n") + c.line + "\nPN = 1{}";
         EXPECT_EQ(result.text, expected) << c.line;
         EXPECT_EQ(result.result, static_cast<int32_t>(expected.size()) + 1) << c.line;
         EXPECT_EQ(result.error, "") << c.line;
@@ -160,16 +168,17 @@ TEST(Synth, AuthenticationHeaderPrecedesTheHeaderLine) {
     std::memcpy(message->auth.sequenceNumber, "00000001", 8);
     const std::string full(64, 'f');
     std::memcpy(message->auth.authData, full.data(), 64);
+    withPendingTransaction(*message);
     Buffer out;
     auto whole = synth(*message, out);
-    EXPECT_EQ(whole.text, "AU=0x0123ABCD:0x00000001:0x" + full + "\nMEGACO/1 [10.0.0.1]\n");
+    EXPECT_EQ(whole.text, "AU=0x0123ABCD:0x00000001:0x" + full + "\nMEGACO/1 [10.0.0.1]\nPN = 1{}");
     EXPECT_EQ(whole.result, static_cast<int32_t>(whole.text.size()) + 1);
 
     std::memset(message->auth.authData, 0, 64);
     std::memcpy(message->auth.authData, "0123456789abcdef01234567", 24);
     Buffer shortOut;
     EXPECT_EQ(synth(*message, shortOut).text,
-              "AU=0x0123ABCD:0x00000001:0x0123456789abcdef01234567\nMEGACO/1 [10.0.0.1]\n");
+              "AU=0x0123ABCD:0x00000001:0x0123456789abcdef01234567\nMEGACO/1 [10.0.0.1]\nPN = 1{}");
 
     // A NUL among the eight spi characters would cut the text short.
     message->auth.spi[3] = '\0';
@@ -177,6 +186,126 @@ TEST(Synth, AuthenticationHeaderPrecedesTheHeaderLine) {
     auto refused = synth(*message, refusedOut);
     EXPECT_EQ(refused.result, 0);
     EXPECT_EQ(refused.error, quoted("Illegal authentication header"));
+}
+
+// Header fields that would not read back as themselves: a text outside its
+// production would end the field early and let the rest read as more of
+// the message (a device name holding a line break and "T=666{...}" reads
+// as a second transaction).
+TEST(Synth, RefusesHeaderFieldsOutsideTheirProductions) {
+    struct Case {
+        const char* name;
+        void (*change)(mcTMegacoMessage&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"device name with a transaction", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidDeviceName;
+             std::strcpy(m.mId.text, "mg1\nT=666{C=-{N=ROOT{OE=1{}}}}");
+         }, "Illegal mId"},
+        {"device name with a brace", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidDeviceName;
+             std::strcpy(m.mId.text, "mg}1");
+         }, "Illegal mId"},
+        {"device name read as an MTP address", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidDeviceName;
+             std::strcpy(m.mId.text, "mtp1");
+         }, "Illegal mId"},
+        {"empty device name", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidDeviceName;
+             m.mId.text[0] = '\0';
+         }, "Illegal mId"},
+        {"device name filling its field", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidDeviceName;
+             std::memset(m.mId.text, 'd', sizeof m.mId.text);
+         }, "Illegal mId"},
+        {"domain name without its bracket", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidDomainName;
+             std::strcpy(m.mId.text, "<mgc.example.net");
+         }, "Illegal mId"},
+        {"domain name with a blank", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidDomainName;
+             std::strcpy(m.mId.text, "<mgc example>");
+         }, "Illegal mId"},
+        {"MTP address with a brace", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidMtpAddress;
+             std::strcpy(m.mId.text, "12}");
+         }, "Illegal mId"},
+        {"MTP address of nine digits", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidMtpAddress;
+             std::strcpy(m.mId.text, "123456789");
+         }, "Illegal mId"},
+        {"version 0", [](mcTMegacoMessage& m) { m.version = 0; }, "Illegal version"},
+        {"version 100", [](mcTMegacoMessage& m) { m.version = 100; }, "Illegal version"},
+        {"negative version", [](mcTMegacoMessage& m) { m.version = -14; }, "Illegal version"},
+        {"no transaction", [](mcTMegacoMessage& m) { m.transactionCount = 0; }, "Missing transaction"},
+        {"spi not hexadecimal", [](mcTMegacoMessage& m) {
+             std::memcpy(m.auth.spi, "0123ABCG", 8);
+             std::memcpy(m.auth.sequenceNumber, "00000001", 8);
+             std::strcpy(m.auth.authData, "0123456789abcdef01234567");
+         }, "Illegal authentication header"},
+        {"authentication data with a line break", [](mcTMegacoMessage& m) {
+             std::memcpy(m.auth.spi, "0123ABCD", 8);
+             std::memcpy(m.auth.sequenceNumber, "00000001", 8);
+             std::strcpy(m.auth.authData, "0123456789abcdef01234567\nT=1{}");
+         }, "Illegal authentication header"},
+        {"authentication data of 23 digits", [](mcTMegacoMessage& m) {
+             std::memcpy(m.auth.spi, "0123ABCD", 8);
+             std::memcpy(m.auth.sequenceNumber, "00000001", 8);
+             std::strcpy(m.auth.authData, "0123456789abcdef0123456");
+         }, "Illegal authentication header"},
+        {"error text without its closing quote", [](mcTMegacoMessage& m) {
+             m.bodyKind = mcBodyErrorDescriptor;
+             std::strcpy(m.errorDescriptor.errorText, "\"Bad}T=1{");
+         }, "Illegal Error description"},
+        {"error text with a quote inside", [](mcTMegacoMessage& m) {
+             m.bodyKind = mcBodyErrorDescriptor;
+             std::strcpy(m.errorDescriptor.errorText, "\"a\"b\"");
+         }, "Illegal Error description"},
+        {"error text without quotes", [](mcTMegacoMessage& m) {
+             m.bodyKind = mcBodyErrorDescriptor;
+             std::strcpy(m.errorDescriptor.errorText, "Bad");
+         }, "Illegal Error description"},
+    };
+    for (const Case& c : cases) {
+        auto message = newMessage();
+        withPendingTransaction(*message);
+        c.change(*message);
+        Buffer out;
+        const auto result = synth(*message, out);
+        EXPECT_EQ(result.result, 0) << c.name << ": " << result.text;
+        EXPECT_EQ(result.error, quoted(c.message)) << c.name;
+    }
+
+    // The forms they may take.
+    const Case written[] = {
+        {"device name with a domain", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidDeviceName;
+             std::strcpy(m.mId.text, "*gw_1/a$@*.example-1.net");
+         }, "\nMEGACO/1 *gw_1/a$@*.example-1.net\nPN = 1{}"},
+        {"empty MTP address", [](mcTMegacoMessage& m) {
+             m.mId.addressKind = mcMidMtpAddress;
+             m.mId.text[0] = '\0';
+         }, "\nMEGACO/1 MTP{}\nPN = 1{}"},
+        {"version 99", [](mcTMegacoMessage& m) { m.version = 99; }, "\nMEGACO/99 [10.0.0.1]\nPN = 1{}"},
+        {"empty error text", [](mcTMegacoMessage& m) {
+             m.bodyKind = mcBodyErrorDescriptor;
+             m.errorDescriptor.errorCode = 400;
+         }, "\nMEGACO/1 [10.0.0.1]\nER = 400{}"},
+        {"error text of printable characters", [](mcTMegacoMessage& m) {
+             m.bodyKind = mcBodyErrorDescriptor;
+             m.errorDescriptor.errorCode = 400;
+             std::strcpy(m.errorDescriptor.errorText, "\"{Bad} ;x\"");
+         }, "\nMEGACO/1 [10.0.0.1]\nER = 400{\"{Bad} ;x\"}"},
+    };
+    for (const Case& c : written) {
+        auto message = newMessage();
+        withPendingTransaction(*message);
+        c.change(*message);
+        Buffer out;
+        const auto result = synth(*message, out);
+        EXPECT_EQ(result.text, c.message) << c.name << ": " << result.error;
+    }
 }
 
 // ---- size limit over a whole message ------------------------------------------------------------
