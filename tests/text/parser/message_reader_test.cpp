@@ -263,6 +263,7 @@ TEST_F(MessageReader, NumbersBeyondTheirFieldsAreRefused) {
         char ch;
     };
     const Case cases[] = {
+        {"MEGACO/100 [1.2.3.4] T=1{C=-{}}", 1, 8, "Number out of range", '1'},
         {"MEGACO/128 [1.2.3.4] T=1{C=-{}}", 1, 8, "Number out of range", '1'},
         {"MEGACO/257 [1.2.3.4] T=1{C=-{}}", 1, 8, "Number out of range", '2'},  // would be 1
         {"MEGACO/99999999999.1 [1.2.3.4] T=1{C=-{}}", 1, 8, "Number out of range", '9'},
