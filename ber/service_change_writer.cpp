@@ -169,13 +169,46 @@ int writeTerminationList(const mcTterminationId* termId, mcTSynthContext* ctx, i
 
 }  // namespace
 
+namespace {
+
+// The context tag of a request parameter kind on the wire, or -1 for a kind
+// without an element.
+int parmTag(uint32_t kind) {
+    switch (kind) {
+        case mcScMethod: return 0;
+        case mcScAddress: return 1;
+        case mcScVersion: return 2;
+        case mcScProfile: return 3;
+        case mcScReason: return 4;
+        case mcScDelay: return 5;
+        case mcScMgcId: return 6;
+        case mcScTimestamp: return 7;
+        default: return -1;
+    }
+}
+constexpr int kParmTags = 8;
+
+}  // namespace
+
+// The parameters go out in the order of their tags, whatever their order in
+// the record, as the reader takes them in that order only; two of one kind
+// have no form on the wire.
 int mcBerWriteServiceChangeParms(const mcTserviceChangeParms* parms, mcTSynthContext* ctx,
                                  int32_t* size) {
     *size = 0;
     if (!mcBerCheckCount(ctx, parms->count, mcMaxServiceChangeParms, "To Many serviceChange parms"))
         return 0;
     for (uint32_t i = 0; i < parms->count; ++i)
-        if (!writeServiceChangeParm(&parms->items[i], ctx, size)) return 0;
+        if (parmTag(parms->items[i].scParmKind) < 0) return writeServiceChangeParm(&parms->items[i], ctx, size);
+    for (int tag = 0; tag < kParmTags; ++tag) {
+        const mcTserviceChangeParm* found = nullptr;
+        for (uint32_t i = 0; i < parms->count; ++i) {
+            if (parmTag(parms->items[i].scParmKind) != tag) continue;
+            if (found != nullptr) return mcBerEncodeFail(ctx, "Repeated serviceChange parm");
+            found = &parms->items[i];
+        }
+        if (found != nullptr && !writeServiceChangeParm(found, ctx, size)) return 0;
+    }
     return 1;
 }
 
