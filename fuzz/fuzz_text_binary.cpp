@@ -52,6 +52,9 @@ bool isExpectedBinaryRefusal(const char* errorText, int32_t variant) {
         // A media descriptor with both streams and direct stream parameters:
         // the binary CHOICE holds one form.
         {"Illegal media descriptor", false},
+        // A context request holds at most five topology triplets in binary,
+        // six in the record.
+        {"Too many topology triplets", false},
         // A digit map name is a number from 0 to 65535.
         {"Illegal DigitMap Name", false},
         // Mux and modem types, service change methods beyond the encoding's
