@@ -19,9 +19,11 @@
 //
 // Then: mcParser reads text into an mcTMegacoMessage, MegacoSynth writes it
 // back, and mcCPools::FreeMessage returns the message's pooled records, also
-// after a failed read. A record reused for the next message is cleared first:
-// mcClearMessage clears what the last message used. examples/parse_and_write.cpp
-// shows each step.
+// after a failed read. mcASN1Parser and mcASN1Encoder do the same for the
+// binary encoding; a record read in one encoding and written in the other
+// goes through mcConvertRecord (api/record_conversion.h) in between. A
+// record reused for the next message is cleared first: mcClearMessage clears
+// what the last message used. examples/parse_and_write.cpp shows each step.
 //
 // Threads: the pools of mcCPools::Init are process-wide and unlocked, so
 // threads sharing them serialise mcParser, mcCPools::Alloc and
@@ -43,3 +45,4 @@
 #include "text/parser/parser.h"
 #include "text/synth/synth.h"
 #include "ber/ber_encoder.h"
+#include "api/record_conversion.h"

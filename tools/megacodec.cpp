@@ -44,6 +44,7 @@ struct Options {
     std::string pools;
     std::string variant = "0";
     std::string idBits = "16,8";
+    std::string jsonForm = "text";
     std::string file = "-";
 };
 
@@ -207,6 +208,24 @@ int writeMessage(const Options& o, const mcTMegacoMessage& message, const Config
     return 0;
 }
 
+// The encoding whose record form a form holds; JSON holds the one
+// --json-form names.
+int32_t encodingOf(const Options& o, const std::string& form) {
+    const std::string& encoding = form == "json" ? o.jsonForm : form;
+    return encoding == "binary" || encoding == "hex" ? mcEncodingBinary : mcEncodingText;
+}
+
+// Brings the record read into the form the output's writer expects: 1, or
+// 0 after the library's report on standard error.
+int convertForOutput(const Options& o, mcTMegacoMessage* message, int32_t variant) {
+    if (o.to == "none") return 1;
+    char error[128] = "";
+    if (mcConvertRecord(message, encodingOf(o, o.from), encodingOf(o, o.to), variant, error)) return 1;
+    std::fputs(error, stderr);
+    std::fputc('\n', stderr);
+    return 0;
+}
+
 int run(const Options& o) {
     const auto network = kNetworks.find(o.network);
     if (network == kNetworks.end()) usage("--network takes none, choose, IN, ATM, TN, TDM or LOCAL");
@@ -232,7 +251,7 @@ int run(const Options& o) {
         std::fputc('\n', stderr);
         status = 1;
     } else {
-        status = writeMessage(o, message, configs, variant);
+        status = convertForOutput(o, &message, variant) ? writeMessage(o, message, configs, variant) : 1;
     }
     mcCPools::FreeMessage(&message);
     if (std::fflush(stdout) != 0) usage("cannot write standard output");
@@ -271,6 +290,9 @@ int main(int argc, char** argv) {
     app.add_option("--pools", o.pools, "mcCPools::Init arguments N,L (default 100,1)");
     app.add_option("--variant", o.variant, "binary encoding variant: 0, 2 or compact")->capture_default_str();
     app.add_option("--id-bits", o.idBits, "binary termination identifiers: LOW[,HIGH] field bits (mcParseUtilsInitASN1Data)")
+        ->capture_default_str();
+    app.add_option("--json-form", o.jsonForm, "record form JSON holds: text (as mcParser fills it) or binary")
+        ->check(CLI::IsMember({"text", "binary"}))
         ->capture_default_str();
     app.add_option("FILE", o.file, "the message file, or - for standard input");
     try {

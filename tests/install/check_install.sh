@@ -22,7 +22,7 @@ g++ -std=c++20 $flags "$source/tests/install/consumer/main.cpp" -o "$work/pc-con
 LD_LIBRARY_PATH=$(dirname "$libdir") "$work/pc-consumer"
 # The shared library exports exactly the library's entry points.
 exports=$(nm -D --defined-only "$(dirname "$libdir")"/libmegacodec.so | awk '$2 == "T" {print $3}' | c++filt | sed "s/(.*//" | LC_ALL=C sort | tr '\n' ' ')
-expected="MegacoSynth QuInitQueue bstrstr fngetBoardVersion iptostr mcASN1Encoder mcASN1Parser mcCPools::Alloc mcCPools::FreeMessage mcCPools::FreeThread mcCPools::Init mcCPools::InitThread mcGetItemInd mcParseUtilsInit mcParseUtilsInitABNFData mcParseUtilsInitASN1Data mcParseUtilsInitData mcParser quAllocBuf quFreeBuf quFreeFromList quPut strtoip "
+expected="MegacoSynth QuInitQueue bstrstr fngetBoardVersion iptostr mcASN1Encoder mcASN1Parser mcCPools::Alloc mcCPools::FreeMessage mcCPools::FreeThread mcCPools::Init mcCPools::InitThread mcConvertRecord mcGetItemInd mcParseUtilsInit mcParseUtilsInitABNFData mcParseUtilsInitASN1Data mcParseUtilsInitData mcParser quAllocBuf quFreeBuf quFreeFromList quPut strtoip "
 if [ "$exports" != "$expected" ]; then
   echo "exports differ: $exports" >&2
   exit 1

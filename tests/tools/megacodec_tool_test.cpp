@@ -346,4 +346,69 @@ TEST(MegacodecTool, InvalidHexExitsWithTwo) {
     }
 }
 
+// Between the encodings the record's encoding-dependent fields change form:
+// the octets carry the domain name without its brackets, the error text
+// without its quotation marks and the brief signal type as 0; read back,
+// the text is the writer's text of the input, and JSON, which holds the text
+// form, is the same from either encoding.
+TEST(MegacodecTool, EncodingsMeetThroughTheRecordConversion) {
+    const std::string error = "MEGACO/1 <mgc.example.net>:2944 ER=400{\"Bad request\"}";
+    const Result errorOctets = runTool({"--to", "binary"}, error);
+    ASSERT_EQ(errorOctets.status, 0) << errorOctets.err;
+    EXPECT_NE(errorOctets.out.find(std::string("\x80\x0fmgc.example.net", 17)), std::string::npos);
+    EXPECT_NE(errorOctets.out.find("\x81\x0b" "Bad request"), std::string::npos);
+    EXPECT_EQ(runTool({"--from", "binary"}, errorOctets.out).out, librarySynth(error));
+
+    const std::string brief = "MEGACO/1 [1.2.3.4] T=1{C=-{MF=A4444{SG{cg/rt{SY=BR}}}}}";
+    const Result briefOctets = runTool({"--to", "binary"}, brief);
+    ASSERT_EQ(briefOctets.status, 0) << briefOctets.err;
+    EXPECT_NE(briefOctets.out.find(std::string("\x82\x01\x00", 3)), std::string::npos)
+        << hexOf(briefOctets.out, " ");
+    EXPECT_EQ(runTool({"--from", "binary"}, briefOctets.out).out, librarySynth(brief));
+
+    for (const std::string& text : {error, brief}) {
+        const Result json = runTool({"--to", "json"}, text);
+        const Result binary = runTool({"--to", "binary"}, text);
+        EXPECT_EQ(runTool({"--from", "binary", "--to", "json"}, binary.out).out, json.out) << text;
+        EXPECT_EQ(runTool({"--from", "json", "--to", "binary"}, json.out).out, binary.out) << text;
+        // JSON of the binary form: the record as the binary reader filled it,
+        // and read back as that form.
+        const Result binaryJson = runTool({"--from", "binary", "--to", "json", "--json-form", "binary"}, binary.out);
+        EXPECT_NE(binaryJson.out, json.out) << text;
+        EXPECT_EQ(runTool({"--from", "json", "--json-form", "binary"}, binaryJson.out).out, librarySynth(text));
+        EXPECT_EQ(runTool({"--from", "json", "--to", "binary", "--json-form", "binary"}, binaryJson.out).out,
+                  binary.out);
+    }
+    const mcjson::Json briefRecord = mcjson::Json::parse(
+        runTool({"--from", "binary", "--to", "json", "--json-form", "binary"}, briefOctets.out).out);
+    EXPECT_NE(briefRecord.dump().find("\"signalType\":0"), std::string::npos) << briefRecord.dump();
+    EXPECT_EQ(runTool({"--json-form", "neither"}, brief).status, 2);
+}
+
+// A binary input whose profile name is a number has no text form, and its
+// JSON in the binary form shows it.
+TEST(MegacodecTool, BinaryProfileNumberIsShownInTheBinaryForm) {
+    mcParseUtilsInit(0, 0);
+    const std::string sc = octets(bertree::encode(bertest::serviceChange9998()));
+    const Result text = runTool({"--from", "binary", "--to", "json"}, sc);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "\"Illegal profile name\"\n");
+    const Result binary = runTool({"--from", "binary", "--to", "json", "--json-form", "binary"}, sc);
+    ASSERT_EQ(binary.status, 0) << binary.err;
+    EXPECT_NE(binary.out.find("\"name\":\"1\""), std::string::npos) << binary.out;
+}
+
+TEST(MegacodecTool, ValueWithoutABinaryFormIsRefused) {
+    const std::string mtp = "MEGACO/1 MTP{0012} T=1{C=-{}}";
+    for (const char* to : {"binary", "hex"}) {
+        const Result r = runTool({"--to", to}, mtp);
+        EXPECT_EQ(r.status, 1) << to;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "\"Illegal MTP address\"\n");
+    }
+    // The text form itself is fine, and validation converts nothing.
+    EXPECT_EQ(runTool({}, mtp).status, 0);
+    EXPECT_EQ(runTool({"--to", "none"}, mtp).status, 0);
+}
+
 }  // namespace
