@@ -270,7 +270,7 @@ inline int encodeBinary(const mcTMegacoMessage& message, int32_t variant, Encode
 }
 
 // The message text of a report: between "C:<column> " and " Char is:", or
-// the quoted text of a report without a position.
+// the text inside the quotation marks of a report without a position.
 inline const char* reportMessage(const char* report, char* out, size_t outSize) {
     const char* start = std::strstr(report, " C:");
     const char* end = std::strstr(report, " Char is:");
@@ -282,6 +282,10 @@ inline const char* reportMessage(const char* report, char* out, size_t outSize) 
     } else {
         start = report;
         n = std::strlen(report);
+        if (n >= 2 && report[0] == '"' && report[n - 1] == '"') {
+            ++start;
+            n -= 2;
+        }
     }
     if (n >= outSize) n = outSize - 1;
     std::memcpy(out, start, n);

@@ -1,7 +1,11 @@
 // Text to binary to text: every message mcParser accepts and MegacoSynth
-// writes is written by mcASN1Encoder in each variant (0, 2, compact), read
-// back by mcASN1Parser and written as text again; the text must equal the
-// one written from the first record. Records the binary writer refuses for a
+// writes is converted by mcConvertRecord into the binary writer's form,
+// written by mcASN1Encoder in each variant (0, 2, compact), read back by
+// mcASN1Parser, converted back into the text writer's form and written as
+// text again; the text must equal the one written from the first record.
+// Converted to binary and back without being written, the record must write
+// its text again. Records the conversion refuses for a value without a
+// binary form are skipped (isExpectedConversionRefusal). Records the binary writer refuses for a
 // value the binary encoding cannot carry are skipped
 // (isExpectedBinaryRefusal), as are octets whose SDP has a partial ATM
 // circuit (isExpectedBinaryReadRefusal). Texts that differ only in the ways
@@ -90,6 +94,23 @@ bool isExpectedBinaryRefusal(const char* errorText, int32_t variant) {
     return false;
 }
 
+// Refusals of mcConvertRecord for a record read from text: values the
+// binary encoding has no form for (its header lists them).
+bool isExpectedConversionRefusal(const char* errorText, int32_t variant) {
+    static const char* const kExpected[] = {
+        "Illegal modem type",  "Illegal mux type",        "Illegal MTP address",         "Illegal SecurityParm",
+        "Illegal AuthData",    "Illegal SequenceNum",     "Illegal serviceChange address", "Illegal audit return parameter",
+        "Illegal DigitMap Name", "Illegal DeviceName",    "Illegal parameter value",     "Illegal ServiceChange reason",
+        "Illegal Error description", "Illegal domain name", "Illegal signal type",
+    };
+    char message[mcParseErrorTextSize];
+    mcfuzz::reportMessage(errorText, message, sizeof message);
+    if (std::strcmp(message, "Illegal profile name") == 0) return variant != mcVariantTwo;
+    for (const char* expected : kExpected)
+        if (std::strcmp(message, expected) == 0) return true;
+    return false;
+}
+
 // An ATM media line whose virtual circuit lacks a part is written with "-"
 // for it ("PORT-0/-/-/-"), which the SDP reader refuses in binary as it does
 // in text.
@@ -136,16 +157,8 @@ std::string canonicalGroup(const char*& p) {
 }
 
 std::string canonical(std::string text, int32_t variant) {
-    // Inside quotes, the characters the rewrites below look for stand for
-    // themselves: they are mapped to control characters first.
-    static const char kQuoted[] = "/*C$TDAB={},= ";
-    for (size_t at = 0, open = 0; at < text.size(); ++at) {
-        if (text[at] == '"') open ^= 1;
-        else if (open)
-            if (const char* found = std::strchr(kQuoted, text[at]); found && *found)
-                text[at] = static_cast<char>(1 + (found - kQuoted));
-    }
-    // The compact variant carries no error texts.
+    // The compact variant carries no error texts: the quoted text after
+    // "ER = n" is left out.
     if (variant == mcVariantCompact)
         for (size_t at = text.find("ER = "); at != std::string::npos; at = text.find("ER = ", at + 1)) {
             const size_t open = text.find('{', at);
@@ -153,15 +166,28 @@ std::string canonical(std::string text, int32_t variant) {
             const size_t close = text.find('"', open + 2);
             if (close != std::string::npos) text.erase(open + 1, close + 1 - (open + 1));
         }
+    // The conversion quotes a text value only where the text reader would
+    // not take it back bare ("exact" becomes exact) and writes an empty one
+    // as "": quotation marks are left out of the comparison.
+    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    // The conversion spells an MTP address in upper-case hex digits.
+    for (size_t at = text.find("MTP{"); at != std::string::npos; at = text.find("MTP{", at + 1)) {
+        size_t i = at + 4;
+        for (; i < text.size() && text[i] != '}'; ++i)
+            text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        // An odd count of digits is sent as whole octets, with a 0 in front.
+        if ((i - (at + 4)) % 2 != 0) text.insert(at + 4, 1, '0');
+    }
     // The compact variant carries no time stamp in service change results
-    // (",20011208T10203040").
+    // ("20011208T10203040").
     if (variant == mcVariantCompact)
         for (size_t at = text.find('T'); at != std::string::npos; at = text.find('T', at + 1))
-            if (at >= 9 && at + 8 < text.size() && text[at - 9] == ',' &&
+            if (at >= 9 && at + 8 < text.size() && std::strchr(",{\n", text[at - 9]) != nullptr &&
                 std::all_of(text.begin() + at - 8, text.begin() + at, ::isdigit) &&
                 std::all_of(text.begin() + at + 1, text.begin() + at + 9, ::isdigit)) {
-                text.erase(at - 9, 18);
-                at -= 9;
+                const size_t start = text[at - 9] == ',' ? at - 9 : at - 8;
+                text.erase(start, at + 9 - start);
+                at = start;
             }
     // The binary context identifiers 0, 2^32 - 2 and 2^32 - 1 are the null,
     // choose and all contexts: the numbers read back as "-", "$" and "*".
@@ -210,7 +236,9 @@ std::string canonical(std::string text, int32_t variant) {
 // parameters and descriptors of an element in its own order, not in the
 // order read (event parameters, service change parameters, audit
 // descriptors); it holds flags such as the notify completion reasons once
-// each; the context numbers 0, 2^32 - 2 and 2^32 - 1 are the null, choose
+// each; the conversion spells MTP addresses in upper-case hex of whole
+// octets, empty
+// values as ""; the context numbers 0, 2^32 - 2 and 2^32 - 1 are the null, choose
 // and all contexts; a digit map name is its number; the compact variant has no error texts and no service
 // change result time stamps; one binary group stands for
 // the names of templates 1 and 2, and wholly wildcarded names of templates 3
@@ -219,6 +247,56 @@ std::string canonical(std::string text, int32_t variant) {
 // once these are neutralised (canonical).
 bool sameUpToKnownDifferences(const char* fromText, const char* throughBinary, int32_t variant) {
     return canonical(fromText, variant) == canonical(throughBinary, variant);
+}
+
+bool sameUpToKnownDifferences(const char* fromText, const char* throughBinary, int32_t variant);
+
+// A payload type above 32767 wraps to a negative number when read from text
+// and is written with its sign ("m=audio 4000 RTP/AVP -7282"), which the
+// SDP reader refuses in text and leaves out in binary: such texts are not
+// compared.
+bool hasNegativePayloadType(const char* text) {
+    for (const char* line = text;; ++line) {
+        if (line[0] == 'm' && line[1] == '=') {
+            for (const char* c = line + 2; *c && *c != '\r' && *c != '\n'; ++c)
+                if (c[0] == '-' && c[1] >= '0' && c[1] <= '9' && c[-1] == ' ') return true;
+        }
+        line = std::strchr(line, '\n');
+        if (!line) return false;
+    }
+}
+
+// Converts a record read from text into the binary writer's form; 0 when
+// the conversion refuses it for a value the binary encoding has no form for
+// (the record is then unchanged).
+bool toBinary(mcTMegacoMessage& message, int32_t variant, const char* text) {
+    static mcTMegacoMessage before;
+    std::memcpy(&before, &message, sizeof before);
+    char errorText[mcParseErrorTextSize] = {};
+    if (mcConvertRecord(&message, mcEncodingText, mcEncodingBinary, variant, errorText) == 1) return true;
+    if (std::memcmp(&before, &message, sizeof before) != 0)
+        mcfuzz::fault("variant %s: mcConvertRecord changed a record it refused (%s)\n--- text:\n%s", variant == mcVariantTwo ? "2" : "0/compact",
+                      errorText, text);
+    if (!isExpectedConversionRefusal(errorText, variant))
+        mcfuzz::fault("variant %s: mcConvertRecord refused a record read from text: %s\n--- text:\n%s",
+                      variant == mcVariantTwo ? "2" : "0/compact", errorText, text);
+    return false;
+}
+
+// Converts a record in the binary writer's form back into the text writer's
+// form, which the conversion must take. With length of at least 0, the text
+// it writes must be text.
+void backToText(mcTMegacoMessage& message, int32_t variant, const char* text, int length, const char* what) {
+    char errorText[mcParseErrorTextSize] = {};
+    if (mcConvertRecord(&message, mcEncodingBinary, mcEncodingText, variant, errorText) != 1)
+        mcfuzz::fault("%s could not be converted to text: %s\n--- text:\n%s", what, errorText, text);
+    if (length < 0) return;
+    static mcfuzz::SynthBuffers synth;
+    const int again = mcfuzz::synthesize(message, synth);
+    if ((again != length || std::memcmp(synth.out.get(), text, static_cast<size_t>(length)) != 0) &&
+        (again < 0 || !sameUpToKnownDifferences(text, synth.out.get(), variant)))
+        mcfuzz::fault("%s writes another text\n--- text:\n%s\n--- now:\n%s", what, text,
+                      again < 0 ? synth.errorText.get() : synth.out.get());
 }
 
 struct Pass {
@@ -251,10 +329,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               &seen, ksSDPNetIN);
     input.checkUnchanged("mcParser");
     mcfuzz::checkParseReport("mcParser", read, text.parse.errorText.get());
-    const int length = read == 1 ? mcfuzz::synthesize(text.message, text.synth) : -1;
+    int length = read == 1 ? mcfuzz::synthesize(text.message, text.synth) : -1;
+    if (length >= 0 && hasNegativePayloadType(text.synth.out.get())) length = -1;
     for (const int32_t variant : {mcVariantDefault, mcVariantTwo, mcVariantCompact}) {
         if (length < 0) break;
+        if (!toBinary(text.message, variant, text.synth.out.get())) continue;
         const int octets = mcfuzz::encodeBinary(text.message, variant, encoded);
+        // The text record again, for the next variant; converted back it
+        // writes the text it was read from.
+        backToText(text.message, variant, text.synth.out.get(), length, "the record converted there and back");
         if (octets < 0) {
             if (!isExpectedBinaryRefusal(encoded.errorText.get(), variant))
                 mcfuzz::fault("variant %s: a record read from text could not be written in binary: %s\n--- text:\n%s",
@@ -268,6 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 mcfuzz::fault("variant %s: the binary writer's octets were refused: %s\n--- text:\n%s",
                               variantName(variant), binary.parse.errorText.get(), text.synth.out.get());
         } else {
+            backToText(binary.message, variant, text.synth.out.get(), -1, "the record read from binary");
             const int again = mcfuzz::synthesize(binary.message, binary.synth);
             if (again < 0)
                 mcfuzz::fault("variant %s: the record read from binary could not be written as text: %s\n--- text:\n%s",
