@@ -62,12 +62,13 @@ bool isExpectedBinaryRefusal(const char* errorText, int32_t variant) {
         // A digit map name is a number from 0 to 65535.
         {"Illegal DigitMap Name", false},
         // Mux and modem types, service change methods beyond the encoding's
-        // enumerations; modem parameters and context attributes have no
-        // element at all.
+        // enumerations; modem parameters, named service change extensions
+        // and context attributes have no element at all.
         {"Illegal mux type", false},
         {"Illegal modem type", false},
         {"Modem parameters cannot be encoded", false},
         {"Illegal ServiceChange method", false},
+        {"Illegal ServiceChange extension", false},
         {"Context attributes cannot be encoded", false},
         // A service change reply form without a binary element.
         {"Illegal ServiceChangeReply TAG", false},
@@ -168,8 +169,19 @@ std::string canonical(std::string text, int32_t variant) {
         }
     // The conversion quotes a text value only where the text reader would
     // not take it back bare ("exact" becomes exact) and writes an empty one
-    // as "": quotation marks are left out of the comparison.
-    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    // as "": the marks around a text of no separators are left out of the
+    // comparison.
+    for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        const size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) break;
+        if (text.find_first_of(" ,{}=\t\r\n", open + 1) < close) {
+            open = close;
+            continue;
+        }
+        text.erase(close, 1);
+        text.erase(open, 1);
+        open = close - 2 < open ? open : close - 2;
+    }
     // The conversion spells an MTP address in upper-case hex digits.
     for (size_t at = text.find("MTP{"); at != std::string::npos; at = text.find("MTP{", at + 1)) {
         size_t i = at + 4;
