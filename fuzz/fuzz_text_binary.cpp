@@ -150,6 +150,18 @@ std::string canonicalGroup(const char*& p) {
         if (*p == '}') ++p;
         break;
     }
+    // The binary encoding holds one parameter of each of these kinds in a
+    // service change or a signal, and the writer sends the last of them.
+    static const char* const kOnePerKind[] = {"AD=", "PF=", "V=", "MG=", "DL=", "RE=", "MT=", "ST=", "SY=", "DR="};
+    for (size_t i = 0; i < items.size(); ++i)
+        for (const char* key : kOnePerKind)
+            if (items[i].rfind(key, 0) == 0)
+                for (size_t j = i + 1; j < items.size(); ++j)
+                    if (items[j].rfind(key, 0) == 0) {
+                        items[i] = "\x01";
+                        break;
+                    }
+    items.erase(std::remove(items.begin(), items.end(), std::string("\x01")), items.end());
     std::sort(items.begin(), items.end());
     items.erase(std::unique(items.begin(), items.end()), items.end());
     std::string out = "{";
@@ -248,7 +260,7 @@ std::string canonical(std::string text, int32_t variant) {
 // parameters and descriptors of an element in its own order, not in the
 // order read (event parameters, service change parameters, audit
 // descriptors); it holds flags such as the notify completion reasons once
-// each; the conversion spells MTP addresses in upper-case hex of whole
+// each, and one service change or signal parameter of a kind (the last); the conversion spells MTP addresses in upper-case hex of whole
 // octets, empty
 // values as ""; the context numbers 0, 2^32 - 2 and 2^32 - 1 are the null, choose
 // and all contexts; a digit map name is its number; the compact variant has no error texts and no service
