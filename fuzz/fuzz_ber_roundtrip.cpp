@@ -5,8 +5,9 @@
 // the variant (modulo 3: 0, 2, compact). Inputs the writer cannot reproduce
 // by design are skipped: those whose record it refuses
 // (isExpectedWriterRefusal), octets with an ATM circuit the SDP reader
-// refuses (isExpectedReadRefusal), and octets with an ATM media line, which
-// may read back as another session (hasAtmMediaLine).
+// refuses (isExpectedReadRefusal), and octets with an ATM media or
+// connection line, which may read back as another session
+// (hasAtmMediaLine).
 
 #include <cstring>
 #include <string>
@@ -67,11 +68,14 @@ bool isExpectedReadRefusal(const char* errorText, const char* octets, int size) 
 }
 
 // An ATM media line ("m=audio PORT-0/VPI-1/VCI-2/CID-3 - 4") beside a
-// connection line of another network can read back as another session (a
-// lost payload, an "ATM - -" connection): such octets are not compared.
+// connection line of another network, or an ATM connection line
+// ("c=ATM - $"), can read back as another session (a lost payload, an
+// "ATM - -" connection): such octets are not compared.
 bool hasAtmMediaLine(const char* octets, int size) {
     static const char kCircuit[] = "PORT-0/";
-    return memmem(octets, static_cast<size_t>(size), kCircuit, sizeof kCircuit - 1) != nullptr;
+    static const char kConnection[] = "ATM ";
+    return memmem(octets, static_cast<size_t>(size), kCircuit, sizeof kCircuit - 1) != nullptr ||
+           memmem(octets, static_cast<size_t>(size), kConnection, sizeof kConnection - 1) != nullptr;
 }
 
 struct Pass {

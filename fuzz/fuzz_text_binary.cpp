@@ -31,6 +31,8 @@ bool isExpectedBinaryRefusal(const char* errorText, int32_t variant) {
     static const Expected kExpected[] = {
         // A profile name is a number outside variant 2.
         {"Illegal profile name", true},
+        // The compact variant's reason is the three digits of a code.
+        {"Illegal ServiceChange reason", false},
         // Ranges the binary reader holds to: a message version from 0 to
         // 99 (also in a service change version and profile), an error
         // code up to 65535, a context priority up to 15, a
