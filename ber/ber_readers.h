@@ -40,7 +40,9 @@ int mcBerReadContextId(mcTParseContext* ctx, int expectedTag, uint32_t* contextI
 int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationId* tid);
 
 // TerminationIDList: the first capacity identifiers into ids (*count of
-// them); further identifiers are passed over.
+// them); further identifiers are passed over. Readers of a list that must
+// hold one identifier refuse an empty one with mcBerMsgEmptyTerminationIdList.
+inline constexpr const char* mcBerMsgEmptyTerminationIdList = "Empty TerminationIDList";
 int mcBerReadTerminationIdList(mcTParseContext* ctx, int32_t length, mcTterminationId* ids,
                                uint32_t* count, int capacity);
 

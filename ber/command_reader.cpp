@@ -37,12 +37,14 @@ int requireConstructed(mcTParseContext* ctx, mcTBerHeader* h, int tag, Messages 
     return mcBerGetHeader(ctx, h) && checkConstructed(ctx, *h, tag, m);
 }
 
-// [0] terminationID as a list of which the first identifier is kept.
+// [0] terminationID as a list of which the first identifier is kept. An
+// empty list is refused: the record holds exactly one identifier.
 int readFirstTerminationId(mcTParseContext* ctx, Messages m, mcTterminationId* tid) {
     *tid = {};
     mcTBerHeader h;
     uint32_t count = 0;
-    return requireConstructed(ctx, &h, 0, m) && mcBerReadTerminationIdList(ctx, h.length, tid, &count, 1);
+    if (!requireConstructed(ctx, &h, 0, m) || !mcBerReadTerminationIdList(ctx, h.length, tid, &count, 1)) return 0;
+    return count != 0 ? 1 : mcBerFail(ctx, mcBerMsgEmptyTerminationIdList);
 }
 
 // The class bits of an identifier left open, taken from the class hint;

@@ -240,7 +240,8 @@ int readDigitMapBody(mcTParseContext* ctx, int32_t length, char* digitString) {
 
 constexpr uint32_t kTimerKinds[] = {mcTimerStart, mcTimerShort, mcTimerLong};
 
-// DigitMapValue: start, short and long timers, each optional, then the body.
+// DigitMapValue: start, short and long timers, each optional, then the body,
+// which is required.
 int readDigitMapValue(mcTParseContext* ctx, int32_t length, mcTdigitMapValue* value) {
     value->timerCount = 0;
     value->digitString[0] = '\0';
@@ -249,7 +250,7 @@ int readDigitMapValue(mcTParseContext* ctx, int32_t length, mcTdigitMapValue* va
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
         if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (c.ended) return mcBerFail(ctx, "Missing DigitMap body");
         if (h.tag < next || h.tag > 3) return mcBerFail(ctx, "Illegal DigitMap Value TAG");
         next = h.tag + 1;
         if (h.tag == 3) {

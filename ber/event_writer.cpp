@@ -65,6 +65,16 @@ int writeSignalsContent(uint32_t count, const mcTsignalsItem* items, int capacit
 
 // ---- parameters --------------------------------------------------------------------
 
+// The reader takes a parameter's value in the form the dictionary gives the
+// parameter found by its binary identifier: a value of another form (text
+// for an integer parameter) would be refused or read as another value, so
+// it is refused here. Text and octet values share one form.
+bool valueFitsParameter(uint32_t valueType, int32_t parameterType) {
+    const auto isText = [](uint32_t t) { return t == mcValueText || t == mcValueOctets; };
+    const uint32_t expected = static_cast<uint32_t>(parameterType);
+    return valueType == expected || (isText(valueType) && isText(expected));
+}
+
 // EventParameter or SigParameter content: [0] the parameter's two-octet
 // name within its owner, [1] the value, [2] extraInfo when related.
 int writeParameter(uint16_t ownerPackage, uint16_t ownerItem, int32_t kind, uint16_t parmId,
@@ -73,6 +83,11 @@ int writeParameter(uint16_t ownerPackage, uint16_t ownerItem, int32_t kind, uint
     uint16_t binaryId = 0;
     if (!mcParmBinaryId(ownerPackage, ownerItem, parmId, kind, &binaryId))
         return mcBerEncodeFail(ctx, "Failed translating PkgdName");
+    uint16_t readBack = 0;
+    int32_t parameterType = 0;
+    if (!mcFindParmByBinaryId(ownerPackage, ownerItem, binaryId, kind, &readBack, &parameterType) ||
+        readBack != parmId || !valueFitsParameter(value->valueType, parameterType))
+        return mcBerEncodeFail(ctx, "Illegal parameter value type");
     const char name[2] = {static_cast<char>(binaryId >> 8), static_cast<char>(binaryId & 0xFF)};
     if (!mcBerPutOctetsElement(ctx, kContext, 0, name, 2, size) ||
         !mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {

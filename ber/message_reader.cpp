@@ -163,6 +163,8 @@ int readMIdChoice(mcTParseContext* ctx, const mcTBerHeader& h, mcTmId* mid) {
         return readMidText(ctx, h, 1, kMaxDeviceNameOctets, "Illegal PathName length", mid);
     case 4:
         mid->addressKind = mcMidMtpAddress;
+        // Kept up to its NUL, an address holding one would lose what follows.
+        if (mcBerIsPrimitive(h) && mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Illegal MTPAddress");
         return readMidText(ctx, h, 2, 4, "Illegal MTPAddress length", mid);
     default: return mcBerFail(ctx, "Unexpecter MID Item");
     }

@@ -62,7 +62,12 @@ int mcBerWriteMid(const mcTmId* mid, mcTSynthContext* ctx, int32_t* size) {
                 return writeTextElement(c, 0, mid->text, sizeof mid->text, s) &&
                        (mid->portPresent == 0 || mcBerPutUnsigned16Element(c, kContext, 1, mid->port, s));
             });
-        case mcMidMtpAddress: return writeTextElement(ctx, 4, mid->text, sizeof mid->text, size);
+        case mcMidMtpAddress: {
+            // The reader takes an MTP address of 2 to 4 octets.
+            const int length = boundedLength(mid->text, sizeof mid->text);
+            if (length < 2 || length > 4) return mcBerEncodeFail(ctx, "Illegal MTPAddress length");
+            return writeTextElement(ctx, 4, mid->text, sizeof mid->text, size);
+        }
         case mcMidDeviceName: return writeTextElement(ctx, 3, mid->text, sizeof mid->text, size);
         default: return mcBerEncodeFail(ctx, "Unexpecter MID Item");
     }
@@ -171,17 +176,20 @@ const mcTcontextProperty* findProperty(const mcTcontextProperties* properties, u
 }
 
 // ContextRequest content: priority, emergency, topology, in this order
-// whatever the order of the properties. Context attributes have no element
-// in the binary encoding: they are refused, never dropped.
+// whatever the order of the properties. Context attributes have no element:
+// a request holding them is refused, as leaving them out would change the
+// request (and leave an empty ContextRequest, which the reader refuses).
 int writeContextRequest(const mcTcontextProperties* properties, mcTSynthContext* ctx,
                         int32_t* size) {
     *size = 0;
     if (!mcBerCheckCount(ctx, properties->propertyCount, mcMaxContextProperties,
                          "Too many context properties"))
         return 0;
-    for (uint32_t i = 0; i < properties->propertyCount; ++i)
-        if (properties->properties[i].propertyKind > mcCtxPropEmergency)
-            return mcBerEncodeFail(ctx, "Context attributes cannot be encoded");
+    for (uint32_t i = 0; i < properties->propertyCount; ++i) {
+        const uint32_t kind = properties->properties[i].propertyKind;
+        if (kind == mcCtxPropAttributes) return mcBerEncodeFail(ctx, "Context attributes cannot be encoded");
+        if (kind > mcCtxPropAttributes) return mcBerEncodeFail(ctx, "Illegal context property");
+    }
     if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropPriority)) {
         // Priorities are 0 to 15.
         if (p->priority > 15) return mcBerEncodeFail(ctx, "Illegal priority");
@@ -195,6 +203,12 @@ int writeContextRequest(const mcTcontextProperties* properties, mcTSynthContext*
             return writeTopology(&p->topology, c, s);
         });
     return 1;
+}
+
+// Whether a contextRequest element is written for properties: not for
+// none, as the reader refuses an empty ContextRequest.
+bool hasContextProperties(const mcTcontextProperties* properties) {
+    return properties != nullptr && properties->propertyCount != 0;
 }
 
 bool holdsItem(const mcTcontextAudit* audit, uint32_t item) {
@@ -238,10 +252,10 @@ int writeActionRequest(const mcTactionRequest* action, mcTSynthContext* ctx, int
         return 0;
     if (action->hasContextRequest != 0) {
         const mcTcontextRequest& request = action->contextRequest;
-        // A request read with a context audit only has no properties, and a
-        // properties record may hold none: then no contextRequest element is
-        // written (an empty one is not read back as the same request).
-        if (request.properties != nullptr && request.properties->propertyCount != 0 &&
+        // A request read with a context audit only has no properties, one
+        // read with emergency off has none to write: then no contextRequest
+        // element is written (the reader refuses an empty one).
+        if (hasContextProperties(request.properties) &&
             !mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
                 return writeContextRequest(request.properties, c, s);
             }))
@@ -276,7 +290,7 @@ int writeActionReply(const mcTactionReply* action, mcTSynthContext* ctx, int32_t
         return 0;
     if (action->replyKind == mcReplyNormal) {
         const mcTactionReplyBody& body = action->normal;
-        if (body.properties != nullptr && body.properties->propertyCount != 0 &&
+        if (hasContextProperties(body.properties) &&
             !mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
                 return writeContextRequest(body.properties, c, s);
             }))

@@ -165,8 +165,17 @@ int readInnerReason(mcTParseContext* ctx, int32_t length, char* reason) {
     return mcBerClose(ctx, &c);
 }
 
+// The compact variant's reason: the three digits of the reason code, as
+// its writer sends them.
+bool isReasonCode(const char* octets, int32_t length) {
+    if (length != 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (octets[i] < '0' || octets[i] > '9') return false;
+    return true;
+}
+
 // serviceChangeReason (Value): the first octet string is the reason; later
-// ones are passed over.
+// ones are passed over. The compact variant takes three digits only.
 int readServiceChangeReason(mcTParseContext* ctx, int32_t length, char* reason) {
     reason[0] = '\0';
     mcTBerContent c;
@@ -182,6 +191,8 @@ int readServiceChangeReason(mcTParseContext* ctx, int32_t length, char* reason) 
             ctx->pos += h.length;
         } else if (ctx->variant == mcVariantTwo) {
             if (!readInnerReason(ctx, h.length, reason)) return 0;
+        } else if (ctx->variant == mcVariantCompact && !isReasonCode(ctx->pos, h.length)) {
+            return mcBerFail(ctx, "Illegal ServiceChange reason");
         } else {
             if (h.length > kMaxReasonOctets) return mcBerFail(ctx, "Service change reason too long");
             if (mcBerHoldsNul(ctx, h.length)) return mcBerFail(ctx, "Illegal ServiceChange reason form ");
@@ -282,7 +293,7 @@ int readServiceChangeResultParms(mcTParseContext* ctx, int32_t length, mcTservic
 }
 
 // The terminationID list of one identifier, the first component of a
-// request and a reply.
+// request and a reply; an empty list is refused.
 int readOneTerminationId(mcTParseContext* ctx, mcTterminationId* tid, const char* item, const char* tag) {
     tid->id = mcTermIdRejected;
     for (uint8_t& b : tid->wildcard) b = 0;
@@ -290,8 +301,9 @@ int readOneTerminationId(mcTParseContext* ctx, mcTterminationId* tid, const char
     if (!mcBerGetHeader(ctx, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, item);
     if (h.tag != 0) return mcBerFail(ctx, tag);
-    uint32_t count;
-    return mcBerReadTerminationIdList(ctx, h.length, tid, &count, 1);
+    uint32_t count = 0;
+    if (!mcBerReadTerminationIdList(ctx, h.length, tid, &count, 1)) return 0;
+    return count != 0 ? 1 : mcBerFail(ctx, mcBerMsgEmptyTerminationIdList);
 }
 
 int readServiceChangeResult(mcTParseContext* ctx, int32_t length, mcTserviceChangeReply* reply) {

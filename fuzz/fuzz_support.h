@@ -16,6 +16,8 @@
 #include "api/megaco_codec.h"
 #include "model/pool_stats.h"
 #include "codec/scanner.h"
+#include "codec/variant.h"
+#include "codec/output.h"
 
 namespace mcfuzz {
 
@@ -169,6 +171,132 @@ inline int synthesize(const mcTMegacoMessage& message, SynthBuffers& buffers) {
               std::strlen(buffers.out.get()));
     if (errLength != 0) fault("MegacoSynth succeeded but reported %s", err);
     return static_cast<int>(length);
+}
+
+// The binary layout of termination identifiers the binary targets use:
+// group A of an 8-bit and a 16-bit field, groups B and C of one 16-bit field.
+inline ksTParseUtilData& binaryConfiguration() {
+    static ksTParseUtilData config{};
+    static const bool ready = mcParseUtilsInitASN1Data(&config, 16, 8) == 0;
+    if (!ready) fault("the binary identifier layout was refused");
+    return config;
+}
+
+// The variant the first octet of a binary target's input selects.
+inline int32_t variantOf(uint8_t octet) {
+    static const int32_t kVariants[] = {mcVariantDefault, mcVariantTwo, mcVariantCompact};
+    return kVariants[octet % 3];
+}
+
+// A copy of octets in an allocation of exactly their size, with nothing after
+// them (no NUL), and a second copy to compare against afterwards.
+class Octets {
+public:
+    Octets(const uint8_t* data, size_t size)
+        : size_(size), buf_(new char[size]), original_(new char[size]) {
+        if (size != 0) {
+            std::memcpy(buf_.get(), data, size);
+            std::memcpy(original_.get(), data, size);
+        }
+    }
+    char* data() { return buf_.get(); }
+    int32_t size() const { return static_cast<int32_t>(size_); }
+    void checkUnchanged(const char* reader) const {
+        for (size_t at = 0; at < size_; ++at)
+            if (buf_[at] != original_[at])
+                fault("%s changed its input at offset %zu (0x%02x, was 0x%02x)", reader, at,
+                      static_cast<unsigned char>(buf_[at]), static_cast<unsigned char>(original_[at]));
+    }
+
+private:
+    size_t size_;
+    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char[]> original_;
+};
+
+// Reads octets with mcASN1Parser into message (cleared first) and checks
+// the input, the report and errorDescriptorSeen; the parser's result.
+inline int parseBinary(mcTMegacoMessage& message, Octets& octets, int32_t variant, ParseBuffers& buffers,
+                       const char* which) {
+    std::memset(&message, 0, sizeof message);
+    buffers.clear();
+    int32_t seen = -1;
+    const int result = mcASN1Parser(&message, octets.data(), octets.size(), variant, buffers.errorText.get(),
+                                    &binaryConfiguration(), &seen, ksSDPNetIN);
+    octets.checkUnchanged(which);
+    checkParseReport(which, result, buffers.errorText.get());
+    if (seen != 0 && seen != 1) fault("%s set errorDescriptorSeen to %d", which, static_cast<int>(seen));
+    return result;
+}
+
+// The binary writer's buffer: exactly mcSynthLimit octets (the writer needs
+// no more), so a store past them is seen, and an error text of the
+// documented size.
+struct EncodeBuffers {
+    std::unique_ptr<char[]> out{new char[mcSynthLimit]};
+    std::unique_ptr<char[]> errorText{new char[mcParseErrorTextSize]};
+    void clear() {
+        std::memset(out.get(), 0, mcSynthLimit);
+        std::memset(errorText.get(), 0, mcParseErrorTextSize);
+    }
+};
+
+// Writes message with mcASN1Encoder; returns the number of octets, or -1
+// after a failure. Checks the result against the error text and that the
+// message record was only read.
+inline int encodeBinary(const mcTMegacoMessage& message, int32_t variant, EncodeBuffers& buffers) {
+    buffers.clear();
+    static mcTMegacoMessage before;
+    std::memcpy(&before, &message, sizeof before);
+    const int32_t result =
+        mcASN1Encoder(&message, buffers.out.get(), variant, buffers.errorText.get(), &binaryConfiguration());
+    if (std::memcmp(&before, &message, sizeof before) != 0) fault("mcASN1Encoder changed the message record");
+    const char* err = buffers.errorText.get();
+    const size_t errLength = strnlen(err, mcParseErrorTextSize);
+    if (errLength == static_cast<size_t>(mcParseErrorTextSize)) fault("mcASN1Encoder left an unterminated error text");
+    if (result == 0 || result == -1) {
+        // A report whose character is a NUL ends at it, before its closing
+        // quote.
+        static const char kNulCharacter[] = " Char is: ";
+        const size_t tail = sizeof kNulCharacter - 1;
+        const bool cutAtNul = errLength > tail && std::strcmp(err + errLength - tail, kNulCharacter) == 0;
+        if (errLength < 2 || err[0] != '"' || (err[errLength - 1] != '"' && !cutAtNul))
+            fault("mcASN1Encoder failed (%d) without one quoted report (%s)", static_cast<int>(result), err);
+        return -1;
+    }
+    if (result < 0 || result > mcSynthLimit) fault("mcASN1Encoder returned %d", static_cast<int>(result));
+    if (errLength != 0) fault("mcASN1Encoder succeeded but reported %s", err);
+    return static_cast<int>(result);
+}
+
+// The message text of a report: between "C:<column> " and " Char is:", or
+// the text inside the quotation marks of a report without a position.
+inline const char* reportMessage(const char* report, char* out, size_t outSize) {
+    const char* start = std::strstr(report, " C:");
+    const char* end = std::strstr(report, " Char is:");
+    if (start) start = std::strchr(start + 1, ' ');
+    size_t n = 0;
+    if (start && end && end > start) {
+        ++start;
+        n = static_cast<size_t>(end - start);
+    } else {
+        start = report;
+        n = std::strlen(report);
+        if (n >= 2 && report[0] == '"' && report[n - 1] == '"') {
+            ++start;
+            n -= 2;
+        }
+    }
+    if (n >= outSize) n = outSize - 1;
+    std::memcpy(out, start, n);
+    out[n] = '\0';
+    return out;
+}
+
+// A report of a reader that found one of its pools empty.
+inline bool isPoolExhaustion(const char* errorText) {
+    return std::strstr(errorText, " No more ") || std::strstr(errorText, " No available ") ||
+           std::strstr(errorText, " Failed allocating ");
 }
 
 }  // namespace mcfuzz

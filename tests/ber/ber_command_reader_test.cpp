@@ -259,6 +259,11 @@ TEST_F(BerCommandReader, RefusedCommands) {
         {"primitive descriptor", ammRequest(0, termA(), {integer(ctx(1), 1)}), "Illegal transactionAck form "},
         {"descriptors with tag 2", commandRequest(0, {seq(ctx(0), {termA()}), seq(ctx(2), {})}), "Illegal ammRequest TAG"},
         {"primitive identifier list", commandRequest(0, {integer(ctx(0), 1)}), "Illegal ammRequest Item "},
+        // A command names one termination: an empty list would leave none.
+        {"empty identifier list", commandRequest(0, {seq(ctx(0), {})}), "Empty TerminationIDList"},
+        {"empty subtract list", commandRequest(3, {seq(ctx(0), {})}), "Empty TerminationIDList"},
+        {"empty notify list", commandRequest(6, {seq(ctx(0), {}), seq(ctx(1), {integer(ctx(0), 1), seq(ctx(1), {})})}),
+         "Empty TerminationIDList"},
         {"subtract audit with tag 2", commandRequest(3, {seq(ctx(0), {termA()}), seq(ctx(2), {})}), "Illegal SubtractRequest TAG"},
         {"primitive subtract audit", commandRequest(3, {seq(ctx(0), {termA()}), integer(ctx(1), 1)}), "Illegal SubtractRequest Item "},
         {"audit without descriptor", commandRequest(5, {seq(ctx(0), {prim(ctx(1), kTermA)})}), mcBerMsgExceeded},
@@ -286,6 +291,8 @@ TEST_F(BerCommandReader, RefusedReplies) {
         const char* message;
     } cases[] = {
         {"reply tag 8", seq(ctx(8), {}), "Unknown commandReply token"},
+        {"empty amm reply list", seq(ctx(0), {seq(ctx(0), {})}), "Empty TerminationIDList"},
+        {"empty notify reply list", seq(ctx(6), {seq(ctx(0), {})}), "Empty TerminationIDList"},
         {"amm reply audit with tag 2", seq(ctx(0), {seq(ctx(0), {termA()}), seq(ctx(2), {})}), "Illegal ammsReply TAG"},
         {"primitive amm reply list", seq(ctx(0), {integer(ctx(0), 1)}), "Illegal ammsReply Item "},
         {"notify reply error with tag 2", seq(ctx(6), {seq(ctx(0), {termA()}), seq(ctx(2), {})}), "Illegal NotifyReply TAG"},

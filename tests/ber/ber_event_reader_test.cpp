@@ -466,6 +466,10 @@ TEST_F(BerEventReader, DigitMapDescriptors) {
         {"timers out of order", seq(ctx(6), {digitMapValue(ctx(1), "1", {integer(ctx(1), 1), integer(ctx(0), 1)})}),
          "Illegal DigitMap Value TAG"},
         {"body with tag 4", seq(ctx(6), {seq(ctx(1), {text(ctx(4), "1")})}), "Illegal DigitMap Value TAG"},
+        // The body is required: a value of timers only, or of nothing, is
+        // written back with an empty body, which no reader takes.
+        {"timers without body", seq(ctx(6), {seq(ctx(1), {integer(ctx(1), 0)})}), "Missing DigitMap body"},
+        {"empty value", seq(ctx(6), {seq(ctx(1), {})}), "Missing DigitMap body"},
         {"name of three octets", seq(ctx(6), {prim(ctx(0), {0, 1, 2})}), "Illegal DigitMap Name Item "},
         {"name of one octet", seq(ctx(6), {prim(ctx(0), {1})}), "Illegal DigitMap Name Item "},
         {"constructed name", seq(ctx(6), {seq(ctx(0), {})}), "Illegal DigitMap Name Item "},

@@ -334,6 +334,23 @@ TEST(BerEventWriter, ValuesTheReadersWouldNotTakeBackAreRefused) {
              setText(p.other.value, "x");
          },
          false, "Failed translating PkgdName"},
+        // The reader takes a value in the form the dictionary gives its
+        // parameter: text for an integer parameter would not be read back.
+        {"text for an integer signal parameter",
+         [](Records& r, mcTrequestedEvent*, mcTsignalRequest* s) {
+             mcTsigParameter& p = r.sigParm(s, mcSigParmOther);
+             p.other.parmId = names().tl;
+             setText(p.other.value, "'5");
+         },
+         false, "Illegal parameter value type"},
+        {"integers for a text event parameter",
+         [](Records& r, mcTrequestedEvent* e, mcTsignalRequest*) {
+             mcTeventParameter& p = r.eventParm(e, mcEvParmOther);
+             p.other.parmId = names().strict;
+             p.other.value.valueType = mcValueIntegers;
+             p.other.value.integers = {1, {3}};
+         },
+         false, "Illegal parameter value type"},
         {"notify completion reason above 3",
          [](Records& r, mcTrequestedEvent*, mcTsignalRequest* s) {
              r.sigParm(s, mcSigParmNotifyCompletion).notifyCompletion = {1, {4}};

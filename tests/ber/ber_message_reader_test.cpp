@@ -321,6 +321,7 @@ TEST_F(BerMessageReader, RefusedMessages) {
          encode(withMid(seq(ctx(1), {seq(ctx(2), {text(ctx(0), std::string("a\0b", 3))})}))), "Unexpecter char in domain name"},
         {"device name holding a NUL", encode(withMid(seq(ctx(1), {text(ctx(3), std::string("a\0b", 3))}))),
          "Illegal DeviceName"},
+        {"MTP address holding a NUL", encode(withMid(seq(ctx(1), {prim(ctx(4), {'1', 0, '2'})}))), "Illegal MTPAddress"},
         {"error code beyond 16 bits", encode(messageWithBody(errorDescriptor(ctx(0), 65536))), mcBerMsgRange},
         {"empty context request", encode(inAction({seq(ctx(1), {})})), "Empty ContextRequest"},
         {"empty indefinite context request", encode(inAction({withLength(seq(ctx(1), {}), Length::indefinite)})),

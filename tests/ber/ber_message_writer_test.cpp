@@ -287,6 +287,12 @@ TEST(BerMessageWriter, ContextRequestInFixedOrderAndContextAudit) {
                                                seq(ctx(2), {prim(ctx(0), {}), prim(ctx(2), {})}),
                                                seq(ctx(3), {})});
     expectMessage(message, messageTree(requestTree(1, {auditOnly})), "context audit only");
+
+    // Properties without entries (a request read with emergency off): no
+    // contextRequest element either.
+    p.propertyCount = 0;
+    a.contextRequest.properties = &p;
+    expectMessage(message, messageTree(requestTree(1, {auditOnly})), "context request without properties");
 }
 
 TEST(BerMessageWriter, TerminationIdentifiers) {
@@ -408,6 +414,41 @@ TEST(BerMessageWriter, IllegalValuesFailWithTheirReport) {
          "Illegal topology direction"},
         {"missing action record",
          [](Message& m) { m.m.transactions[0].request.actions[0] = nullptr; }, "Missing record"},
+        // Context attributes have no element: left out, they would change
+        // the request and leave an empty ContextRequest the reader refuses.
+        {"context attributes",
+         [](Message& m) {
+             mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());
+             p.propertyCount = 2;
+             p.properties[0].propertyKind = mcCtxPropPriority;
+             p.properties[0].priority = 1;
+             p.properties[1].propertyKind = mcCtxPropAttributes;
+             m.actions.front().hasContextRequest = 1;
+             m.actions.front().contextRequest.properties = &p;
+         },
+         "Context attributes cannot be encoded"},
+        {"context property kind 4",
+         [](Message& m) {
+             mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());
+             p.propertyCount = 1;
+             p.properties[0].propertyKind = 4;
+             m.actions.front().hasContextRequest = 1;
+             m.actions.front().contextRequest.properties = &p;
+         },
+         "Illegal context property"},
+        // The reader takes an MTP address of 2 to 4 octets.
+        {"MTP address of one character",
+         [](Message& m) {
+             m.m.mId.addressKind = mcMidMtpAddress;
+             std::strcpy(m.m.mId.text, "1");
+         },
+         "Illegal MTPAddress length"},
+        {"MTP address of five characters",
+         [](Message& m) {
+             m.m.mId.addressKind = mcMidMtpAddress;
+             std::strcpy(m.m.mId.text, "102aB");
+         },
+         "Illegal MTPAddress length"},
     };
     for (const Case& c : cases) {
         Message message;

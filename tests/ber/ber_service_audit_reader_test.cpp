@@ -192,6 +192,14 @@ TEST_F(BerServiceAuditReader, RefusedServiceChanges) {
          "Illegal ServiceChange reason form "},
         {"inner reason number beyond 999999", {reasonValue(prim(universal(4), encode(integer(universal(2), 1000000))))}, 2,
          mcBerMsgRange},
+        // The compact variant's reason is the three digits of its code, as
+        // its writer sends them.
+        {"compact reason with its text", {reasonValue(text(universal(4), "901 Cold Boot"))}, mcVariantCompact,
+         "Illegal ServiceChange reason"},
+        {"compact reason of two digits", {reasonValue(text(universal(4), "90"))}, mcVariantCompact,
+         "Illegal ServiceChange reason"},
+        {"compact reason of letters", {reasonValue(text(universal(4), "abc"))}, mcVariantCompact,
+         "Illegal ServiceChange reason"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readRequest(c.parms, c.variant), 0) << c.name;
@@ -203,6 +211,18 @@ TEST_F(BerServiceAuditReader, RefusedServiceChanges) {
                   return mcBerReadServiceChangeRequest(c, static_cast<int32_t>(octets.size()), &request_);
               }),
               0);
+    // So is the one termination the request names.
+    const std::string noTermination = content({seq(ctx(0), {}), seq(ctx(1), {integer(ctx(0), 1)})});
+    EXPECT_EQ(read(noTermination, [&](mcTParseContext* c) {
+                  return mcBerReadServiceChangeRequest(c, static_cast<int32_t>(noTermination.size()), &request_);
+              }),
+              0);
+    EXPECT_EQ(failure(), "Empty TerminationIDList");
+}
+
+TEST_F(BerServiceAuditReader, CompactReasonCode) {
+    ASSERT_EQ(readRequest({reasonValue(text(universal(4), "901"))}, mcVariantCompact), 1) << lastRun().report;
+    EXPECT_STREQ(parm(0).reason, "901");
 }
 
 TEST_F(BerServiceAuditReader, ServiceChangeReplies) {

@@ -36,7 +36,9 @@ Octets elements(std::vector<Node> nodes, int32_t variant) {
     return out;
 }
 
-TEST(BerServiceChangeWriter, ParametersInTheRecordsOrder) {
+// The parameters go out in the order of their tags, the only order the
+// reader takes, whatever their order in the record.
+TEST(BerServiceChangeWriter, ParametersInTheOrderOfTheirTags) {
     mcTserviceChangeParms parms = blank<mcTserviceChangeParms>();
     add(parms, mcScMethod).method.method = mcMethodRestart;
     mcTserviceChangeParm& address = add(parms, mcScAddress);
@@ -66,6 +68,11 @@ TEST(BerServiceChangeWriter, ParametersInTheRecordsOrder) {
              seq(ctx(7), {text(ctx(0), "20030101"), text(ctx(1), "12000000")})},
             variant);
         EXPECT_EQ(bertest::hex(w.octets), bertest::hex(expected)) << variant;
+        mcTserviceChangeParms reversed = blank<mcTserviceChangeParms>();
+        for (uint32_t i = parms.count; i-- > 0;) reversed.items[reversed.count++] = parms.items[i];
+        const Written r = writeParms(reversed, variant);
+        EXPECT_EQ(r.ok, 1) << r.error;
+        EXPECT_EQ(bertest::hex(r.octets), bertest::hex(expected)) << "reversed, variant " << variant;
     }
 }
 
@@ -164,6 +171,14 @@ TEST(BerServiceChangeWriter, RefusedParameters) {
          [](mcTserviceChangeParms& p) { std::strcpy(add(p, mcScReason).reason, "\"90\""); }, mcVariantCompact,
          "Illegal ServiceChange reason"},
         {"count", [](mcTserviceChangeParms& p) { p.count = 10; }, 0, "To Many serviceChange parms"},
+        // One element per kind: a second one has no place.
+        {"two delays",
+         [](mcTserviceChangeParms& p) {
+             add(p, mcScDelay).delay = 1;
+             add(p, mcScMethod).method.method = mcMethodRestart;
+             add(p, mcScDelay).delay = 2;
+         },
+         0, "Illegal order of serviceChangeParm"},
         {"sender identity kind", [](mcTserviceChangeParms& p) { add(p, mcScMgcId).mgcId.addressKind = 7; }, 0,
          "Unexpecter MID Item"},
     };

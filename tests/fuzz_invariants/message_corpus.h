@@ -1,8 +1,10 @@
 #pragma once
 
-// The seed corpus of the parser fuzz target (the example call flow and the
-// message texts of the reader and writer tests), read for the invariant
-// tests, and the termination-name templates the fuzz targets use.
+// The seed corpora of the parser fuzz target (the example call flow and the
+// message texts of the reader and writer tests) and of the binary reader
+// fuzz target (the call flow in each binary variant), read for the invariant
+// tests, and the termination-name templates and binary identifier layout the
+// fuzz targets use.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/variant.h"
 #include "config/parse_utils.h"
 #include "model/pool_stats.h"
 #include "model/record_pools.h"
@@ -44,6 +47,47 @@ inline std::vector<Message> load() {
     EXPECT_FALSE(error) << folder << ": " << error.message();
     std::sort(messages.begin(), messages.end(), [](const Message& a, const Message& b) { return a.name < b.name; });
     return messages;
+}
+
+// A message in the binary encoding and the variant it is written in.
+struct Binary {
+    std::string name;
+    std::string octets;
+    int32_t variant;
+};
+
+// The variant the first octet of a binary seed selects (its value modulo 3).
+inline int32_t variantOfSeed(uint8_t octet) {
+    static const int32_t kVariants[] = {mcVariantDefault, mcVariantTwo, mcVariantCompact};
+    return kVariants[octet % 3];
+}
+
+// Every file of fuzz/corpus/ber in name order: the first octet selects the
+// variant, the rest is the message.
+inline std::vector<Binary> loadBinary() {
+    const std::filesystem::path folder = std::filesystem::path(MEGACODEC_EXAMPLES_DIR) / ".." / "fuzz" / "corpus" / "ber";
+    std::vector<Binary> messages;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream data;
+        data << in.rdbuf();
+        const std::string bytes = data.str();
+        if (bytes.empty()) continue;
+        messages.push_back({entry.path().filename().string(), bytes.substr(1),
+                            variantOfSeed(static_cast<uint8_t>(bytes[0]))});
+    }
+    EXPECT_FALSE(error) << folder << ": " << error.message();
+    std::sort(messages.begin(), messages.end(), [](const Binary& a, const Binary& b) { return a.name < b.name; });
+    return messages;
+}
+
+// The binary identifier layout of the binary fuzz targets.
+inline ksTParseUtilData binaryConfiguration() {
+    ksTParseUtilData config{};
+    EXPECT_EQ(mcParseUtilsInitASN1Data(&config, 16, 8), 0);
+    return config;
 }
 
 // The templates of the command-line tool and the fuzz targets.

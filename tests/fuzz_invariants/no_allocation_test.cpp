@@ -2,12 +2,15 @@
 // memory from the heap: every call of operator new and (outside
 // AddressSanitizer builds) of the malloc family is counted while the corpus
 // is parsed, written and released, with ample pools and with pools so small
-// that the parser runs out of records.
+// that the parser runs out of records; in text, and in binary: each text
+// read is also written by the binary writer in every variant and read back
+// by the binary reader, and the binary seeds are read and written.
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "api/megaco_codec.h"
 #include "fuzz_invariants/message_corpus.h"
 #include "text/parser/parser.h"
 #include "codec/scanner.h"
@@ -106,7 +109,9 @@ class NoAllocation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         config_ = corpus::configuration();
+        binaryConfig_ = corpus::binaryConfiguration();
         corpus_ = corpus::load();
+        binary_ = corpus::loadBinary();
     }
 
     // Parses, writes (when read) and releases every message of the corpus;
@@ -131,8 +136,61 @@ protected:
         return counts;
     }
 
+    // Reads octets with the binary reader, writes the record in the same
+    // variant and releases it (counted by the caller).
+    static void readAndWriteBinary(mcTMegacoMessage* message, char* octets, int32_t length, int32_t variant,
+                                   char* out) {
+        char errorText[mcParseErrorTextSize] = {};
+        int32_t seen = 0;
+        std::memset(message, 0, sizeof *message);
+        if (mcASN1Parser(message, octets, length, variant, errorText, &binaryConfig_, &seen, ksSDPNetIN) == 1 &&
+            mcASN1Encoder(message, out, variant, errorText, &binaryConfig_) > 0)
+            ++binaryRoundTrips_;
+        mcCPools::FreeMessage(message);
+    }
+
+    // Every text of the corpus read, written by the binary writer in each
+    // variant and read back (with a second record: the first holds its
+    // records meanwhile), and every binary seed read and written; the calls
+    // counted for each message.
+    static std::vector<Counts> runBinary() {
+        std::vector<Counts> counts;
+        auto message = std::make_unique<mcTMegacoMessage>();
+        auto again = std::make_unique<mcTMegacoMessage>();
+        auto out = std::make_unique<char[]>(mcSynthLimit);
+        auto out2 = std::make_unique<char[]>(mcSynthLimit);
+        for (corpus::Message& m : corpus_) {
+            char errorText[mcParseErrorTextSize] = {};
+            int seen = 0;
+            std::memset(message.get(), 0, sizeof *message);
+            gNewCalls = gMallocCalls = 0;
+            gCounting = true;
+            if (mcParser(message.get(), m.text.data(), errorText, &config_, &seen, ksSDPNetIN) == 1) {
+                for (const int32_t variant : {mcVariantDefault, mcVariantTwo, mcVariantCompact}) {
+                    const int32_t length = mcASN1Encoder(message.get(), out.get(), variant, errorText, &binaryConfig_);
+                    if (length > 0) readAndWriteBinary(again.get(), out.get(), length, variant, out2.get());
+                }
+            }
+            mcCPools::FreeMessage(message.get());
+            gCounting = false;
+            counts.push_back({gNewCalls, gMallocCalls});
+        }
+        for (corpus::Binary& b : binary_) {
+            gNewCalls = gMallocCalls = 0;
+            gCounting = true;
+            readAndWriteBinary(message.get(), b.octets.data(), static_cast<int32_t>(b.octets.size()), b.variant,
+                               out.get());
+            gCounting = false;
+            counts.push_back({gNewCalls, gMallocCalls});
+        }
+        return counts;
+    }
+
     static inline ksTParseUtilData config_{};
+    static inline ksTParseUtilData binaryConfig_{};
     static inline std::vector<corpus::Message> corpus_;
+    static inline std::vector<corpus::Binary> binary_;
+    static inline int binaryRoundTrips_ = 0;  // binary messages read and written again
 };
 
 TEST_F(NoAllocation, ParsingWritingAndReleasingTakeNoHeapMemory) {
@@ -167,6 +225,29 @@ TEST_F(NoAllocation, ParsingWritingAndReleasingTakeNoHeapMemory) {
 #ifdef MC_TEST_ASAN
     std::printf("note: the sanitizer owns malloc in this build; only operator new was counted\n");
 #endif
+}
+
+TEST_F(NoAllocation, BinaryReadingWritingAndReleasingTakeNoHeapMemory) {
+    corpus::PoolsRestorer restore;
+    ASSERT_GT(binary_.size(), 20u);
+    struct Sizes {
+        int n, L;
+    };
+    for (const Sizes s : {Sizes{200, 1}, Sizes{1, 0}}) {
+        mcCPools::Init(s.n, s.L);
+        ASSERT_TRUE(mcPoolsInitialised());
+        binaryRoundTrips_ = 0;
+        const std::vector<Counts> counts = runBinary();
+        ASSERT_EQ(counts.size(), corpus_.size() + binary_.size());
+        if (s.n == 200) {
+            EXPECT_GT(binaryRoundTrips_, 300) << "the binary paths should run on many messages";
+        }
+        for (size_t i = 0; i < counts.size(); ++i) {
+            const std::string& name = i < corpus_.size() ? corpus_[i].name : binary_[i - corpus_.size()].name;
+            EXPECT_EQ(counts[i].newCalls, 0) << "operator new with pools (" << s.n << ", " << s.L << "): " << name;
+            EXPECT_EQ(counts[i].mallocCalls, 0) << "malloc with pools (" << s.n << ", " << s.L << "): " << name;
+        }
+    }
 }
 
 }  // namespace

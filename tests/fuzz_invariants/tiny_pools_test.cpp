@@ -1,11 +1,14 @@
 // With the smallest record pools every message of the corpus still meets one
 // of two ends: it is read as with ample pools (the record writes the same
-// text), or it fails with the report of a pool that ran out (or, for a
-// message that fails anyway, with the failure it has with ample pools).
-// Every record taken comes back with FreeMessage.
+// text, or for the binary reader the same octets), or it fails with the
+// report of a pool that ran out (or, for a message that fails anyway, with
+// the failure it has with ample pools). Every record taken comes back with
+// FreeMessage. The binary corpus is the binary fuzz target's seeds and the
+// text corpus as the binary writer writes it.
 
 #include <memory>
 
+#include "api/megaco_codec.h"
 #include "fuzz_invariants/message_corpus.h"
 #include "text/parser/parser_test_support.h"
 #include "codec/scanner.h"
@@ -113,6 +116,97 @@ TEST_F(TinyPools, EveryMessageIsReadWholeOrFailsForWantOfRecords) {
             const Outcome& a = ample[i];
             const Outcome& t = tiny[i];
             const std::string& name = corpus_[i].name;
+            if (t.result == 1) {
+                EXPECT_EQ(a.result, 1) << pools << ": " << name << " read only with fewer records";
+                if (a.result == 1) {
+                    EXPECT_EQ(t.written, a.written) << pools << ": " << name;
+                }
+            } else if (isExhaustionReport(t.report)) {
+                ++exhausted;
+            } else {
+                EXPECT_TRUE(a.result == 0 && t.report == a.report)
+                    << pools << ": " << name << " failed with " << t.report
+                    << (a.result ? " but is read with ample pools" : " instead of " + a.report);
+            }
+        }
+        EXPECT_GT(exhausted, 0) << pools << ": no message ran out of records";
+    }
+}
+
+// Reads one binary message into message with mcASN1Parser and writes the
+// record again in its variant; the outcome.
+Outcome readBinary(mcTMegacoMessage* message, const corpus::Binary& b, ksTParseUtilData* config) {
+    std::memset(message, 0, sizeof *message);
+    Outcome o;
+    const mcreadertest::ReaderRun run = mcreadertest::readMessageInto(
+        message, b.octets, mcreadertest::InputForm::octets,
+        [&](mcTMegacoMessage* m, char* input, int32_t length, char* errorText) {
+            int32_t seen = 0;
+            return mcASN1Parser(m, input, length, b.variant, errorText, config, &seen, ksSDPNetIN);
+        });
+    o.result = run.result;
+    o.report = run.report;
+    if (o.result == 1) {
+        static char out[mcSynthLimit];
+        char error[mcParseErrorTextSize] = {};
+        const int32_t length = mcASN1Encoder(message, out, b.variant, error, config);
+        o.written = length > 0 ? std::string(out, static_cast<size_t>(length)) : "refused: " + std::string(error);
+    }
+    return o;
+}
+
+TEST(TinyPoolsBinary, EveryMessageIsReadWholeOrFailsForWantOfRecords) {
+    corpus::PoolsRestorer restore;
+    ksTParseUtilData textConfig = corpus::configuration();
+    ksTParseUtilData binaryConfig = corpus::binaryConfiguration();
+    std::vector<corpus::Binary> messages = corpus::loadBinary();
+    ASSERT_GT(messages.size(), 20u);
+    auto message = std::make_unique<mcTMegacoMessage>();
+    auto out = std::make_unique<char[]>(mcSynthLimit);
+    mcCPools::Init(200, 1);
+    // The text corpus as the binary writer writes it, each message in one
+    // of the three variants in turn.
+    const std::vector<corpus::Message> texts = corpus::load();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::vector<char> text = texts[i].text;
+        std::memset(message.get(), 0, sizeof *message);
+        char errorText[mcParseErrorTextSize] = {};
+        int seen = 0;
+        const int32_t variant = corpus::variantOfSeed(static_cast<uint8_t>(i));
+        if (mcParser(message.get(), text.data(), errorText, &textConfig, &seen, ksSDPNetIN) == 1) {
+            const int32_t length = mcASN1Encoder(message.get(), out.get(), variant, errorText, &binaryConfig);
+            if (length > 0)
+                messages.push_back({texts[i].name + " in binary", std::string(out.get(), static_cast<size_t>(length)),
+                                    variant});
+        }
+        mcCPools::FreeMessage(message.get());
+    }
+    ASSERT_GT(messages.size(), 100u);
+
+    std::vector<Outcome> ample;
+    for (const corpus::Binary& b : messages) {
+        ample.push_back(readBinary(message.get(), b, &binaryConfig));
+        mcCPools::FreeMessage(message.get());
+        EXPECT_TRUE(mcPoolsAllFree()) << "ample pools: records of " << b.name << " not returned";
+    }
+    int readWithAmplePools = 0;
+    for (const Outcome& o : ample) readWithAmplePools += o.result;
+    ASSERT_GT(readWithAmplePools, 100) << "the binary corpus should hold many valid messages";
+
+    struct Sizes {
+        int n, L;
+    };
+    for (const Sizes s : {Sizes{0, 0}, Sizes{1, 0}, Sizes{2, 0}, Sizes{3, 0}}) {
+        mcCPools::Init(s.n, s.L);
+        ASSERT_TRUE(mcPoolsInitialised());
+        const std::string pools = "pools (" + std::to_string(s.n) + ", " + std::to_string(s.L) + ")";
+        int exhausted = 0;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            const Outcome t = readBinary(message.get(), messages[i], &binaryConfig);
+            mcCPools::FreeMessage(message.get());
+            const Outcome& a = ample[i];
+            const std::string& name = messages[i].name;
+            EXPECT_TRUE(mcPoolsAllFree()) << pools << ": records of " << name << " not returned";
             if (t.result == 1) {
                 EXPECT_EQ(a.result, 1) << pools << ": " << name << " read only with fewer records";
                 if (a.result == 1) {
