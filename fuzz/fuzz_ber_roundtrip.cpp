@@ -38,6 +38,24 @@ bool isExpectedWriterRefusal(const char* errorText, int32_t variant) {
         "Unsupported protocol",
         "Unknown network",
         "Illegal media type",
+        // Session values the SDP writer refuses rather than write a line that
+        // reads back otherwise: the compact variant's binary SDP properties
+        // and the line readers can yield values no text line spells (an
+        // address kept for a network other than IN, a TN connection, an ATM
+        // circuit with some parts only, an image media line other than
+        // udptl t38, attribute values without a text form).
+        "Illegal address type",
+        "Illegal network type",
+        "Illegal ATM circuit",
+        "Illegal image media line",
+        "Illegal payload type",
+        "Illegal SDP attribute",
+        "Illegal T38 attribute",
+        "Illegal fmtp option",
+        "Illegal sqn value",
+        "Illegal secret",
+        "Missing SDP version",
+        "Illegal SDP version",
         // A property named "*/*" has no value type: the reader passes over
         // its value, and the writer refuses the property.
         "Illegal PropertyParm value type",
