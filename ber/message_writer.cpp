@@ -185,10 +185,14 @@ int writeContextRequest(const mcTcontextProperties* properties, mcTSynthContext*
     if (!mcBerCheckCount(ctx, properties->propertyCount, mcMaxContextProperties,
                          "Too many context properties"))
         return 0;
+    bool seen[mcCtxPropAttributes] = {};
     for (uint32_t i = 0; i < properties->propertyCount; ++i) {
         const uint32_t kind = properties->properties[i].propertyKind;
         if (kind == mcCtxPropAttributes) return mcBerEncodeFail(ctx, "Context attributes cannot be encoded");
         if (kind > mcCtxPropAttributes) return mcBerEncodeFail(ctx, "Illegal context property");
+        // The request carries one of each: a second would be lost.
+        if (seen[kind]) return mcBerEncodeFail(ctx, "Repeated context property");
+        seen[kind] = true;
     }
     if (const mcTcontextProperty* p = findProperty(properties, mcCtxPropPriority)) {
         // Priorities are 0 to 15.

@@ -72,6 +72,7 @@ bool isExpectedBinaryRefusal(const char* errorText, int32_t variant) {
         {"Illegal ServiceChange method", false},
         {"Illegal ServiceChange extension", false},
         {"Context attributes cannot be encoded", false},
+        {"Repeated context property", false},
         // A service change reply form without a binary element.
         {"Illegal ServiceChangeReply TAG", false},
         // A property or parameter value of a form its binary definition

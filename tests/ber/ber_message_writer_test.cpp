@@ -347,6 +347,18 @@ TEST(BerMessageWriter, IllegalValuesFailWithTheirReport) {
              m.reply(m.m.transactions[0], 1, 2);
          },
          "Illegal action reply"},
+        {"two priorities, of which the request carries one",
+         [](Message& m) {
+             mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());
+             p.propertyCount = 2;
+             p.properties[0].propertyKind = mcCtxPropPriority;
+             p.properties[0].priority = 3;
+             p.properties[1].propertyKind = mcCtxPropPriority;
+             p.properties[1].priority = 2;
+             m.actions.front().hasContextRequest = 1;
+             m.actions.front().contextRequest.properties = &p;
+         },
+         "Repeated context property"},
         {"context attributes, which have no binary element",
          [](Message& m) {
              mcTcontextProperties& p = m.properties.emplace_back(blank<mcTcontextProperties>());
