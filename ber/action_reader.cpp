@@ -16,12 +16,7 @@ namespace {
 // recursive, the low six bits the bit position. Fields after the fifth are
 // read and not kept.
 int readWildcardList(mcTParseContext* ctx, int32_t length, mcTtermWildcards* wildcards) {
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (h.cls != mcBerUniversal || !mcBerIsPrimitive(h) || h.length < 1)
             return mcBerFail(ctx, "Illegal WildCard Item ");
         if (h.tag != mcBerTagOctetString) return mcBerFail(ctx, "Illegal WildCard TAG");
@@ -33,7 +28,8 @@ int readWildcardList(mcTParseContext* ctx, int32_t length, mcTtermWildcards* wil
             e.bitPosition = field & 0x3F;
         }
         ctx->pos += h.length;
-    }
+        return 1;
+    });
 }
 
 // True when the record holds exactly the identifier octets: a value whose
@@ -91,19 +87,15 @@ int readTopologyRequest(mcTParseContext* ctx, int32_t length, mcTtopologyTriplet
 }
 
 int readTopologyList(mcTParseContext* ctx, int32_t length, mcTtopologyProperty* topology) {
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal Topology Descriptor TAG");
         mcTtopologyTriplet* triplet =
             mcTakeLinkedRecord(ctx, ctx->pos, topology->triplets, topology->tripletCount, mcBerMaxTopologyTriplets,
                                "Too many topology triplets", "No more topology triplets buffers");
         if (triplet == nullptr || !readTopologyRequest(ctx, h.length, triplet)) return 0;
-    }
+        return 1;
+    });
 }
 
 // ContextRequest: optional priority, emergency and topology, in this order.
@@ -167,12 +159,7 @@ int readContextAudit(mcTParseContext* ctx, int32_t length, mcTcontextAudit* audi
 // ---- commands ---------------------------------------------------------------------
 
 int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionRequest* action) {
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal CommandRequestList TAG");
         mcTcommandRequest* command =
@@ -183,18 +170,14 @@ int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionReques
         command->commandKind = mcCommandSubtract;
         action->hasCommands = 1;
         if (!mcBerReadCommandRequest(ctx, h.length, command)) return 0;
-    }
+        return 1;
+    });
 }
 
 constexpr int kMaxCommandReplyTag = 7;
 
 int readCommandReplyList(mcTParseContext* ctx, int32_t length, mcTactionReplyBody* body) {
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (h.tag > kMaxCommandReplyTag) return mcBerFail(ctx, "Unknown commandReply token");
         mcTcommandReplys* reply =
@@ -204,7 +187,8 @@ int readCommandReplyList(mcTParseContext* ctx, int32_t length, mcTactionReplyBod
         // A kind without pooled records until the reader sets the real one.
         reply->replyKind = mcCmdReplyServiceChange;
         if (!mcBerReadCommandReply(ctx, h.tag, h.length, reply)) return 0;
-    }
+        return 1;
+    });
 }
 
 // contextReply of an action reply into a record of pool 4, given back when
@@ -256,12 +240,7 @@ int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationI
 int mcBerReadTerminationIdList(mcTParseContext* ctx, int32_t length, mcTterminationId* ids, uint32_t* count,
                                int capacity) {
     *count = 0;
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal TerminationID TAG");
         if (*count < static_cast<uint32_t>(capacity)) {
@@ -270,7 +249,8 @@ int mcBerReadTerminationIdList(mcTParseContext* ctx, int32_t length, mcTterminat
         } else if (!mcBerSkip(ctx, h.length)) {
             return 0;
         }
-    }
+        return 1;
+    });
 }
 
 int mcBerReadActionRequest(mcTParseContext* ctx, int32_t length, mcTactionRequest* action) {

@@ -299,32 +299,24 @@ int mcBerReadAuditReply(mcTParseContext* ctx, int32_t length, mcTauditReply* rep
 
 int mcBerReadPackagesDescriptor(mcTParseContext* ctx, int32_t length, mcTpackagesDescriptor* packages) {
     packages->count = 0;
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal PackagesDescriptor form ");
         if (!isListItem(h)) return mcBerFail(ctx, "Illegal PackagesDesc TAG");
         if (packages->count == mcMaxPackages) return mcBerFail(ctx, "Too much packages items");
         if (!readPackagesItem(ctx, h.length, &packages->items[packages->count])) return 0;
         ++packages->count;
-    }
+        return 1;
+    });
 }
 
 int mcBerReadStatisticsDescriptor(mcTParseContext* ctx, int32_t length, mcTstatisticsDescriptor* statistics) {
     statistics->count = 0;
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal StatisticsDescriptor form ");
         if (!isListItem(h)) return mcBerFail(ctx, "Illegal Statistics Descriptor TAG");
         if (statistics->count == mcMaxStatistics) return mcBerFail(ctx, "Too much statistics items");
         if (!readStatisticsParameter(ctx, h.length, &statistics->items[statistics->count])) return 0;
         ++statistics->count;
-    }
+        return 1;
+    });
 }

@@ -268,3 +268,18 @@ inline int mcBerSkipRest(mcTParseContext* ctx, mcTBerContent* c) {
         if (!mcBerSkip(ctx, h.length)) return 0;
     }
 }
+
+// A SEQUENCE OF: readElement(header) reads each element after its header has
+// been read (1, or 0 after its report) until the content's end or its
+// end-of-contents; the list's bound is restored at its end.
+template <typename ReadElement>
+inline int mcBerReadList(mcTParseContext* ctx, int32_t length, ReadElement readElement) {
+    mcTBerContent c;
+    mcBerOpen(ctx, length, &c);
+    mcTBerHeader h;
+    for (;;) {
+        if (!mcBerNext(ctx, &c, &h)) return 0;
+        if (c.ended) return mcBerClose(ctx, &c);
+        if (!readElement(h)) return 0;
+    }
+}

@@ -182,12 +182,7 @@ int readTransactionId(mcTParseContext* ctx, uint32_t* transactionId) {
 }
 
 int readActionRequestList(mcTParseContext* ctx, int32_t length, mcTtransactionRequest* request) {
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal ActionRequest TAG");
         if (!h.constructed) return mcBerFail(ctx, "Illegal ActionRequest FORM");
         mcTactionRequest* action =
@@ -195,7 +190,8 @@ int readActionRequestList(mcTParseContext* ctx, int32_t length, mcTtransactionRe
                                "To Many actions", "Failed allocating ActionRequest");
         if (action == nullptr) return 0;
         if (!mcBerReadActionRequest(ctx, h.length, action)) return 0;
-    }
+        return 1;
+    });
 }
 
 int readTransactionRequest(mcTParseContext* ctx, int32_t length, mcTtransactionRequest* request) {
@@ -221,12 +217,7 @@ int readTransactionPending(mcTParseContext* ctx, int32_t length, mcTtransactionP
 }
 
 int readActionReplyList(mcTParseContext* ctx, int32_t length, mcTtransactionReplyActions* replies) {
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h) && !(h.cls == mcBerContext && h.tag == 0))
             return mcBerFail(ctx, "Illegal transactionResult item");
         mcTactionReply* reply =
@@ -234,7 +225,8 @@ int readActionReplyList(mcTParseContext* ctx, int32_t length, mcTtransactionRepl
                                mcMaxActionReplies, "To Many action replys", "No available action replies");
         if (reply == nullptr) return 0;
         if (!mcBerReadActionReply(ctx, h.length, reply)) return 0;
-    }
+        return 1;
+    });
 }
 
 int readTransactionResult(mcTParseContext* ctx, const mcTBerHeader& h, mcTtransactionReply* reply) {
@@ -302,16 +294,12 @@ int readTransactionAck(mcTParseContext* ctx, int32_t length, mcTtransactionAck* 
 
 int readResponseAck(mcTParseContext* ctx, int32_t length, mcTtransactionResponseAck* responseAck) {
     responseAck->ackCount = 0;
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal transactionResponseAck item");
         if (responseAck->ackCount == mcMaxAcks) return mcBerFail(ctx, "Too much transactionAck Ids");
         if (!readTransactionAck(ctx, h.length, &responseAck->acks[responseAck->ackCount++])) return 0;
-    }
+        return 1;
+    });
 }
 
 int readTransaction(mcTParseContext* ctx, const mcTBerHeader& h, mcTtransaction* t) {
@@ -333,12 +321,7 @@ int readTransaction(mcTParseContext* ctx, const mcTBerHeader& h, mcTtransaction*
 }
 
 int readTransactionList(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* message) {
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (h.tag > 3) return mcBerFail(ctx, "Illegal transaction Tag");
         if (message->transactionCount == mcMaxTransactions) return mcBerFail(ctx, "To Many transactions");
@@ -346,7 +329,8 @@ int readTransactionList(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* 
         // record for the next message reaches what this one stored.
         mcTtransaction* t = &message->transactions[message->transactionCount++];
         if (!readTransaction(ctx, h, t)) return 0;
-    }
+        return 1;
+    });
 }
 
 int readMessageBody(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* message) {
