@@ -72,29 +72,79 @@ bool isPoolExhaustion(const char* errorText) {
            std::strstr(errorText, " Failed allocating ");
 }
 
-// The text the writer wrote (length characters in synth.out) must read back
-// to a record that writes it again.
-void checkReadsBack(const mcfuzz::SynthBuffers& synth, int length) {
-    static mcTMegacoMessage reread;
-    static mcfuzz::ParseBuffers parse;
-    static mcfuzz::SynthBuffers again;
-    std::memset(static_cast<void*>(&reread), 0, sizeof reread);
-    parse.clear();
-    mcfuzz::Text written(reinterpret_cast<const uint8_t*>(synth.out.get()), static_cast<size_t>(length));
+// Reads text into record with the network type an SDP session without a
+// connection line takes; a text that keeps records fails as the fuzzer's
+// parse would. Returns mcParser's result.
+int readText(mcfuzz::Text& text, ksSDPNetworkType network, mcTMegacoMessage* record,
+             mcfuzz::ParseBuffers* parse) {
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    parse->clear();
     int seen = 0;
-    const int result = mcParser(&reread, written.data(), parse.errorText.get(), &mcfuzz::configuration(), &seen,
-                                ksSDPNetIN);
-    written.checkUnchanged("mcParser");
-    mcfuzz::checkParseReport("mcParser", result, parse.errorText.get());
-    if (result != 1) {
-        if (!isPoolExhaustion(parse.errorText.get()))
-            mcfuzz::fault("MegacoSynth wrote text mcParser refuses: %s\n--- written:\n%s", parse.errorText.get(),
+    const int result =
+        mcParser(record, text.data(), parse->errorText.get(), &mcfuzz::configuration(), &seen, network);
+    text.checkUnchanged("mcParser");
+    mcfuzz::checkParseReport("mcParser", result, parse->errorText.get());
+    return result;
+}
+
+// Forms of a record that the reader keeps otherwise, so that a written text
+// reads back to a record that writes another text of the same meaning: a
+// signal the dictionary gives a type and a duration (the reader takes one
+// of each, first, from the defaults and the last given) and SDP lines it
+// keeps nothing of (origin, session name, time, the PacketCable lines).
+bool hasFormsKeptOtherwise(const char* text) {
+    static const char* const kMarks[] = {"SG{\n", "\r\no=", "\r\ns=", "\r\nt=", "a=x-pc-", "a=X-pc-"};
+    for (const char* mark : kMarks)
+        if (std::strstr(text, mark)) return true;
+    return false;
+}
+
+// The text the writer wrote (length characters in synth.out) must read back,
+// with the network type IN for a session without a connection line or, when
+// the record gives its session another, one of the others. Its record must
+// write the same text, or, where the text holds forms the reader keeps
+// otherwise, a text that itself reads back to a record writing it again.
+void checkReadsBack(const mcfuzz::SynthBuffers& synth, int length) {
+    static mcTMegacoMessage reread, third;
+    static mcfuzz::ParseBuffers parse, parseAgain;
+    static mcfuzz::SynthBuffers again, last;
+    mcfuzz::Text written(reinterpret_cast<const uint8_t*>(synth.out.get()), static_cast<size_t>(length));
+    int result = readText(written, ksSDPNetIN, &reread, &parse);
+    if (result != 1 && !isPoolExhaustion(parse.errorText.get())) {
+        static std::string firstError;
+        firstError = parse.errorText.get();
+        for (int32_t network = ksSDPNetNone; network <= ksSDPNetLOCAL && result != 1; ++network) {
+            if (network == ksSDPNetIN) continue;
+            mcCPools::FreeMessage(&reread);
+            result = readText(written, static_cast<ksSDPNetworkType>(network), &reread, &parse);
+        }
+        if (result != 1)
+            mcfuzz::fault("MegacoSynth wrote text mcParser refuses: %s\n--- written:\n%s", firstError.c_str(),
                           synth.out.get());
-    } else {
+    }
+    if (result == 1) {
         const int second = mcfuzz::synthesize(reread, again);
-        if (second != length || std::memcmp(synth.out.get(), again.out.get(), static_cast<size_t>(length)) != 0)
+        if (second < 0)
+            mcfuzz::fault("the record of the written text does not write: %s\n--- written:\n%s",
+                          again.errorText.get(), synth.out.get());
+        const bool same = second == length && std::memcmp(synth.out.get(), again.out.get(), static_cast<size_t>(length)) == 0;
+        if (!same && !hasFormsKeptOtherwise(synth.out.get()))
             mcfuzz::fault("the written text read back writes another\n--- first:\n%s\n--- second:\n%s",
-                          synth.out.get(), second < 0 ? again.errorText.get() : again.out.get());
+                          synth.out.get(), again.out.get());
+        if (!same) {
+            mcfuzz::Text secondText(reinterpret_cast<const uint8_t*>(again.out.get()), static_cast<size_t>(second));
+            const int reread2 = readText(secondText, ksSDPNetIN, &third, &parseAgain);
+            if (reread2 != 1 && !isPoolExhaustion(parseAgain.errorText.get()))
+                mcfuzz::fault("the text written from the read record is refused: %s\n--- text:\n%s",
+                              parseAgain.errorText.get(), again.out.get());
+            if (reread2 == 1) {
+                const int thirdLength = mcfuzz::synthesize(third, last);
+                if (thirdLength != second || std::memcmp(again.out.get(), last.out.get(), static_cast<size_t>(second)) != 0)
+                    mcfuzz::fault("the written text read back twice writes another\n--- second:\n%s\n--- third:\n%s",
+                                  again.out.get(), thirdLength < 0 ? last.errorText.get() : last.out.get());
+            }
+            mcCPools::FreeMessage(&third);
+        }
     }
     mcCPools::FreeMessage(&reread);
 }

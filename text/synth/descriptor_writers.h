@@ -120,3 +120,10 @@ int mcWriteParmName(mcTSynthContext* ctx, uint16_t parmId, uint16_t ownerPackage
 
 // Relation and value, starting with "=" or the operator.
 int mcWriteParmValue(mcTSynthContext* ctx, const mcTparmValue* value);
+
+// Name and value of parameter parmId of an event or signal. The reader takes
+// the value after "=" by the type the dictionary gives the parameter: octets
+// for an octet parameter, a quoted long string for a long-string one, and
+// neither for any other; a value of another type is refused.
+int mcWriteItemParm(mcTSynthContext* ctx, uint16_t parmId, const mcTparmValue* value,
+                    uint16_t ownerPackage, uint16_t ownerItem, int itemKind);

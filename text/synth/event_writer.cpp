@@ -60,9 +60,8 @@ int writeEventParameter(mcTSynthContext* ctx, const mcTrequestedEvent* event,
         case mcEvParmStream:
             return writeStream(ctx, parm->streamId);
         case mcEvParmOther:
-            return mcWriteParmName(ctx, parm->other.parmId, event->packageId, event->eventId,
-                                   mcItemEvent) &&
-                   mcWriteParmValue(ctx, &parm->other.value);
+            return mcWriteItemParm(ctx, parm->other.parmId, &parm->other.value, event->packageId,
+                                   event->eventId, mcItemEvent);
         default:
             return mcSynthFail(ctx, "Illegal event parameter");
     }
@@ -120,7 +119,9 @@ int writeSignalType(mcTSynthContext* ctx, uint16_t signalType) {
     return mcPlaceToken(ctx, mcWrittenToken(*type));
 }
 
+// At least one reason: the reader takes no empty list.
 int writeNotifyCompletion(mcTSynthContext* ctx, const mcTnotifyCompletion* nc) {
+    if (nc->count == 0) return mcSynthFail(ctx, "Illegal notification reason");
     return mcCheckCount(ctx, nc->count, mcMaxNotifyReasons, "To Many notification reasons") &&
            mcPlaceToken(ctx, mcWrittenText<mcKwNotifyCompletion, "={\n">) &&
            mcWriteList(ctx, nc->count, ",",
@@ -143,9 +144,8 @@ int writeSigParameter(mcTSynthContext* ctx, const mcTsignalRequest* signal,
         case mcSigParmDuration:
             return mcPlacePieces(ctx, mcWrittenText<mcKwDuration, "=">, mcUnsignedPiece(parm->duration));
         case mcSigParmOther:
-            return mcWriteParmName(ctx, parm->other.parmId, signal->packageId, signal->signalId,
-                                   mcItemSignal) &&
-                   mcWriteParmValue(ctx, &parm->other.value);
+            return mcWriteItemParm(ctx, parm->other.parmId, &parm->other.value, signal->packageId,
+                                   signal->signalId, mcItemSignal);
         case mcSigParmNotifyCompletion:
             return writeNotifyCompletion(ctx, &parm->notifyCompletion);
         case mcSigParmKeepActive:

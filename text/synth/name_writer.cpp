@@ -94,6 +94,19 @@ int mcWriteParmName(mcTSynthContext* ctx, uint16_t parmId, uint16_t ownerPackage
     return mcPlaceText(ctx, name) && mcEndElement(ctx);
 }
 
+int mcWriteItemParm(mcTSynthContext* ctx, uint16_t parmId, const mcTparmValue* value,
+                    uint16_t ownerPackage, uint16_t ownerItem, int itemKind) {
+    if (!mcWriteParmName(ctx, parmId, ownerPackage, ownerItem, itemKind)) return 0;
+    if (value->relation == mcRelEqual) {
+        const uint32_t type = mcParmValueType(ownerPackage, ownerItem, parmId, itemKind);
+        const bool octets = value->valueType == mcValueOctets;
+        const bool longString = value->valueType == mcValueLongString;
+        if (octets != (type == mcDictOctets) || longString != (type == mcDictLongString))
+            return mcSynthFail(ctx, "Illegal parameter value");
+    }
+    return mcWriteParmValue(ctx, value);
+}
+
 int mcWriteParmValue(mcTSynthContext* ctx, const mcTparmValue* value) {
     int ok;
     if (value->relation <= mcRelRange) {

@@ -33,12 +33,14 @@ bool startsWithMtp(const char* text, int length) {
 // ---- digit strings ----------------------------------------------------------
 
 // Position after the separators at i: blanks, tabs, line breaks and ";"
-// comments up to the end of their line.
+// comments up to the end of their line; -1 for a comment that the text ends
+// inside, as it would take in what is written after the text.
 int skipSeparators(const char* text, int i, int length) {
     while (i < length) {
         const char c = text[i];
         if (c == ';') {
             while (i < length && text[i] != '\n' && text[i] != '\r') ++i;
+            if (i == length) return -1;
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             ++i;
         } else {
@@ -53,7 +55,7 @@ constexpr int kMaxDigitMapAlternatives = 32;
 
 // "[" digit-map letters and digit ranges "]" at i: the position after it, or -1.
 int digitRangeEnd(const char* text, int i, int length) {
-    i = skipSeparators(text, i + 1, length);
+    if ((i = skipSeparators(text, i + 1, length)) < 0) return -1;
     while (i < length && isDigitMapLetter(text[i])) {
         const char c = text[i++];
         if (isDigit(c) && i < length && text[i] == '-') {
@@ -61,7 +63,7 @@ int digitRangeEnd(const char* text, int i, int length) {
             ++i;
         }
     }
-    i = skipSeparators(text, i, length);
+    if ((i = skipSeparators(text, i, length)) < 0) return -1;
     return i < length && text[i] == ']' ? i + 1 : -1;
 }
 
@@ -69,7 +71,7 @@ int digitRangeEnd(const char* text, int i, int length) {
 // "." after it; the position after its last character (separators after it
 // skipped), or -1.
 int digitMapElementEnd(const char* text, int i, int length) {
-    i = skipSeparators(text, i, length);
+    if ((i = skipSeparators(text, i, length)) < 0) return -1;
     const int start = i;
     const auto fold = [&](int at) { return at < length ? static_cast<char>(mcFoldUpper[static_cast<unsigned char>(text[at])]) : '\0'; };
     const char first = fold(i);
@@ -85,7 +87,7 @@ int digitMapElementEnd(const char* text, int i, int length) {
         }
         for (int dot = 0; dot < 2; ++dot) {
             if (i - start > kMaxDigitMapElement) return -1;
-            i = skipSeparators(text, i, length);
+            if ((i = skipSeparators(text, i, length)) < 0) return -1;
             if (dot == 1 || i >= length || text[i] != '.') break;
             ++i;
         }

@@ -135,6 +135,8 @@ namespace {
 int writeTransactionRequest(mcTSynthContext* ctx, const mcTtransactionRequest* request,
                             ksTParseUtilData* config) {
     if (!mcCheckCount(ctx, request->actionCount, mcMaxActions, "Too many actions")) return 0;
+    // The reader takes no request without an action.
+    if (request->actionCount == 0) return mcSynthFail(ctx, "Missing action");
     return mcPlacePieces(ctx, mcWrittenText<mcKwTransaction, "=">, mcUnsignedPiece(request->transactionId), "{\n") &&
            mcWriteList(ctx, request->actionCount, ",",
                        [&](mcTSynthContext* c, uint32_t i) {
@@ -313,6 +315,8 @@ int writeAuditRequest(mcTSynthContext* ctx, const mcTauditRequest* audit,
 
 int writeNotifyRequest(mcTSynthContext* ctx, const mcTnotifyRequest* notify,
                        ksTParseUtilData* config) {
+    // A notify reports at least one event: the reader takes no "OE" alone here.
+    if (notify->observedEvents.count == 0) return mcSynthFail(ctx, "Missing observed event");
     mcTTerminationIdPiece id;
     mcMakeTerminationIdPiece(&id, &notify->terminationId, config);
     if (!mcPlacePieces(ctx, mcWrittenText<mcKwNotify, "=">, id, "{\n") ||

@@ -318,6 +318,7 @@ TEST(EventWriterSignals, Failures) {
     auto badReason = sigParm(mcSigParmNotifyCompletion);
     badReason.notifyCompletion.count = 1;
     badReason.notifyCompletion.reasons[0] = 4;
+    auto noReason = sigParm(mcSigParmNotifyCompletion);  // "NC={}" does not read back
     auto badKind = sigParm(6);
     auto unknownParm = sigParm(mcSigParmOther);
     unknownParm.other.parmId = kNoSuchParm;
@@ -327,6 +328,7 @@ TEST(EventWriterSignals, Failures) {
     } cases[] = {
         {&badType, "Illegal Signal type"},
         {&badReason, "Illegal notification reason"},
+        {&noReason, "Illegal notification reason"},
         {&badKind, "Illegal signal parameter type"},
         {&unknownParm, "Illegal item parm"},
     };
@@ -334,6 +336,60 @@ TEST(EventWriterSignals, Failures) {
         auto s = signal(pkTonegen, kTonegenPt, {c.parm});
         expectFailure(run([&](mcTSynthContext* ctx) { return mcWriteSignalRequest(ctx, &s); }),
                       c.message);
+    }
+}
+
+// The reader takes a parameter's value by the type the dictionary gives the
+// parameter, so a value of another type would read back as another value or
+// not at all.
+TEST(EventWriterSignals, ValueOfTheParametersType) {
+    auto octets = blank<mcTparmValue>();
+    octets.valueType = mcValueOctets;
+    octets.octets[0] = 0x0A;
+    octets.octets[1] = 0x0B;
+    auto text = blank<mcTparmValue>();
+    text.valueType = mcValueText;
+    std::strcpy(text.text, "\"file.wav\"");
+    mcTparmValueLongString longText{};
+    std::strcpy(longText.text, "\"file.wav\"");
+    auto longString = blank<mcTparmValue>();
+    longString.valueType = mcValueLongString;
+    longString.longString = &longText;
+    auto greater = intValue(3);
+    greater.relation = mcRelGreater;
+    struct Case {
+        uint16_t signal, parm;
+        mcTparmValue value;
+        const char* written;  // null: refused
+    } cases[] = {
+        {kAndispDwa, kAndispDwaDdb, octets, "andisp/dwa{\nddb=0A0B}"},
+        {kAndispDwa, kAndispDwaDdb, intValue(10), nullptr},
+        {kAndispDwa, kAndispDwaDdb, greater, "andisp/dwa{\nddb>3}"},
+        {kAndispDwa, 18, octets, nullptr},  // pattern, an integer
+        {kAndispDwa, 18, intValue(10), "andisp/dwa{\npattern=10}"},
+        {kAndispDwa, 18, longString, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto parm = sigParm(mcSigParmOther);
+        parm.other.parmId = c.parm;
+        parm.other.value = c.value;
+        auto s = signal(pkAndisp, c.signal, {&parm});
+        const auto w = run([&](mcTSynthContext* ctx) { return mcWriteSignalRequest(ctx, &s); });
+        if (c.written) expectWritten(w, c.written);
+        else expectFailure(w, "Illegal parameter value");
+    }
+    const struct {
+        mcTparmValue value;
+        bool written;
+    } play[] = {{longString, true}, {text, false}, {intValue(2), false}, {octets, false}};
+    for (const auto& c : play) {
+        auto parm = sigParm(mcSigParmOther);
+        parm.other.parmId = kAasbPlayAn;
+        parm.other.value = c.value;
+        auto s = signal(pkAasb, kAasbPlay, {&parm});
+        const auto w = run([&](mcTSynthContext* ctx) { return mcWriteSignalRequest(ctx, &s); });
+        if (c.written) expectWritten(w, "aasb/play{\nan=\"file.wav\"}");
+        else expectFailure(w, "Illegal parameter value");
     }
 }
 
@@ -384,6 +440,10 @@ TEST(EventWriterDigitMap, Failures) {
         {"timer given twice", digitMap(nullptr, "x", {{mcTimerLong, 1}, {mcTimerLong, 2}}), "Illegal DMtimer type"},
         {"digit string closing the descriptor", digitMap(nullptr, "1x}T=666{"), "Illegal DigitMap string"},
         {"alternatives not closed", digitMap(nullptr, "(1x|2x"), "Illegal DigitMap string"},
+        // A comment the string ends in would run on over the closing brace.
+        {"comment to the end", digitMap(nullptr, "x;."), "Illegal DigitMap string"},
+        {"comment to the end after a name", digitMap("dialplan0", "x;x"), "Illegal DigitMap string"},
+        {"comment to the end in a range", digitMap(nullptr, "[1;2]"), "Illegal DigitMap string"},
         {"letter outside the digit map", digitMap(nullptr, "1y"), "Illegal DigitMap string"},
         {"two dots", digitMap(nullptr, "x.."), "Illegal DigitMap string"},
         {"element of 23 characters", digitMap(nullptr, "12345678901234567890123"), "Illegal DigitMap string"},

@@ -201,7 +201,6 @@ TEST(TransactionWriter, EachTransactionKind) {
         return [&t](mcTSynthContext* c) { return mcWriteTransaction(c, &t, nullptr); };
     };
     expectTexts({
-        {"empty request", writer(request), "T=7{\n}"},
         {"two actions", writer(twoActions), "T=7{\nC = 1 {\n},C = 2 {\n}}"},
         {"reply", writer(reply), "P=5{\nIA,C=1{\n}}"},
         {"error reply", writer(errorReply), "P=5{\nER = 500{\"x\"}}"},
@@ -296,6 +295,11 @@ TEST(TransactionWriter, CommandRequests) {
     auto notify = blank<mcTcommandRequest>();
     notify.commandKind = mcCommandNotify;
     notify.notify.terminationId = term(kRoot);
+    auto ce = blank<mcTrequestedEvent>();
+    ce.packageId = 4;  // dd/ce
+    ce.eventId = 4;
+    notify.notify.observedEvents.count = 1;
+    notify.notify.observedEvents.items[0].event = &ce;
     auto notifyError = notify;
     notifyError.notify.hasError = 1;
     notifyError.notify.errorDescriptor = error(412, "");
@@ -318,8 +322,8 @@ TEST(TransactionWriter, CommandRequests) {
         {"subtract audit", writer(subtractAudit), "S = ROOT{\nAT{\nM}}"},
         {"audit value", writer(auditValue), "AV=ROOT{\nAT{\n}}"},
         {"audit capability", writer(auditCapability), "AC=ROOT{\nAT{\n}}"},
-        {"notify", writer(notify), "N=ROOT{\nOE}"},
-        {"notify error", writer(notifyError), "N=ROOT{\nOE,ER = 412{}}"},
+        {"notify", writer(notify), "N=ROOT{\nOE=0{\ndd/ce}}"},
+        {"notify error", writer(notifyError), "N=ROOT{\nOE=0{\ndd/ce},ER = 412{}}"},
         {"service change", writer(serviceChange), "SC=ROOT{\nSV{\nMT=RS}}"},
     });
 }
@@ -410,6 +414,14 @@ TEST(TransactionWriter, IllegalValuesFailWithTheirMessage) {
     badReply.reply.replyKind = 2;
     auto missingAction = blank<mcTtransaction>();
     missingAction.request.actionCount = 1;
+    // The reader takes no request without an action and no notify without
+    // an observed event.
+    auto emptyRequest = blank<mcTtransaction>();
+    emptyRequest.transactionType = mcTransactionRequest;
+    emptyRequest.request.transactionId = 7;
+    auto emptyNotify = blank<mcTcommandRequest>();
+    emptyNotify.commandKind = mcCommandNotify;
+    emptyNotify.notify.terminationId = term(kRoot);
     auto badAction = blank<mcTactionReply>();
     badAction.contextId = 3;
     badAction.replyKind = 2;
@@ -437,6 +449,10 @@ TEST(TransactionWriter, IllegalValuesFailWithTheirMessage) {
          "Illegal transaction reply", "P=5{\n"},
         {[&](mcTSynthContext* c) { return mcWriteTransaction(c, &missingAction, nullptr); },
          "Missing record", "T=0{\n"},
+        {[&](mcTSynthContext* c) { return mcWriteTransaction(c, &emptyRequest, nullptr); },
+         "Missing action", ""},
+        {[&](mcTSynthContext* c) { return mcWriteCommandRequest(c, &emptyNotify, nullptr); },
+         "Missing observed event", ""},
         {[&](mcTSynthContext* c) { return mcWriteActionReply(c, &badAction, nullptr); },
          "Illegal action reply", "C=3{\n"},
         {[&](mcTSynthContext* c) { return mcWriteCommandRequest(c, &badCommand, nullptr); },
