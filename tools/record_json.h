@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -364,7 +365,11 @@ private:
     template <typename T> static T number(const Json& v, const std::string& path) {
         if constexpr (std::is_floating_point_v<T>) {
             if (!v.is_number()) fail(path, "expected a number");
-            return static_cast<T>(v.get<double>());
+            // A value beyond the field's range would become infinite, which
+            // JSON cannot write back.
+            const double d = v.get<double>();
+            if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) fail(path, "out of range");
+            return static_cast<T>(d);
         } else {
             if (!v.is_number_integer()) fail(path, "expected an integer");
             if (v.is_number_unsigned()) {

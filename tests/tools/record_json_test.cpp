@@ -230,6 +230,27 @@ void expectEveryKindSurvives(const char* name, uint32_t kinds, Set setKind) {
     }
 }
 
+// A floating-point value beyond the field's range would be stored as an
+// infinity, which JSON has no number for.
+TEST_F(RecordJson, FloatBeyondItsFieldIsRefused) {
+    mcTstatisticsParm record{};
+    record.valueKind = mcStatFloat;
+    for (const double value : {1e39, -1e39, 3.0e38}) {
+        mcjson::Json doc = mcjson::toJson(record);
+        doc["value"] = value;
+        mcTstatisticsParm back{};
+        std::string error;
+        try {
+            mcjson::Reader reader(doc, "$");
+            reader.element(doc, back, "$");
+        } catch (const mcjson::JsonError& e) {
+            error = e.what();
+        }
+        if (value == 3.0e38) EXPECT_EQ(error, "") << value;
+        else EXPECT_EQ(error, "$.value: out of range") << value;
+    }
+}
+
 TEST_F(RecordJson, EveryVariantOfEveryUnionReadsBack) {
     expectEveryKindSurvives<mcTtransaction>("transaction", 3, [](auto& r, uint32_t k) { r.transactionType = k; });
     expectEveryKindSurvives<mcTtransaction>("reply", 1, [](auto& r, uint32_t k) {
