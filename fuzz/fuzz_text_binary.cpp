@@ -205,6 +205,11 @@ std::string canonical(std::string text, int32_t variant) {
         // An odd count of digits is sent as whole octets, with a 0 in front.
         if ((i - (at + 4)) % 2 != 0) text.insert(at + 4, 1, '0');
     }
+    // The authentication header's words and data are octets in binary,
+    // written back in upper-case hex digits.
+    if (text.compare(0, 3, "AU=") == 0)
+        for (size_t i = 3; i < text.size() && text[i] != '\n'; ++i)
+            text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
     // The compact variant carries no time stamp in service change results
     // ("20011208T10203040").
     if (variant == mcVariantCompact)
@@ -264,7 +269,7 @@ std::string canonical(std::string text, int32_t variant) {
 // order read (event parameters, service change parameters, audit
 // descriptors); it holds flags such as the notify completion reasons once
 // each, and one service change or signal parameter of a kind (the last); the conversion spells MTP addresses in upper-case hex of whole
-// octets, empty
+// octets, and so the authentication header, empty
 // values as ""; the context numbers 0, 2^32 - 2 and 2^32 - 1 are the null, choose
 // and all contexts; a digit map name is its number; the compact variant has no error texts and no service
 // change result time stamps; one binary group stands for
