@@ -217,8 +217,11 @@ std::string canonical(std::string text, int32_t variant) {
             if (at >= 9 && at + 8 < text.size() && std::strchr(",{\n", text[at - 9]) != nullptr &&
                 std::all_of(text.begin() + at - 8, text.begin() + at, ::isdigit) &&
                 std::all_of(text.begin() + at + 1, text.begin() + at + 9, ::isdigit)) {
-                const size_t start = text[at - 9] == ',' ? at - 9 : at - 8;
-                text.erase(start, at + 9 - start);
+                // With the comma before it, or, first in its list, the one after it.
+                const bool first = text[at - 9] != ',';
+                const size_t start = first ? at - 8 : at - 9;
+                const size_t end = first && at + 9 < text.size() && text[at + 9] == ',' ? at + 10 : at + 9;
+                text.erase(start, end - start);
                 at = start;
             }
     // The binary context identifiers 0, 2^32 - 2 and 2^32 - 1 are the null,
