@@ -291,9 +291,9 @@ bool convertValue(Walk* w, mcTparmValue* value) {
         case mcValueText: return convertTextValue(w, value->text);
         case mcValueLongString:
             if (value->longString == nullptr) return true;
-            // Between its marks the text reader takes at most 252 printable
-            // characters.
-            return convertQuoted(w, value->longString->text, mcLongStringSize, mcLongStringSize - 4,
+            // Between its marks the text reader takes at most 253 printable
+            // characters: with the marks and the NUL, the whole field.
+            return convertQuoted(w, value->longString->text, mcLongStringSize, mcLongStringSize - 3,
                                  MC_CC_PRINT, false, "Illegal parameter value");
         default: return true;
     }

@@ -71,6 +71,9 @@ bool isExpectedBinaryRefusal(const char* errorText, int32_t variant) {
         {"Modem parameters cannot be encoded", false},
         {"Illegal ServiceChange method", false},
         {"Illegal ServiceChange extension", false},
+        // A service change parameter of one kind given twice: the binary
+        // SEQUENCE holds each once.
+        {"Illegal order of serviceChangeParm", false},
         {"Context attributes cannot be encoded", false},
         {"Repeated context property", false},
         // A service change reply form without a binary element.

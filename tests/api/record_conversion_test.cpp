@@ -246,6 +246,15 @@ const FieldCase kFieldCases[] = {
          copyText(b.longString.text, f == kText ? "\"http://example.net/a b\"" : "http://example.net/a b");
      },
      mcVariantDefault},
+    {"signal parameter long string of the most characters the text reader takes",
+     [](Built& b, Form f) {
+         mcTsigParameter* p = sigParmOf(b, mcSigParmOther);
+         p->other.value.valueType = mcValueLongString;
+         p->other.value.longString = &b.longString;
+         const std::string inside(253, 'a');
+         copyText(b.longString.text, f == kText ? "\"" + inside + "\"" : inside);
+     },
+     mcVariantDefault},
     {"modem types in the two numberings",
      [](Built& b, Form f) {
          mcTmodemDescriptor& m = ammOf(b, mcAmmModem)->modem;
@@ -513,12 +522,12 @@ const RefusalCase kRefusals[] = {
          copyText(p->other.value.text, longText(38, ' '));
      },
      "\"Illegal parameter value\""},
-    {"a binary long string of 253 characters", kBinary, 0,
+    {"a binary long string of 254 characters (the text reader takes 253)", kBinary, 0,
      [](Built& b) {
          mcTsigParameter* p = sigParmOf(b, mcSigParmOther);
          p->other.value.valueType = mcValueLongString;
          p->other.value.longString = &b.longString;
-         copyText(b.longString.text, longText(253));
+         copyText(b.longString.text, longText(254));
      },
      "\"Illegal parameter value\""},
     {"a signal type above brief", kText, 0, [](Built& b) { sigParmOf(b, mcSigParmType)->signalType = 3; },
