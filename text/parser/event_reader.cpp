@@ -620,9 +620,17 @@ char* readDigitString(mcTParseContext* ctx, char* p, char* digitString) {
         if (*p != ')') return mcFailAt(ctx, p, "unexpected input");
         end = ++p;
     }
-    const size_t length = static_cast<size_t>(end - start);
-    if (length > mcDigitStringSize - 1) return mcFailAt(ctx, p, "DigitMap is too long");
-    std::memcpy(digitString, start, length);
+    // Copied as written, without its comments: they mean nothing, and may
+    // hold any character up to their line end.
+    size_t length = 0;
+    for (const char* c = start; c < end; ++c) {
+        if (*c == ';') {
+            while (c + 1 < end && c[1] != '\n' && c[1] != '\r') ++c;
+            continue;
+        }
+        if (length == mcDigitStringSize - 1) return mcFailAt(ctx, p, "DigitMap is too long");
+        digitString[length++] = *c;
+    }
     digitString[length] = '\0';
     return p;
 }

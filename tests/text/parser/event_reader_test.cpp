@@ -558,7 +558,8 @@ TEST_F(EventReader, DigitMapDescriptors) {
         {"DM={ L:5, xx.}", nullptr, "xx.", {{mcTimerLong, 5}}},
         {"DM={Sxx}", nullptr, "Sxx", {}},  // an S without a colon begins the digit string
         {"dm = { t:1 , 12 }", nullptr, "12", {{mcTimerStart, 1}}},
-        {"DM={(0x|\n 1x ; note\n)}", nullptr, "(0x|\n 1x ; note\n)", {}},
+        {"DM={(0x|\n 1x ; note\n)}", nullptr, "(0x|\n 1x \n)", {}},  // comments are not kept
+        {"DM={(1;x|[2-3]{\xff\r)}", nullptr, "(1\r)", {}},
         {"DM={[1-4]x . [ak]}", nullptr, "[1-4]x . [ak]", {}},
     };
     for (const Case& c : cases) {
