@@ -256,13 +256,17 @@ char* readInConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
 
 bool isAtmAddressChar(char c) { return mcSdpIsAlnum(c) || c == '.' || c == '-' || c == '_'; }
 
-// The ATM address is checked and not kept.
+// The ATM address "$" is kept; any other is checked and not kept.
 char* readAtmConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
     const char* message = "Illegal ATM Address and type";
     p = readKeywordAndBlank(ctx, p, kAtmAddrTypes, &c->addressType, message);
     if (p == nullptr) return nullptr;
+    // "$" is kept as the choose address; any other address is checked only.
+    if (*p == '$') {
+        c->address = mcSdpChooseAddress;
+        return p + 1;
+    }
     c->address = 0;
-    if (*p == '$') return p + 1;
     int length = 0;
     for (; isAtmAddressChar(*p); ++p, ++length)
         if (length == kMaxAtmAddress) return mcFailAt(ctx, p, message);
@@ -560,15 +564,27 @@ char* readAtmMediaLine(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
     }
 }
 
-// Network type of the media line's form: the connection's, or for "-" and
-// "$" the caller's (see readMediaLine); mcSdpNetNone when it has no form.
-uint32_t mediaLineNetwork(const mcTParseContext* ctx, uint32_t net) {
+}  // namespace
+
+uint32_t mcSdpMediaLineNetwork(const mcTParseContext* ctx, uint32_t net) {
     if (net == mcSdpNetNone || net == mcSdpNetChoose) {
         net = static_cast<uint32_t>(ctx->networkType);
         if (net != mcSdpNetIN && net != mcSdpNetATM) net = mcSdpNetNone;
     }
     return net;
 }
+
+bool mcSdpKeepsMediaForm(const mcTParseContext* ctx, const mcTsdpSession* s, uint32_t networkType) {
+    if (!(s->presence & mcSdpHasMedia)) return true;
+    const uint32_t before = mcSdpMediaLineNetwork(ctx, s->connection.networkType);
+    const uint32_t after = mcSdpMediaLineNetwork(ctx, networkType);
+    return after == before ||
+           (after != mcSdpNetIN && after != mcSdpNetATM && before != mcSdpNetIN && before != mcSdpNetATM);
+}
+
+namespace {
+
+uint32_t mediaLineNetwork(const mcTParseContext* ctx, uint32_t net) { return mcSdpMediaLineNetwork(ctx, net); }
 
 // "m=" value; see mcSdpReadMediaLine.
 char* readMediaLine(mcTParseContext* ctx, char* p, mcTsdpSession* session, int prefixRead) {
@@ -599,22 +615,28 @@ char* readImageLine(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     return p != nullptr ? readUdptlT38(ctx, p) : nullptr;
 }
 
-// "c=" value of the media line's own connection, which applies to the
-// media in place of the session's. The media line was read in the form of
-// the network type before it; a connection that names another form would
-// leave the media line's values read as the wrong one, and is refused.
+// "c=" value after the media line, which replaces the session's connection.
+// The media line was read in the form of the network type before it; a
+// connection that names another form would leave the media line's values
+// read as the wrong one, and is refused.
 char* readMediaConnection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
-    const uint32_t before = mediaLineNetwork(ctx, s->connection.networkType);
     char* const start = p;
     mcTsdpConnection connection{};
     p = readConnection(ctx, p, &connection, 1);
     if (p == nullptr) return nullptr;
-    const uint32_t after = mediaLineNetwork(ctx, connection.networkType);
-    if (after != before && (after == mcSdpNetIN || after == mcSdpNetATM || before == mcSdpNetIN ||
-                            before == mcSdpNetATM))
+    if (!mcSdpKeepsMediaForm(ctx, s, connection.networkType))
         return mcFailAt(ctx, start, "Media connection of another network");
     s->connection = connection;
     s->presence |= mcSdpHasConnection;
+    return p;
+}
+
+// "c=" value of a session: before the media line it is read in place, after
+// it as the media line's own connection.
+char* readSessionConnection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    if (s->presence & mcSdpHasMedia) return readMediaConnection(ctx, p, s);
+    p = readConnection(ctx, p, &s->connection, 1);
+    if (p != nullptr) s->presence |= mcSdpHasConnection;
     return p;
 }
 
@@ -693,9 +715,7 @@ char* skipLinesOfLetter(mcTParseContext* ctx, char* p, mcTsdpSession*, char lett
 }
 
 char* readConnectionLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
-    p = readConnection(ctx, p, &s->connection, 1);
-    if (p != nullptr) s->presence |= mcSdpHasConnection;
-    return p;
+    return readSessionConnection(ctx, p, s);
 }
 
 char* readTimeLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
@@ -797,6 +817,11 @@ int mcSdpReadVersion(mcTParseContext* ctx, mcTsdpSession* session, int prefixRea
 
 int mcSdpReadConnection(mcTParseContext* ctx, mcTsdpConnection* connection, int prefixRead) {
     return mcMoveToResult(ctx, readConnection(ctx, ctx->pos, connection, prefixRead));
+}
+
+int mcSdpReadSessionConnection(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
+    char* p = takePrefix(ctx, ctx->pos, 'C', prefixRead);
+    return mcMoveToResult(ctx, p != nullptr ? readSessionConnection(ctx, p, session) : nullptr);
 }
 
 int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {

@@ -113,7 +113,8 @@ TEST_F(SdpParserTest, ReadsConnectionForms) {
         {"c=in ip4 192.168.0.255", mcSdpNetIN, mcSdpAddrIP4, 0xC0A800FFu},
         {"c=IN $ -", mcSdpNetIN, mcSdpAddrChoose, 0},
         {"c=ATM NSAP 47.0091.8100", mcSdpNetATM, mcSdpAddrNSAP, 0},
-        {"c=ATM ALIAS $", mcSdpNetATM, mcSdpAddrGWID, 0},
+        // An ATM address is checked only, but "$" is kept, as for IN.
+        {"c=ATM ALIAS $", mcSdpNetATM, mcSdpAddrGWID, mcSdpChooseAddress},
         {"c=ATM E164 -", mcSdpNetATM, mcSdpAddrE164, 0},
         {"c=TDM anything at all", mcSdpNetTDM, mcSdpAddrNULL, 0},
         {"c=LOCAL x", mcSdpNetLOCAL, mcSdpAddrEPN, 0},
