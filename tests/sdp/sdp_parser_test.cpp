@@ -360,6 +360,10 @@ TEST_F(SdpParserTest, MediaConnectionReplacesTheSessionConnection) {
     expectFailure("v=0\r\nc=ATM NSAP 47\r\nm=audio $ AAL2/ITU 8\r\nc=IN IP4 1.2.3.4\r\n", 4, 3,
                   "Media connection of another network");
     expectFailure("v=0\r\nc=TDM x\r\nm=audio x\r\nc=IN IP4 1.2.3.4\r\n", 4, 3, "Media connection of another network");
+    // A connection line after the lines of the media section is the media
+    // line's own as well.
+    expectFailure("v=0\r\nm=audio 2222 RTP/AVP 4\r\nt=0 0\r\nc=ATM NSAP -\r\n", 4, 3,
+                  "Media connection of another network");
 }
 
 // An escaped brace belongs to the SDP text: the content does not end there.
