@@ -261,7 +261,6 @@ char* readAtmConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
     const char* message = "Illegal ATM Address and type";
     p = readKeywordAndBlank(ctx, p, kAtmAddrTypes, &c->addressType, message);
     if (p == nullptr) return nullptr;
-    // "$" is kept as the choose address; any other address is checked only.
     if (*p == '$') {
         c->address = mcSdpChooseAddress;
         return p + 1;
@@ -584,8 +583,6 @@ bool mcSdpKeepsMediaForm(const mcTParseContext* ctx, const mcTsdpSession* s, uin
 
 namespace {
 
-uint32_t mediaLineNetwork(const mcTParseContext* ctx, uint32_t net) { return mcSdpMediaLineNetwork(ctx, net); }
-
 // "m=" value; see mcSdpReadMediaLine.
 char* readMediaLine(mcTParseContext* ctx, char* p, mcTsdpSession* session, int prefixRead) {
     p = takePrefix(ctx, p, 'M', prefixRead);
@@ -594,7 +591,7 @@ char* readMediaLine(mcTParseContext* ctx, char* p, mcTsdpSession* session, int p
     m->mediaType = mcSdpMediaNone;
     // Without a network type of its own the session takes the caller's,
     // which must name one of the two media line forms.
-    switch (mediaLineNetwork(ctx, session->connection.networkType)) {
+    switch (mcSdpMediaLineNetwork(ctx, session->connection.networkType)) {
         case mcSdpNetIN:
             return readInMediaLine(ctx, p, m);
         case mcSdpNetATM:
