@@ -185,9 +185,7 @@ int readSdpContent(mcTParseContext* ctx, int32_t length, uint16_t number, mcTsdp
     case kSdpConnection:
         return readSdpLine(ctx, length, [s](mcTParseContext* c) { return mcSdpReadSessionConnection(c, s, 1); });
     case kSdpMedia:
-        if (!readSdpLine(ctx, length, [s](mcTParseContext* c) { return mcSdpReadMediaLine(c, s, 1); })) return 0;
-        s->presence |= mcSdpHasMedia;
-        return 1;
+        return readSdpLine(ctx, length, [s](mcTParseContext* c) { return mcSdpReadSessionMedia(c, s, 1); });
     case kSdpAttribute:
         return readSdpLine(ctx, length,
                            [s, length](mcTParseContext* c) { return mcSdpReadAttributeList(c, s, 1, length); });

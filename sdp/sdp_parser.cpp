@@ -648,24 +648,30 @@ char* skipLineAndSeparators(mcTParseContext* ctx, char* p) {
     return mcSdpNextLineFrom(ctx, mcSdpLineEndFrom(p));
 }
 
+// "m=" value of a session: its media line, and after it an "image " line.
+// A session holds one media line of its own; any later one but an image
+// line is refused.
+char* readSessionMedia(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    if (!(s->presence & mcSdpHasMedia)) {
+        p = readMediaLine(ctx, p, s, 1);
+        if (p != nullptr) s->presence |= mcSdpHasMedia;
+        return p;
+    }
+    char* const image = mcSdpTakeFrom(p, "IMAGE ");
+    if (image == nullptr) return mcFailAt(ctx, p, "Unsupported second media line");
+    return readImageLine(ctx, image, s);
+}
+
 // "m=" and the lines that belong to it: i=, c=, b=, k=, a= and further
 // "m=image " lines. A session holds one media line of its own; any later
 // media line but an image one is refused.
 char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
-    char* image = nullptr;
-    if (!(s->presence & mcSdpHasMedia)) {
-        p = readMediaLine(ctx, p, s, 1);
-        if (p == nullptr) return nullptr;
-        s->presence |= mcSdpHasMedia;
-    } else if ((image = mcSdpTakeFrom(p, "IMAGE ")) != nullptr) {
-        p = readImageLine(ctx, image, s);
-        if (p == nullptr) return nullptr;
-    } else {
-        return mcFailAt(ctx, p, "Unsupported second media line");
-    }
     // The media line's own connection line replaces the session's; one of
     // an image media line, or a second one, has no place in the record.
-    bool ownConnection = image == nullptr;
+    bool ownConnection = !(s->presence & mcSdpHasMedia);
+    p = readSessionMedia(ctx, p, s);
+    if (p == nullptr) return nullptr;
+    char* image;
     for (;;) {
         p = mcSdpNextLineFrom(ctx, p);
         if (mcSdpAtLineFrom(p, 'I')) p = skipLineAndSeparators(ctx, p + 2);
@@ -819,6 +825,11 @@ int mcSdpReadConnection(mcTParseContext* ctx, mcTsdpConnection* connection, int 
 int mcSdpReadSessionConnection(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
     char* p = takePrefix(ctx, ctx->pos, 'C', prefixRead);
     return mcMoveToResult(ctx, p != nullptr ? readSessionConnection(ctx, p, session) : nullptr);
+}
+
+int mcSdpReadSessionMedia(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
+    char* p = takePrefix(ctx, ctx->pos, 'M', prefixRead);
+    return mcMoveToResult(ctx, p != nullptr ? readSessionMedia(ctx, p, session) : nullptr);
 }
 
 int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {

@@ -58,6 +58,13 @@ bool mcSdpKeepsMediaForm(const mcTParseContext* ctx, const mcTsdpSession* sessio
 // Does not touch session->presence.
 int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead);
 
+// "m=" value of a session: the media line as mcSdpReadMediaLine reads it,
+// with the media bit of session->presence; once the session has one, an
+// image media line ("image", its port, "udptl t38") into session->imagePort
+// with the image bits. Any other second media line is refused: "Unsupported
+// second media line".
+int mcSdpReadSessionMedia(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead);
+
 // A run of "a=" lines. With prefixRead 0 a line that does not begin with
 // "a=" is left alone and the result is 1. Sets the attributes bit of
 // session->presence unless the session has an image media line. With

@@ -81,6 +81,9 @@ TEST_F(BerRefusedValues, SdpPropertiesThatWouldReadBackAsAnotherSession) {
          "Illegal payload type", "\\x01"},
         {"payload type on an image line", {sdpText(0xB00F, "image 5000 udptl t38"), sdpProperty(0x100F, {0})}, 0,
          "Illegal image media line", "\\x00"},
+        // A session holds one media line and, after it, an image line.
+        {"second media line", {kInMedia, sdpText(0xB00F, "video 5000 RTP/AVP 0")}, 0, "Unsupported second media line",
+         "v"},
         // The attribute line says on or off.
         {"silence suppression 2", {sdpProperty(0x1008, {2})}, kCompact, "Illegal silence suppression value", "\\x02"},
     };
@@ -129,6 +132,15 @@ TEST_F(BerRefusedValues, SdpPropertiesBesideTheRefusedOnes) {
          }},
         {"payload type 255 on an ATM line", {kAtmConnection, sdpProperty(0x100F, {0x00, 0xFF})}, kCompact,
          [](const mcTsdpSession& s) { EXPECT_EQ(s.media.payloads[0].payloadType, 255); }},
+        {"image line and T.38 attribute after the media line",
+         {kInMedia, sdpText(0xB00F, "image 6000 udptl t38"), sdpText(0xB00C, "T38FaxMaxDatagram:272")}, 0,
+         [](const mcTsdpSession& s) {
+             EXPECT_EQ(s.media.port, 4000) << "the media line stays";
+             EXPECT_EQ(s.imagePort, 6000);
+             EXPECT_EQ(s.presence & (mcSdpHasImageMedia | mcSdpHasT38Attributes),
+                       mcSdpHasImageMedia | mcSdpHasT38Attributes);
+             EXPECT_EQ(s.t38AttributeCount, 1u);
+         }},
         {"silence suppression off", {sdpProperty(0x1008, {0})}, kCompact,
          [](const mcTsdpSession& s) { EXPECT_EQ(s.attributes[0].attrValue, 0u); }},
         // No circuit part stays from an earlier use of the record.
