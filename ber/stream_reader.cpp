@@ -333,13 +333,13 @@ int readLocalRemote(mcTParseContext* ctx, int32_t length, mcTsdpContent* sdp, ui
 
 // ---- property parameters -------------------------------------------------------------
 
-// A PropertyParm of a local control or a termination state. The name "*/*"
-// covers every property and has no value type, so its value would be
-// passed over: refused at the name.
+// A PropertyParm of a local control or a termination state. A name of the
+// item "*" ("*/*", "nt/*") covers several properties and has no value type,
+// so its value would be passed over: refused at the name.
 int readPropertyParm(mcTParseContext* ctx, int32_t length, mcTpropertyParm* property, uint32_t* classHint) {
     char* const name = ctx->pos;
     if (!mcBerReadPropertyParm(ctx, length, property, classHint)) return 0;
-    return property->packageId != mcDictAll || refuseValue(ctx, name, "Illegal PropertyParm value type");
+    return property->itemId != mcDictAll || refuseValue(ctx, name, "Illegal PropertyParm value type");
 }
 
 // ---- local control -----------------------------------------------------------------

@@ -153,13 +153,16 @@ TEST_F(BerRefusedValues, SdpPropertiesBesideTheRefusedOnes) {
     }
 }
 
-// "*/*" names every property and so no value type: its value would be passed over.
-TEST_F(BerRefusedValues, PropertyNamedAllOfAll) {
-    const Node all = propertyParm(0xFFFF, 0xFFFF, {"1"});
-    for (const Node& node : {media({seq(ctx(0), {seq(ctx(0), {all})})}), media({oneStream({seq(ctx(0), {seq(ctx(3), {all})})})})}) {
-        EXPECT_EQ(readMedia(node, 0), 0);
-        EXPECT_EQ(message(), "Illegal PropertyParm value type");
-        EXPECT_EQ(reportedAt(), "\\x80") << "at the name";
+// "*/*" and "nt/*" name several properties and so no value type: the value
+// would be passed over.
+TEST_F(BerRefusedValues, PropertiesOfAllItems) {
+    for (const Node& all : {propertyParm(0xFFFF, 0xFFFF, {"1"}), propertyParm(kPkgNt, 0xFFFF, {"1"})}) {
+        for (const Node& node :
+             {media({seq(ctx(0), {seq(ctx(0), {all})})}), media({oneStream({seq(ctx(0), {seq(ctx(3), {all})})})})}) {
+            EXPECT_EQ(readMedia(node, 0), 0);
+            EXPECT_EQ(message(), "Illegal PropertyParm value type");
+            EXPECT_EQ(reportedAt(), "\\x80") << "at the name";
+        }
     }
 }
 
