@@ -175,14 +175,20 @@ bool isReasonCode(const char* octets, int32_t length) {
 }
 
 // serviceChangeReason (Value): the first octet string is the reason; later
-// ones are passed over. The compact variant takes three digits only.
+// ones are passed over. The compact variant takes three digits only, and
+// no reason without them.
 int readServiceChangeReason(mcTParseContext* ctx, int32_t length, char* reason) {
     reason[0] = '\0';
+    char* const value = ctx->pos;
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
     for (bool first = true;; first = false) {
         if (!mcBerNext(ctx, &c, &h)) return 0;
+        if (c.ended && first && ctx->variant == mcVariantCompact) {
+            mcFailAt(ctx, value, "Illegal ServiceChange reason");
+            return 0;
+        }
         if (c.ended) return mcBerClose(ctx, &c);
         const bool octetString = (h.cls == mcBerUniversal && h.tag == mcBerTagOctetString) ||
                                  (h.cls == mcBerContext && h.tag == 0);

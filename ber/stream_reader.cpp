@@ -64,28 +64,48 @@ int readSdpLine(mcTParseContext* ctx, int32_t length, LineReader read) {
     return ok;
 }
 
+// Reports message with the position back at the value's start; returns 0.
+int refuseValue(mcTParseContext* ctx, char* value, const char* message) {
+    mcFailAt(ctx, value, message);
+    return 0;
+}
+
+// A connection of network type net may replace the session's only while
+// the media line read under the one before keeps its form.
+int checkMediaForm(mcTParseContext* ctx, char* value, const mcTsdpSession* s, uint32_t net) {
+    return mcSdpKeepsMediaForm(ctx, s, net) || refuseValue(ctx, value, "Media connection of another network");
+}
+
 int readSdpInteger(mcTParseContext* ctx, int32_t length, int32_t* value) {
     return mcBerGetInteger(ctx, length, value, std::numeric_limits<int32_t>::min(),
                            std::numeric_limits<int32_t>::max());
 }
 
+// The network: ATM or IN with its address type; an ATM connection holds no
+// IPv4 address an earlier property gave.
 int readSdpNetwork(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
+    char* const value = ctx->pos;
     int32_t network;
     if (!mcBerGetInteger(ctx, length, &network, 0, 4)) return 0;
+    if (network != kNetworkAtm && network != kNetworkIn) return 1;
+    const uint32_t net = network == kNetworkAtm ? mcSdpNetATM : mcSdpNetIN;
+    if (!checkMediaForm(ctx, value, s, net)) return 0;
+    const uint32_t address = s->connection.address;
+    if (net == mcSdpNetATM && address != 0 && address != mcSdpChooseAddress)
+        return refuseValue(ctx, value, "Illegal address type");
     if (network == kNetworkAtm) {
         s->connection.networkType = mcSdpNetATM;
         s->connection.addressType = mcSdpAddrNone;
-    } else if (network == kNetworkIn) {
+    } else {
         s->connection.networkType = mcSdpNetIN;
         s->connection.addressType = mcSdpAddrIP4;
-    } else {
-        return 1;
     }
     s->presence |= mcSdpHasConnection;
     return 1;
 }
 
 int readSdpAddress(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
+    if (!checkMediaForm(ctx, ctx->pos, s, mcSdpNetIN)) return 0;
     if (!mcBerGetBits32(ctx, length, &s->connection.address)) return 0;
     s->connection.networkType = mcSdpNetIN;
     s->connection.addressType = mcSdpAddrIP4;
@@ -93,7 +113,10 @@ int readSdpAddress(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
     return 1;
 }
 
+// The port of an IN media line; under ATM its storage holds the circuit.
 int readSdpPort(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
+    if (mcSdpMediaLineNetwork(ctx, s->connection.networkType) != mcSdpNetIN)
+        return mcBerFail(ctx, "Illegal media field");
     int32_t port;
     if (!readSdpInteger(ctx, length, &port)) return 0;
     s->media.port = port >= 0 && port <= 65535 ? port : mcSdpChoosePort;
@@ -107,12 +130,25 @@ int readSdpMediaType(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
     return 1;
 }
 
+// Whether a media line takes the payload type: "$" (0xFFFE, the bits of -2)
+// or 0 to 32767 on an IN line, 0 to 255 on an ATM line.
+bool isPayloadTypeOf(const mcTParseContext* ctx, const mcTsdpSession* s, uint32_t type) {
+    if (mcSdpMediaLineNetwork(ctx, s->connection.networkType) == mcSdpNetATM) return type <= 255;
+    return type <= 0x7FFF || type == 0xFFFE;
+}
+
+// One payload type; an image media line lists none.
 int readSdpPayloadType(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
     mcTsdpMedia& m = s->media;
     if (m.payloadCount >= mcSdpMaxPayloads) return mcBerFail(ctx, "Too many payload types");
+    if ((s->presence & mcSdpHasMedia) && m.mediaType == mcSdpMediaImage)
+        return mcBerFail(ctx, "Illegal image media line");
+    char* const value = ctx->pos;
+    uint32_t type;
+    if (!mcBerGetIntegerInto(ctx, length, &type, 0, 0xFFFF)) return 0;
+    if (!isPayloadTypeOf(ctx, s, type)) return refuseValue(ctx, value, "Illegal payload type");
     mcTsdpPayload& payload = m.payloads[m.payloadCount];
-    // "$" travels as 0xFFFE, the bits of -2.
-    if (!mcBerGetIntegerInto(ctx, length, &payload.payloadType, 0, 0xFFFF)) return 0;
+    payload.payloadType = static_cast<int16_t>(type);
     payload.codec = mcCodecUnknown;
     payload.fmtpOption = 2;
     payload.payloadFlags = 0;
@@ -121,10 +157,13 @@ int readSdpPayloadType(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
     return 1;
 }
 
+// Silence suppression: 1 on, 0 off, as its text line says.
 int readSdpSilenceSupp(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
     if (s->attributeCount >= mcSdpMaxAttributes) return mcBerFail(ctx, "Too many SDP attributes");
     mcTsdpAttribute& a = s->attributes[s->attributeCount];
+    char* const value = ctx->pos;
     if (!mcBerGetBits32(ctx, length, &a.attrValue)) return 0;
+    if (a.attrValue > 1) return refuseValue(ctx, value, "Illegal silence suppression value");
     a.attrType = mcSdpAttrSilenceSupp;
     ++s->attributeCount;
     s->presence |= mcSdpHasAttributes;
@@ -144,14 +183,9 @@ int readSdpContent(mcTParseContext* ctx, int32_t length, uint16_t number, mcTsdp
     switch (number) {
     case kSdpVersion: return readSdpVersion(ctx, length, s);
     case kSdpConnection:
-        if (!readSdpLine(ctx, length, [s](mcTParseContext* c) { return mcSdpReadConnection(c, &s->connection, 1); }))
-            return 0;
-        s->presence |= mcSdpHasConnection;
-        return 1;
+        return readSdpLine(ctx, length, [s](mcTParseContext* c) { return mcSdpReadSessionConnection(c, s, 1); });
     case kSdpMedia:
-        if (!readSdpLine(ctx, length, [s](mcTParseContext* c) { return mcSdpReadMediaLine(c, s, 1); })) return 0;
-        s->presence |= mcSdpHasMedia;
-        return 1;
+        return readSdpLine(ctx, length, [s](mcTParseContext* c) { return mcSdpReadSessionMedia(c, s, 1); });
     case kSdpAttribute:
         return readSdpLine(ctx, length,
                            [s, length](mcTParseContext* c) { return mcSdpReadAttributeList(c, s, 1, length); });
@@ -223,6 +257,9 @@ void startSession(mcTsdpSession* s) {
     s->connection = {mcSdpNetIN, mcSdpAddrChoose, 0};
     s->media.mediaType = mcSdpMediaAudio;
     s->media.protocol = mcSdpProtoRtpAvp;
+    // The port shares its storage with the ATM circuit: no part of an
+    // earlier circuit may stay beside it.
+    s->media.atm = {};
     s->media.port = mcSdpChoosePort;
     s->media.payloadCount = 0;
     s->anyRate = 0;
@@ -294,6 +331,17 @@ int readLocalRemote(mcTParseContext* ctx, int32_t length, mcTsdpContent* sdp, ui
     return mcBerClose(ctx, &c);
 }
 
+// ---- property parameters -------------------------------------------------------------
+
+// A PropertyParm of a local control or a termination state. A name of the
+// item "*" ("*/*", "nt/*") covers several properties and has no value type,
+// so its value would be passed over: refused at the name.
+int readPropertyParm(mcTParseContext* ctx, int32_t length, mcTpropertyParm* property, uint32_t* classHint) {
+    char* const name = ctx->pos;
+    if (!mcBerReadPropertyParm(ctx, length, property, classHint)) return 0;
+    return property->itemId != mcDictAll || refuseValue(ctx, name, "Illegal PropertyParm value type");
+}
+
 // ---- local control -----------------------------------------------------------------
 
 constexpr uint32_t kStreamModes[] = {mcModeSendOnly, mcModeRecvOnly, mcModeSendRecv, mcModeInactive,
@@ -330,7 +378,7 @@ int readLocalProperties(mcTParseContext* ctx, int32_t length, mcTlocalControlDes
         mcTlocalControlParm* parm = nextLocalParm(ctx, lc);
         if (parm == nullptr) return 0;
         parm->localParmKind = mcLocalProperty;
-        if (!mcBerReadPropertyParm(ctx, h.length, &parm->property, classHint)) return 0;
+        if (!readPropertyParm(ctx, h.length, &parm->property, classHint)) return 0;
         if (parm->property.packageId == mcDictUnknown) continue;
         compactEchoCancel(ctx, &parm->property);
         ++lc->count;
@@ -522,7 +570,7 @@ int readStateProperties(mcTParseContext* ctx, int32_t length, mcTterminationStat
         if (parm == nullptr) return 0;
         parm->stateParmKind = mcStateProperty;
         ++state->count;
-        if (!mcBerReadPropertyParm(ctx, h.length, &parm->property, classHint)) return 0;
+        if (!readPropertyParm(ctx, h.length, &parm->property, classHint)) return 0;
     }
 }
 

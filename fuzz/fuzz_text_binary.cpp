@@ -7,8 +7,7 @@
 // its text again. Records the conversion refuses for a value without a
 // binary form are skipped (isExpectedConversionRefusal). Records the binary writer refuses for a
 // value the binary encoding cannot carry are skipped
-// (isExpectedBinaryRefusal), as are octets whose SDP has a partial ATM
-// circuit (isExpectedBinaryReadRefusal). Texts that differ only in the ways
+// (isExpectedBinaryRefusal). Texts that differ only in the ways
 // sameUpToKnownDifferences lists pass.
 
 #include <algorithm>
@@ -116,15 +115,6 @@ bool isExpectedConversionRefusal(const char* errorText, int32_t variant) {
     for (const char* expected : kExpected)
         if (std::strcmp(message, expected) == 0) return true;
     return false;
-}
-
-// An ATM media line whose virtual circuit lacks a part is written with "-"
-// for it ("PORT-0/-/-/-"), which the SDP reader refuses in binary as it does
-// in text.
-bool isExpectedBinaryReadRefusal(const char* errorText, const char* text) {
-    char message[mcParseErrorTextSize];
-    mcfuzz::reportMessage(errorText, message, sizeof message);
-    return std::strcmp(message, "Illegal vcId") == 0 && std::strstr(text, "PORT-0/") != nullptr;
 }
 
 // The text without blanks and line breaks outside quotes, with the items of
@@ -384,8 +374,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         mcfuzz::Octets written(reinterpret_cast<const uint8_t*>(encoded.out.get()), static_cast<size_t>(octets));
         if (mcfuzz::parseBinary(binary.message, written, variant, binary.parse, "mcASN1Parser") != 1) {
-            if (!mcfuzz::isPoolExhaustion(binary.parse.errorText.get()) &&
-                !isExpectedBinaryReadRefusal(binary.parse.errorText.get(), text.synth.out.get()))
+            if (!mcfuzz::isPoolExhaustion(binary.parse.errorText.get()))
                 mcfuzz::fault("variant %s: the binary writer's octets were refused: %s\n--- text:\n%s",
                               variantName(variant), binary.parse.errorText.get(), text.synth.out.get());
         } else {

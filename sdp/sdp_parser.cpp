@@ -256,13 +256,16 @@ char* readInConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
 
 bool isAtmAddressChar(char c) { return mcSdpIsAlnum(c) || c == '.' || c == '-' || c == '_'; }
 
-// The ATM address is checked and not kept.
+// The ATM address "$" is kept; any other is checked and not kept.
 char* readAtmConnection(mcTParseContext* ctx, char* p, mcTsdpConnection* c) {
     const char* message = "Illegal ATM Address and type";
     p = readKeywordAndBlank(ctx, p, kAtmAddrTypes, &c->addressType, message);
     if (p == nullptr) return nullptr;
+    if (*p == '$') {
+        c->address = mcSdpChooseAddress;
+        return p + 1;
+    }
     c->address = 0;
-    if (*p == '$') return p + 1;
     int length = 0;
     for (; isAtmAddressChar(*p); ++p, ++length)
         if (length == kMaxAtmAddress) return mcFailAt(ctx, p, message);
@@ -560,15 +563,25 @@ char* readAtmMediaLine(mcTParseContext* ctx, char* p, mcTsdpMedia* m) {
     }
 }
 
-// Network type of the media line's form: the connection's, or for "-" and
-// "$" the caller's (see readMediaLine); mcSdpNetNone when it has no form.
-uint32_t mediaLineNetwork(const mcTParseContext* ctx, uint32_t net) {
+}  // namespace
+
+uint32_t mcSdpMediaLineNetwork(const mcTParseContext* ctx, uint32_t net) {
     if (net == mcSdpNetNone || net == mcSdpNetChoose) {
         net = static_cast<uint32_t>(ctx->networkType);
         if (net != mcSdpNetIN && net != mcSdpNetATM) net = mcSdpNetNone;
     }
     return net;
 }
+
+bool mcSdpKeepsMediaForm(const mcTParseContext* ctx, const mcTsdpSession* s, uint32_t networkType) {
+    if (!(s->presence & mcSdpHasMedia)) return true;
+    const uint32_t before = mcSdpMediaLineNetwork(ctx, s->connection.networkType);
+    const uint32_t after = mcSdpMediaLineNetwork(ctx, networkType);
+    return after == before ||
+           (after != mcSdpNetIN && after != mcSdpNetATM && before != mcSdpNetIN && before != mcSdpNetATM);
+}
+
+namespace {
 
 // "m=" value; see mcSdpReadMediaLine.
 char* readMediaLine(mcTParseContext* ctx, char* p, mcTsdpSession* session, int prefixRead) {
@@ -578,7 +591,7 @@ char* readMediaLine(mcTParseContext* ctx, char* p, mcTsdpSession* session, int p
     m->mediaType = mcSdpMediaNone;
     // Without a network type of its own the session takes the caller's,
     // which must name one of the two media line forms.
-    switch (mediaLineNetwork(ctx, session->connection.networkType)) {
+    switch (mcSdpMediaLineNetwork(ctx, session->connection.networkType)) {
         case mcSdpNetIN:
             return readInMediaLine(ctx, p, m);
         case mcSdpNetATM:
@@ -599,22 +612,28 @@ char* readImageLine(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
     return p != nullptr ? readUdptlT38(ctx, p) : nullptr;
 }
 
-// "c=" value of the media line's own connection, which applies to the
-// media in place of the session's. The media line was read in the form of
-// the network type before it; a connection that names another form would
-// leave the media line's values read as the wrong one, and is refused.
+// "c=" value after the media line, which replaces the session's connection.
+// The media line was read in the form of the network type before it; a
+// connection that names another form would leave the media line's values
+// read as the wrong one, and is refused.
 char* readMediaConnection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
-    const uint32_t before = mediaLineNetwork(ctx, s->connection.networkType);
     char* const start = p;
     mcTsdpConnection connection{};
     p = readConnection(ctx, p, &connection, 1);
     if (p == nullptr) return nullptr;
-    const uint32_t after = mediaLineNetwork(ctx, connection.networkType);
-    if (after != before && (after == mcSdpNetIN || after == mcSdpNetATM || before == mcSdpNetIN ||
-                            before == mcSdpNetATM))
+    if (!mcSdpKeepsMediaForm(ctx, s, connection.networkType))
         return mcFailAt(ctx, start, "Media connection of another network");
     s->connection = connection;
     s->presence |= mcSdpHasConnection;
+    return p;
+}
+
+// "c=" value of a session: before the media line it is read in place, after
+// it as the media line's own connection.
+char* readSessionConnection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    if (s->presence & mcSdpHasMedia) return readMediaConnection(ctx, p, s);
+    p = readConnection(ctx, p, &s->connection, 1);
+    if (p != nullptr) s->presence |= mcSdpHasConnection;
     return p;
 }
 
@@ -629,24 +648,30 @@ char* skipLineAndSeparators(mcTParseContext* ctx, char* p) {
     return mcSdpNextLineFrom(ctx, mcSdpLineEndFrom(p));
 }
 
+// "m=" value of a session: its media line, and after it an "image " line.
+// A session holds one media line of its own; any later one but an image
+// line is refused.
+char* readSessionMedia(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
+    if (!(s->presence & mcSdpHasMedia)) {
+        p = readMediaLine(ctx, p, s, 1);
+        if (p != nullptr) s->presence |= mcSdpHasMedia;
+        return p;
+    }
+    char* const image = mcSdpTakeFrom(p, "IMAGE ");
+    if (image == nullptr) return mcFailAt(ctx, p, "Unsupported second media line");
+    return readImageLine(ctx, image, s);
+}
+
 // "m=" and the lines that belong to it: i=, c=, b=, k=, a= and further
 // "m=image " lines. A session holds one media line of its own; any later
 // media line but an image one is refused.
 char* readMediaSection(mcTParseContext* ctx, char* p, mcTsdpSession* s) {
-    char* image = nullptr;
-    if (!(s->presence & mcSdpHasMedia)) {
-        p = readMediaLine(ctx, p, s, 1);
-        if (p == nullptr) return nullptr;
-        s->presence |= mcSdpHasMedia;
-    } else if ((image = mcSdpTakeFrom(p, "IMAGE ")) != nullptr) {
-        p = readImageLine(ctx, image, s);
-        if (p == nullptr) return nullptr;
-    } else {
-        return mcFailAt(ctx, p, "Unsupported second media line");
-    }
     // The media line's own connection line replaces the session's; one of
     // an image media line, or a second one, has no place in the record.
-    bool ownConnection = image == nullptr;
+    bool ownConnection = !(s->presence & mcSdpHasMedia);
+    p = readSessionMedia(ctx, p, s);
+    if (p == nullptr) return nullptr;
+    char* image;
     for (;;) {
         p = mcSdpNextLineFrom(ctx, p);
         if (mcSdpAtLineFrom(p, 'I')) p = skipLineAndSeparators(ctx, p + 2);
@@ -693,9 +718,7 @@ char* skipLinesOfLetter(mcTParseContext* ctx, char* p, mcTsdpSession*, char lett
 }
 
 char* readConnectionLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
-    p = readConnection(ctx, p, &s->connection, 1);
-    if (p != nullptr) s->presence |= mcSdpHasConnection;
-    return p;
+    return readSessionConnection(ctx, p, s);
 }
 
 char* readTimeLine(mcTParseContext* ctx, char* p, mcTsdpSession* s, char) {
@@ -797,6 +820,16 @@ int mcSdpReadVersion(mcTParseContext* ctx, mcTsdpSession* session, int prefixRea
 
 int mcSdpReadConnection(mcTParseContext* ctx, mcTsdpConnection* connection, int prefixRead) {
     return mcMoveToResult(ctx, readConnection(ctx, ctx->pos, connection, prefixRead));
+}
+
+int mcSdpReadSessionConnection(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
+    char* p = takePrefix(ctx, ctx->pos, 'C', prefixRead);
+    return mcMoveToResult(ctx, p != nullptr ? readSessionConnection(ctx, p, session) : nullptr);
+}
+
+int mcSdpReadSessionMedia(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {
+    char* p = takePrefix(ctx, ctx->pos, 'M', prefixRead);
+    return mcMoveToResult(ctx, p != nullptr ? readSessionMedia(ctx, p, session) : nullptr);
 }
 
 int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead) {

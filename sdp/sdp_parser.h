@@ -36,10 +36,34 @@ int mcSdpReadVersion(mcTParseContext* ctx, mcTsdpSession* session, int prefixRea
 // "c=" value: network type, address type and address into connection.
 int mcSdpReadConnection(mcTParseContext* ctx, mcTsdpConnection* connection, int prefixRead);
 
+// "c=" value of a session into session->connection, which it replaces, with
+// the connection bit of session->presence. Once the session has its media
+// line, a connection under which that line would read in the other form
+// (IN against ATM) is refused: "Media connection of another network".
+int mcSdpReadSessionConnection(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead);
+
+// The form a media line takes under networkType: mcSdpNetIN or mcSdpNetATM;
+// for "-" and "$" the one of ctx->networkType, else mcSdpNetNone. TN, TDM
+// and LOCAL give themselves (their media lines are skipped).
+uint32_t mcSdpMediaLineNetwork(const mcTParseContext* ctx, uint32_t networkType);
+
+// Whether a connection of networkType may replace the session's: always
+// before the session has a media line, and afterwards while the media line
+// keeps its form (mcSdpMediaLineNetwork) or has neither the IN nor the ATM
+// form under both.
+bool mcSdpKeepsMediaForm(const mcTParseContext* ctx, const mcTsdpSession* session, uint32_t networkType);
+
 // "m=" value into session->media, in the IN or the ATM form chosen by
 // session->connection.networkType (for "-" and "$" by ctx->networkType).
 // Does not touch session->presence.
 int mcSdpReadMediaLine(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead);
+
+// "m=" value of a session: the media line as mcSdpReadMediaLine reads it,
+// with the media bit of session->presence; once the session has one, an
+// image media line ("image", its port, "udptl t38") into session->imagePort
+// with the image bits. Any other second media line is refused: "Unsupported
+// second media line".
+int mcSdpReadSessionMedia(mcTParseContext* ctx, mcTsdpSession* session, int prefixRead);
 
 // A run of "a=" lines. With prefixRead 0 a line that does not begin with
 // "a=" is left alone and the result is 1. Sets the attributes bit of

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kNoPayloadLinesBelow = 70;  // static payload types need no rtpmap
 constexpr int16_t kG723PayloadType = 4;  // always gets its rtpmap line
+constexpr int16_t kG729PayloadType = 18;  // an fmtp line of its own names G.729
 constexpr uint32_t kCodecTableSize = 50;  // codecs 0..49 have names
 
 // Texts with their trailing blank, indexed by the record's enumeration value.
@@ -292,7 +293,12 @@ int writePayloadLines(mcTSynthContext* ctx, const mcTsdpPayload* payload, uint8_
     if (hasAnnex(codec.fmtp) && payload->fmtpOption > mcSdpOptionNotGiven)
         return mcSynthFail(ctx, "Illegal fmtp option");
 
-    if (!staticType || type == kG723PayloadType) {
+    // The reader finds the codec of a static type other than 4 by an rtpmap
+    // line, or for type 18 and G.729 by the fmtp line itself: without its
+    // rtpmap line any other fmtp line would be read for no codec, and lost.
+    const bool fmtp = hasFmtpValue(payload, codec.fmtp, list);
+    const bool inferred = type == kG729PayloadType && payload->codec == mcCodecG729;
+    if (!staticType || type == kG723PayloadType || (fmtp && !inferred)) {
         const mcTSynthToken prefix = networkType == mcSdpNetATM ? "a=atmmap:" : "a=rtpmap:";
         const int line = codec.oneChannel ? mcPlacePieces(ctx, prefix, payloadTypePiece(type), ' ',
                                                           codec.name, "/8000", "/1", "\r\n")
@@ -301,7 +307,7 @@ int writePayloadLines(mcTSynthContext* ctx, const mcTsdpPayload* payload, uint8_
         if (!line) return 0;
     }
 
-    if (!hasFmtpValue(payload, codec.fmtp, list)) return 1;
+    if (!fmtp) return 1;
     return mcPlacePieces(ctx, "a=fmtp:", payloadTypePiece(type), ' ') &&
            writeFmtpValue(ctx, payload, codec.fmtp, anyRate, list) && placeCrLf(ctx);
 }
@@ -318,16 +324,23 @@ int writePayloadLineList(mcTSynthContext* ctx, PayloadList list, uint8_t anyRate
     return 1;
 }
 
+// The reader takes at most four decimal digits of a VPI or VCI, or "0x" and
+// up to four hexadecimal ones of a VCI.
+constexpr uint16_t kMaxDecimalCircuitPart = 9999;
+
 // "PORT-0/VPI-n/VCI-n/CID-n " with all three parts, or "- " with none. The
 // reader takes a circuit of these two forms only, so one with some parts
-// given is refused.
+// given is refused, as is a VPI beyond four decimal digits; a VCI beyond
+// them is written in hexadecimal.
 int writeAtmCircuit(mcTSynthContext* ctx, const mcTsdpAtmCircuit* atm) {
     constexpr uint8_t kAllParts = mcSdpAtmVpiGiven | mcSdpAtmVciGiven | mcSdpAtmCidGiven;
     const uint8_t given = atm->atmFlags & kAllParts;
     if (given == 0) return mcPlaceToken(ctx, "- ");
-    if (given != kAllParts) return mcSynthFail(ctx, "Illegal ATM circuit");
-    return mcPlacePieces(ctx, "PORT-0/VPI-", mcUnsignedPiece(atm->vpi), "/VCI-", mcUnsignedPiece(atm->vci),
-                         "/CID-", mcUnsignedPiece(atm->cid), ' ');
+    if (given != kAllParts || atm->vpi > kMaxDecimalCircuitPart) return mcSynthFail(ctx, "Illegal ATM circuit");
+    if (!mcPlacePieces(ctx, "PORT-0/VPI-", mcUnsignedPiece(atm->vpi), "/VCI-")) return 0;
+    const int vci = atm->vci > kMaxDecimalCircuitPart ? mcPlaceToken(ctx, "0x") && mcPlaceHex(ctx, atm->vci)
+                                                      : mcPlaceUnsigned(ctx, atm->vci);
+    return vci && mcPlacePieces(ctx, "/CID-", mcUnsignedPiece(atm->cid), ' ');
 }
 
 // Whether the media line's reader takes the payload type back: "$" or a
@@ -377,13 +390,15 @@ int writeOrigin(mcTSynthContext* ctx, const mcTsdpSession* session) {
     return address && placeCrLf(ctx);
 }
 
-// Whether the connection line reader takes the connection back as it is.
+// Whether the connection line reader takes the connection back as it is:
+// an address for IN, "$" or none for ATM, none for the others.
 bool isReadableConnection(const mcTsdpConnection* c) {
     const uint32_t type = c->addressType;
     switch (c->networkType) {
     case mcSdpNetIN: return type == mcSdpAddrNone || type == mcSdpAddrChoose || type == mcSdpAddrIP4;
     case mcSdpNetATM:
-        return c->address == 0 && (type == mcSdpAddrNone || type == mcSdpAddrChoose || type == mcSdpAddrNSAP ||
+        return (c->address == 0 || c->address == mcSdpChooseAddress) &&
+               (type == mcSdpAddrNone || type == mcSdpAddrChoose || type == mcSdpAddrNSAP ||
                                    type == mcSdpAddrE164 || type == mcSdpAddrGWID);
     case mcSdpNetTDM: return c->address == 0 && type == mcSdpAddrNULL;
     case mcSdpNetLOCAL: return c->address == 0 && type == mcSdpAddrEPN;

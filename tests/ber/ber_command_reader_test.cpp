@@ -148,7 +148,7 @@ TEST_F(BerCommandReader, TerminationClassFromTheMedia) {
         {"no media: the wildcard normalised", {}, mcTermIdAllNorm},
         {"IN connection", {localSdp("IN IP4 10.0.0.1")}, 0x3FFFFFFFu},
         {"ATM connection", {localSdp("ATM NSAP $")}, 0x1FFFFFFFu},
-        {"al property", {mediaWithProperty(kPkgAl, 0xFFFF)}, 0x2FFFFFFFu},
+        {"tdmc property", {mediaWithProperty(kPkgTdmc, 10)}, 0x2FFFFFFFu},
         {"unknown package: still open, so normalised", {mediaWithProperty(0x7F00, 1)}, mcTermIdAllNorm},
         {"the last setting wins",
          {seq(ctx(0), {seq(ctx(0), {seq(ctx(0), {propertyParm(kPkgTdmc, 10, {"1"})})}),

@@ -318,12 +318,12 @@ TEST_F(BerMediaReader, CompactSdpProperties) {
     EXPECT_EQ(hint_, 4u);
 
     // A port outside 0 to 65535 is "$"; the ATM network.
-    ASSERT_EQ(readMedia(media({oneStream({localRemote(ctx(2), {{sdpProperty(0x6003, {0x01, 0x00, 0x00}), sdpProperty(0x3001, {1})}})})}),
+    ASSERT_EQ(readMedia(media({oneStream({localRemote(ctx(2), {{sdpProperty(0x6003, {0x01, 0x00, 0x00})}, {sdpProperty(0x3001, {1})}})})}),
                         Rule::definite, mcVariantCompact),
               1);
     EXPECT_EQ(session(0).media.port, mcSdpChoosePort);
-    EXPECT_EQ(session(0).connection.networkType, mcSdpNetATM);
-    EXPECT_EQ(session(0).connection.addressType, mcSdpAddrNone);
+    EXPECT_EQ(session(0, 1).connection.networkType, mcSdpNetATM);
+    EXPECT_EQ(session(0, 1).connection.addressType, mcSdpAddrNone);
 }
 
 // In variant 2 the value element holds an IA5String element.

@@ -113,7 +113,8 @@ TEST_F(SdpParserTest, ReadsConnectionForms) {
         {"c=in ip4 192.168.0.255", mcSdpNetIN, mcSdpAddrIP4, 0xC0A800FFu},
         {"c=IN $ -", mcSdpNetIN, mcSdpAddrChoose, 0},
         {"c=ATM NSAP 47.0091.8100", mcSdpNetATM, mcSdpAddrNSAP, 0},
-        {"c=ATM ALIAS $", mcSdpNetATM, mcSdpAddrGWID, 0},
+        // An ATM address is checked only, but "$" is kept, as for IN.
+        {"c=ATM ALIAS $", mcSdpNetATM, mcSdpAddrGWID, mcSdpChooseAddress},
         {"c=ATM E164 -", mcSdpNetATM, mcSdpAddrE164, 0},
         {"c=TDM anything at all", mcSdpNetTDM, mcSdpAddrNULL, 0},
         {"c=LOCAL x", mcSdpNetLOCAL, mcSdpAddrEPN, 0},
@@ -359,6 +360,10 @@ TEST_F(SdpParserTest, MediaConnectionReplacesTheSessionConnection) {
     expectFailure("v=0\r\nc=ATM NSAP 47\r\nm=audio $ AAL2/ITU 8\r\nc=IN IP4 1.2.3.4\r\n", 4, 3,
                   "Media connection of another network");
     expectFailure("v=0\r\nc=TDM x\r\nm=audio x\r\nc=IN IP4 1.2.3.4\r\n", 4, 3, "Media connection of another network");
+    // A connection line after the lines of the media section is the media
+    // line's own as well.
+    expectFailure("v=0\r\nm=audio 2222 RTP/AVP 4\r\nt=0 0\r\nc=ATM NSAP -\r\n", 4, 3,
+                  "Media connection of another network");
 }
 
 // An escaped brace belongs to the SDP text: the content does not end there.

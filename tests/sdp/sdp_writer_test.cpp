@@ -197,6 +197,7 @@ TEST_F(SdpWriterTest, ConnectionValues) {
         {{mcSdpNetATM, mcSdpAddrE164, 0}, "ATM E164 -"},
         {{mcSdpNetATM, mcSdpAddrGWID, 0}, "ATM GWID -"},
         {{mcSdpNetATM, mcSdpAddrChoose, 0}, "ATM $ -"},
+        {{mcSdpNetATM, mcSdpAddrNSAP, mcSdpChooseAddress}, "ATM NSAP $"},
         {{mcSdpNetTDM, mcSdpAddrNULL, 0}, "TDM NULL -"},
         {{mcSdpNetLOCAL, mcSdpAddrEPN, 0}, "LOCAL EPN -"},
     };
@@ -330,6 +331,16 @@ TEST_F(SdpWriterTest, PayloadLines) {
         {"g723 type 4 without codec", {payload(4, 0)}, 0, ""},
         {"g729 annex not given", {payload(18, mcCodecG729, 2)}, 0, ""},
         {"g729 annex no", {payload(18, mcCodecG729, 0)}, 0, "a=fmtp:18 annexb=no\r\n"},
+        // The reader names the codec of a static type other than 4 by its
+        // rtpmap line only (18 by its fmtp line as G.729): an fmtp line of
+        // another codec needs the rtpmap line, or it is read for no codec.
+        {"static type of another codec with fmtp", {payload(3, mcCodecG729, 0)}, 0,
+         "a=rtpmap:3 G729/8000/1\r\na=fmtp:3 annexb=no\r\n"},
+        {"g729e on type 18", {payload(18, mcCodecG729E, 1)}, 0,
+         "a=rtpmap:18 G729E/8000/1\r\na=fmtp:18 annexb=yes\r\n"},
+        {"static telephone event", {payload(13, mcCodecTelephoneEvent)}, 0,
+         "a=rtpmap:13 telephone-event/8000\r\na=fmtp:13 0-15,144-159\r\n"},
+        {"static type of another codec without fmtp", {payload(3, mcCodecG729, 2)}, 0, ""},
         {"g729e", {payload(96, mcCodecG729E, 1)}, 0,
          "a=rtpmap:96 G729E/8000/1\r\na=fmtp:96 annexb=yes\r\n"},
         {"g727 name", {payload(110, 8)}, 0, "a=rtpmap:110 X-G727-24-16/8000/1\r\n"},
@@ -558,6 +569,12 @@ TEST_F(SdpWriterTest, IllegalValuesFail) {
              s.media.protocol = mcSdpProtoAal2Itu;
              s.media.atm = {0, 5, 0, mcSdpAtmVciGiven};
          })},
+        // A VPI is read in at most four decimal or three hexadecimal digits.
+        {"Illegal ATM circuit", with([](mcTsdpSession& s) {
+             s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
+             s.media.protocol = mcSdpProtoAal2Itu;
+             s.media.atm = {10000, 5, 0, mcSdpAtmVpiGiven | mcSdpAtmVciGiven | mcSdpAtmCidGiven};
+         })},
         {"Unsupported protocol", with([](mcTsdpSession& s) {
              s.connection = {mcSdpNetATM, mcSdpAddrNSAP, 0};
              s.media.protocol = mcSdpProtoOther;
@@ -676,6 +693,17 @@ TEST_F(SdpWriterTest, ReadTextIsWrittenBackUnchanged) {
          "\r\nv=0\r\nc=ATM NSAP -\r\n"
          "m=audio PORT-0/VPI-31/VCI-100/CID-7 AAL2/ITU 8 0 96\r\n"
          "a=atmmap:96 X-G727-24-16/8000/1\r\n"},
+        // A VCI beyond four decimal digits goes out in hexadecimal.
+        {"atm choose address and a VCI of five digits", ksSDPNetATM,
+         "\r\nv=0\r\nc=ATM $ $\r\n"
+         "m=audio PORT-0/VPI-4095/VCI-0xffff/CID-255 AAL2/ITU 8\r\n"},
+        {"static type named by its rtpmap for its fmtp line", ksSDPNetIN,
+         "\r\nv=0\r\nc=IN IP4 10.0.0.1\r\n"
+         "m=audio 4000 RTP/AVP 3 18\r\n"
+         "a=rtpmap:3 G729/8000/1\r\n"
+         "a=fmtp:3 annexb=no\r\n"
+         "a=rtpmap:18 G729E/8000/1\r\n"
+         "a=fmtp:18 annexb=yes\r\n"},
         {"two sessions, redundancy, g723 and t38", ksSDPNetIN,
          "\r\nv=0\r\nc=IN IP4 10.0.0.1\r\n"
          "m=audio 4000 RTP/AVP 100 0 8 4\r\n"
