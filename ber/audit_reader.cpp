@@ -124,16 +124,31 @@ int readStatisticsParameter(mcTParseContext* ctx, int32_t length, mcTstatisticsP
 
 constexpr int kEmptyDescriptorsTag = 11;
 
+// Whether an item is among the audit items the list holds already.
+bool holdsAuditItem(const mcTauditReturnList* list, uint32_t item) {
+    for (uint32_t i = 0; i < list->count; ++i)
+        if (list->items[i]->parameterKind == mcArAuditItem && list->items[i]->auditItem == item) return true;
+    return false;
+}
+
 // emptyDescriptors: an audit descriptor whose items become return
 // parameters of kind mcArAuditItem, the first in parm, the others in new
 // records. 1 with *used 0 when it names no item (parm is then not used).
+// The items of all such elements are written back as one token, so an item
+// an earlier element named is refused rather than lost.
 int readEmptyDescriptors(mcTParseContext* ctx, int32_t length, mcTauditReturnParameter* parm,
                          mcTauditReturnList* list, int* used) {
     mcTauditDescriptor audit;
     audit.count = 0;
+    auto* const start = ctx->pos;
     if (!mcBerReadAuditDescriptor(ctx, length, &audit)) return 0;
     *used = audit.count > 0;
     if (audit.count == 0) return 1;
+    for (uint32_t i = 0; i < audit.count; ++i)
+        if (holdsAuditItem(list, audit.items[i])) {
+            ctx->pos = start;
+            return mcBerFail(ctx, "Repeated audit item");
+        }
     parm->parameterKind = mcArAuditItem;
     parm->auditItem = audit.items[0];
     for (uint32_t i = 1; i < audit.count; ++i) {

@@ -333,6 +333,21 @@ TEST_F(BerServiceAuditReader, EmptyDescriptorsOfSeveralItems) {
     EXPECT_EQ(list.items[2]->auditItem, mcAuditItemMedia);
 }
 
+// The items of every emptyDescriptors element go back out as one token, so
+// an item a second element names again is refused rather than lost.
+TEST_F(BerServiceAuditReader, EmptyDescriptorsNamingAnItemAgainAreRefused) {
+    const Node tid = seq(ctx(0), terminationId({0, 1, 0, 9}).children);
+    const Node again = seq(ctx(1), {seq(ctx(11), {prim(ctx(0), {0x06, 0xC0})}),   // media, modem
+                                    seq(ctx(11), {prim(ctx(0), {0x06, 0x40})})});  // modem again
+    EXPECT_EQ(readAuditReply(seq(ctx(2), {tid, again})), 0);
+    EXPECT_EQ(failure(), "Repeated audit item");
+    EXPECT_EQ(auditReply_.terminationResult.auditReturn.count, 0u);
+    const Node distinct = seq(ctx(1), {seq(ctx(11), {prim(ctx(0), {0x06, 0xC0})}),
+                                       seq(ctx(11), {prim(ctx(0), {0x05, 0x20})})});
+    ASSERT_EQ(readAuditReply(seq(ctx(2), {tid, distinct})), 1) << lastRun().report;
+    EXPECT_EQ(auditReply_.terminationResult.auditReturn.count, 3u);
+}
+
 // When one return parameter fails, every record of the list goes back at
 // once (the fixture checks the pools after the run's own release, which
 // finds an empty list).
