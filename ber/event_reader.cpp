@@ -216,10 +216,11 @@ int readDigitString(mcTParseContext* ctx, BodyCursor* b, char** last) {
 // digitMapBody: one digit string, or "(" digit strings separated by "|" ")".
 int readDigitMapBody(mcTParseContext* ctx, int32_t length, char* digitString) {
     if (length < 0) return mcBerFail(ctx, mcBerMsgIndefinitePrimitive);
-    BodyCursor b{ctx->pos, ctx->pos + length};
-    char* const start = b.p;
-    char* last = start;
+    char* const content = ctx->pos;
+    BodyCursor b{content, content + length};
     skipSeparators(&b);
+    const char* const start = b.p;
+    char* last = b.p;
     if (b.at() != '(') {
         if (!readDigitString(ctx, &b, &last)) return 0;
     } else {
@@ -227,14 +228,24 @@ int readDigitMapBody(mcTParseContext* ctx, int32_t length, char* digitString) {
         do {
             if (!readDigitString(ctx, &b, &last)) return 0;
         } while (b.at() == '|' && expectBodyChar(ctx, &b, '|'));
-        if (!expectBodyChar(ctx, &b, ')')) return 0;
-        last = b.p;
+        skipSeparators(&b);
+        if (b.at() != ')') return failBody(ctx, &b, "unexpected input");
+        last = ++b.p;
     }
-    const auto size = static_cast<size_t>(last - start);
-    if (size > kMaxDigitMapBody) return failBody(ctx, &b, "DigitMap is too long");
-    std::memcpy(digitString, start, size);
+    // The digit string from its first to its last character, without its
+    // comments: they mean nothing, and one that the string ended in would
+    // run on over what is written after it.
+    size_t size = 0;
+    for (const char* c = start; c < last; ++c) {
+        if (*c == ';') {
+            while (c + 1 < last && c[1] != '\n' && c[1] != '\r') ++c;
+            continue;
+        }
+        if (size == kMaxDigitMapBody) return failBody(ctx, &b, "DigitMap is too long");
+        digitString[size++] = *c;
+    }
     digitString[size] = '\0';
-    ctx->pos = start + length;
+    ctx->pos = content + length;
     return 1;
 }
 

@@ -377,6 +377,9 @@ TEST_F(BerEventReader, DigitMapBodies) {
         {"( 1 | 2 )", "( 1 | 2 )"},
         {"9xxx)rest", "9xxx"},
         {"1;comment", "1"},
+        // Separators around the string and comments within it are not kept.
+        {" ;lead\n(0f);trail", "(0f)"},
+        {"(1;x|2\n|3 )", "(1\n|3 )"},
         {"Szx", "Szx"},
     };
     for (const Case& c : cases) {
