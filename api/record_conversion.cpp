@@ -551,8 +551,13 @@ bool convertAuditReturns(Walk* w, mcTauditReturnList* list) {
 // ---- service change ------------------------------------------------------------------
 
 // A reason holds at most 79 characters; the text reader takes 77 between
-// quotation marks, of its quoted-string class.
+// quotation marks, of its quoted-string class, or 79 bare safe characters:
+// a reason too long for its marks goes to text bare when it can.
 bool convertReason(Walk* w, char* reason) {
+    if (!w->toBinary) {
+        const int n = textLength(reason, mcReasonSize);
+        if (n > mcReasonSize - 3 && n < mcReasonSize && allOf(reason, n, MC_CC_SAFE)) return true;
+    }
     return convertQuoted(w, reason, mcReasonSize, mcReasonSize - 3, MC_CC_QUOTED, false,
                          "Illegal ServiceChange reason");
 }

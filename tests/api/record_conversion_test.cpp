@@ -371,6 +371,10 @@ const OneWayCase kOneWayCases[] = {
      [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, "901"); },
      [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, "901"); },
      [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, "\"901\""); }},
+    {"a bare reason too long for its marks comes back bare",
+     [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, std::string(79, 'R')); },
+     [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, std::string(79, 'R')); },
+     [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, std::string(79, 'R')); }},
     {"a quoted safe value comes back bare",
      [](Built& b) {
          mcTsigParameter* p = sigParmOf(b, mcSigParmOther);
@@ -511,8 +515,8 @@ const RefusalCase kRefusals[] = {
          copyText(b.message.errorDescriptor.errorText, longText(406));
      },
      "\"Illegal Error description\""},
-    {"a binary reason of 78 characters", kBinary, 0,
-     [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, longText(78)); }, "\"Illegal ServiceChange reason\""},
+    {"a binary reason of 78 characters not all safe", kBinary, 0,
+     [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, longText(77) + " "); }, "\"Illegal ServiceChange reason\""},
     {"a binary reason with a line feed", kBinary, 0,
      [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, "a\nb"); }, "\"Illegal ServiceChange reason\""},
     {"a binary text value too long to quote", kBinary, 0,
