@@ -90,10 +90,11 @@ int readText(mcfuzz::Text& text, ksSDPNetworkType network, mcTMegacoMessage* rec
 // Forms of a record that the reader keeps otherwise, so that a written text
 // reads back to a record that writes another text of the same meaning: a
 // signal the dictionary gives a type and a duration (the reader takes one
-// of each, first, from the defaults and the last given) and SDP lines it
-// keeps nothing of (origin, session name, time, the PacketCable lines).
+// of each, first, from the defaults and the last given), SDP lines it
+// keeps nothing of (origin, session name, time, the PacketCable lines) and
+// comments in a digit string.
 bool hasFormsKeptOtherwise(const char* text) {
-    static const char* const kMarks[] = {"SG{\n", "\r\no=", "\r\ns=", "\r\nt=", "a=x-pc-", "a=X-pc-"};
+    static const char* const kMarks[] = {"SG{\n", "\r\no=", "\r\ns=", "\r\nt=", "a=x-pc-", "a=X-pc-", ";"};
     for (const char* mark : kMarks)
         if (std::strstr(text, mark)) return true;
     return false;
