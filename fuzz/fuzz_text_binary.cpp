@@ -191,9 +191,13 @@ std::string canonical(std::string text, int32_t variant) {
         open = close - 2 < open ? open : close - 2;
     }
     // The conversion spells an MTP address in upper-case hex digits.
+    // (Only where hex digits follow up to the brace: the same letters may
+    // stand in a quoted text.)
     for (size_t at = text.find("MTP{"); at != std::string::npos; at = text.find("MTP{", at + 1)) {
         size_t i = at + 4;
-        for (; i < text.size() && text[i] != '}'; ++i)
+        while (i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]))) ++i;
+        if (i >= text.size() || text[i] != '}') continue;
+        for (i = at + 4; text[i] != '}'; ++i)
             text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
         // An odd count of digits is sent as whole octets, with a 0 in front.
         if ((i - (at + 4)) % 2 != 0) text.insert(at + 4, 1, '0');
