@@ -19,14 +19,16 @@
 // integer octets and short elements leave it as it was: one store less on
 // every element, whose writers are the encoder's critical path.
 //
-// Element sizes. Every writer reports through an int32_t how many octets its
-// content or element occupies (identifier, length octets, content), or
-// mcBerOpen when that is open: an indefinite length (or, outside the compact
-// variant, a long-form primitive) lies inside. The sizes follow the rule of
-// mcBerAddSize. The length octets themselves are taken from the write
-// position, the octets actually written since the placeholder, so a
+// Element sizes. The sized steps report through an int32_t how many octets
+// their content or element occupies (identifier, length octets, content),
+// or mcBerOpen when that is open: an indefinite length (or, outside the
+// compact variant, a long-form primitive) lies inside. The sizes follow the
+// rule of mcBerAddSize. The length octets themselves are taken from the
+// write position, the octets actually written since the placeholder, so a
 // miscounted size can never give a wrong length; an open size only forces
-// the indefinite form.
+// the indefinite form. The element writers use the forms without sizes
+// ("the writers' forms" below), which take every length from the write
+// position alone.
 //
 // Length forms:
 //   outside the compact variant, a content of at most 127 octets whose size
@@ -141,40 +143,13 @@ int mcBerPutBoolean(mcTSynthContext* ctx, int32_t* contentSize, uint32_t value);
 
 // ---- whole elements -----------------------------------------------------------
 //
-// The common shapes, each a complete element added to *enclosingSize. A
-// primitive of a short content is placed with one limit test; the general
-// steps above serve the rest.
+// The common shapes, each a complete element: here the sized forms of an
+// element whose content a writer writes; the shapes of primitives follow
+// with the writers' forms. A primitive of a short content is placed with one
+// limit test; the general steps serve the rest.
 
 // Identifier octet of a primitive.
 constexpr char mcBerPrimitiveId(int cls, int tag) { return static_cast<char>(cls * 64 + tag); }
-
-// The general forms, out of line.
-int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
-                              int32_t* enclosingSize);
-
-// Places identifier, length n and the n content octets at once: n at most
-// 127 and the whole element within the limit.
-[[gnu::always_inline]] inline void mcBerPlaceShortElement(mcTSynthContext* ctx, char id, const char* content,
-                                                          int n, int32_t* enclosingSize) {
-    char* p = ctx->writePos;
-    p[0] = id;
-    p[1] = static_cast<char>(n);
-    mcCopyPiece(p + 2, content, n);
-    ctx->writePos = p + 2 + n;
-    ctx->length += 2 + n;
-    mcBerAddSize(ctx, enclosingSize, n + 2);
-}
-
-// [tag] primitive holding count octets.
-[[gnu::always_inline]] inline int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets,
-                                                        int count, int32_t* enclosingSize) {
-    if (count >= 0 && count <= mcBerShortMax && ctx->length <= ctx->limit - 2 - count) [[likely]] {
-        mcBerPlaceShortElement(ctx, mcBerPrimitiveId(cls, tag), static_cast<const char*>(octets), count,
-                               enclosingSize);
-        return 1;
-    }
-    return mcBerPutOctetsElementLong(ctx, cls, tag, octets, count, enclosingSize);
-}
 
 // Integer contents as words: the content octets in memory order in the low
 // octets of a 64-bit word (little-endian storage), and their count in *n.
@@ -221,62 +196,8 @@ int mcBerPlaceWordSlow(mcTSynthContext* ctx, uint64_t word, int n);
     return mcBerPlaceWordSlow(ctx, word, n);
 }
 
-// [tag] primitive holding the count (at most 6) content octets of word,
-// placed with one store.
-[[gnu::always_inline]] inline int mcBerPutIntegerElement(mcTSynthContext* ctx, char id, uint64_t word, int count,
-                                                         int32_t* enclosingSize) {
-    const uint64_t element =
-        static_cast<uint8_t>(id) | (static_cast<uint64_t>(count) << 8) | (word << 16);
-    if (!mcBerPlaceWord(ctx, element, count + 2)) return 0;
-    mcBerAddSize(ctx, enclosingSize, count + 2);
-    return 1;
-}
-
-// [tag] primitive holding the count (at most 6) octets of word in memory
-// order, for contents built in a register.
-[[gnu::always_inline]] inline int mcBerPutWordElement(mcTSynthContext* ctx, int cls, int tag, uint64_t word, int count,
-                                                      int32_t* enclosingSize) {
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, count, enclosingSize);
-}
-
 // The four octets of a 32-bit value, most significant first, as a word.
 inline uint64_t mcBerFourOctets(uint32_t value) { return __builtin_bswap32(value); }
-
-// [tag] primitive holding an unsigned integer (width as mcBerPutUnsigned).
-[[gnu::always_inline]] inline int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
-                                                          int width, int32_t* enclosingSize) {
-    int n;
-    const uint64_t word = mcBerUnsignedWord(value, width, &n);
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
-}
-
-// [tag] primitive holding a signed integer.
-[[gnu::always_inline]] inline int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value,
-                                                        int32_t* enclosingSize) {
-    int n;
-    const uint64_t word = mcBerSignedWord(value, &n);
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
-}
-
-// [tag] primitive holding a 16-bit integer.
-[[gnu::always_inline]] inline int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag, uint16_t value,
-                                                            int32_t* enclosingSize) {
-    int n;
-    const uint64_t word = mcBerUnsigned16Word(value, &n);
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
-}
-
-// [tag] primitive holding a boolean.
-[[gnu::always_inline]] inline int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
-                                                         int32_t* enclosingSize) {
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), value != 0 ? 1 : 0, 1, enclosingSize);
-}
-
-// [tag] primitive with empty content (a NULL, or an empty marker).
-[[gnu::always_inline]] inline int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag,
-                                                       int32_t* enclosingSize) {
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), 0, 0, enclosingSize);
-}
 
 // An element of class cls whose content write(ctx, &contentSize) writes:
 // constructed, or primitive when the content is itself written as
@@ -304,6 +225,172 @@ template <typename Write>
 template <typename Write>
 [[gnu::always_inline]] inline int mcBerPutSequence(mcTSynthContext* ctx, int32_t* enclosingSize, Write write) {
     return mcBerPutConstructed(ctx, mcBerClsUniversal, mcBerUniSequence, enclosingSize, write);
+}
+
+// ---- the writers' forms ------------------------------------------------------------
+//
+// The same steps without sizes, which the element writers use. A length is
+// taken from the octets written since its placeholder alone: outside the
+// compact variant an element whose content holds an indefinite or long form
+// is itself above 127 octets, so the written count decides every form that
+// a size would.
+
+// The long and indefinite forms of mcBerCloseLength(ctx, lengthPos).
+int mcBerCloseLengthLong(mcTSynthContext* ctx, char* lengthPos);
+
+// Fills in the length of the element whose placeholder is at lengthPos, its
+// content being everything written after it: the short form up to 127
+// octets, else the indefinite form for a constructed element outside the
+// compact variant (end-of-contents placed), else 0x82 hh ll.
+[[gnu::always_inline]] inline int mcBerCloseLength(mcTSynthContext* ctx, char* lengthPos) {
+    const int32_t written = static_cast<int32_t>(ctx->writePos - lengthPos - 1);
+    if (written <= mcBerShortMax) [[likely]] {
+        *lengthPos = static_cast<char>(written);
+        return 1;
+    }
+    return mcBerCloseLengthLong(ctx, lengthPos);
+}
+
+// Contents: as the sized steps above.
+[[gnu::always_inline]] inline int mcBerPutOctets(mcTSynthContext* ctx, const void* octets, int count) {
+    return mcPlace(ctx, static_cast<const char*>(octets), count);
+}
+[[gnu::always_inline]] inline int mcBerPutUnsigned(mcTSynthContext* ctx, uint32_t value, int width) {
+    int n;
+    const uint64_t word = mcBerUnsignedWord(value, width, &n);
+    return mcBerPlaceWord(ctx, word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutSigned(mcTSynthContext* ctx, int32_t value) {
+    int n;
+    const uint64_t word = mcBerSignedWord(value, &n);
+    return mcBerPlaceWord(ctx, word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutUnsigned16(mcTSynthContext* ctx, uint16_t value) {
+    int n;
+    const uint64_t word = mcBerUnsigned16Word(value, &n);
+    return mcBerPlaceWord(ctx, word, n);
+}
+
+// The general form of mcBerPutOctetsElement(ctx, ...), out of line.
+int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count);
+
+// [tag] primitive holding count octets.
+[[gnu::always_inline]] inline int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets,
+                                                        int count) {
+    if (count >= 0 && count <= mcBerShortMax && ctx->length <= ctx->limit - 2 - count) [[likely]] {
+        char* p = ctx->writePos;
+        p[0] = mcBerPrimitiveId(cls, tag);
+        p[1] = static_cast<char>(count);
+        mcCopyPiece(p + 2, static_cast<const char*>(octets), count);
+        ctx->writePos = p + 2 + count;
+        ctx->length += 2 + count;
+        return 1;
+    }
+    return mcBerPutOctetsElementLong(ctx, cls, tag, octets, count);
+}
+
+// [tag] primitive holding the count (at most 6) content octets of word,
+// placed with one store; the element helpers below are its shapes.
+[[gnu::always_inline]] inline int mcBerPutIntegerElement(mcTSynthContext* ctx, char id, uint64_t word, int count) {
+    const uint64_t element =
+        static_cast<uint8_t>(id) | (static_cast<uint64_t>(count) << 8) | (word << 16);
+    return mcBerPlaceWord(ctx, element, count + 2);
+}
+[[gnu::always_inline]] inline int mcBerPutWordElement(mcTSynthContext* ctx, int cls, int tag, uint64_t word,
+                                                      int count) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, count);
+}
+[[gnu::always_inline]] inline int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
+                                                          int width) {
+    int n;
+    const uint64_t word = mcBerUnsignedWord(value, width, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value) {
+    int n;
+    const uint64_t word = mcBerSignedWord(value, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag,
+                                                            uint16_t value) {
+    int n;
+    const uint64_t word = mcBerUnsigned16Word(value, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), value != 0 ? 1 : 0, 1);
+}
+[[gnu::always_inline]] inline int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), 0, 0);
+}
+
+// An element whose content write(ctx) writes: constructed, or primitive
+// when the content is itself written as elements.
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerPutElement(mcTSynthContext* ctx, int cls, int constructed, int tag,
+                                                  Write write) {
+    char* lengthPos;
+    return mcBerPutTag(ctx, cls, constructed, tag, &lengthPos) && write(ctx) &&
+           mcBerCloseLength(ctx, lengthPos);
+}
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerPutContext(mcTSynthContext* ctx, int tag, Write write) {
+    return mcBerPutElement(ctx, mcBerClsContext, 1, tag, write);
+}
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerPutSequence(mcTSynthContext* ctx, Write write) {
+    return mcBerPutElement(ctx, mcBerClsUniversal, 1, mcBerUniSequence, write);
+}
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerPutPrimitive(mcTSynthContext* ctx, int cls, int tag, Write write) {
+    return mcBerPutElement(ctx, cls, 0, tag, write);
+}
+
+// The sized forms of the element shapes: each adds its element to
+// *enclosingSize.
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerAddElement(mcTSynthContext* ctx, int32_t* enclosingSize, Write write) {
+    const char* start = ctx->writePos;
+    if (!write()) return 0;
+    mcBerAddSize(ctx, enclosingSize, static_cast<int32_t>(ctx->writePos - start));
+    return 1;
+}
+inline int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
+                                 int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutOctetsElement(ctx, cls, tag, octets, count); });
+}
+inline int mcBerPutIntegerElement(mcTSynthContext* ctx, char id, uint64_t word, int count, int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutIntegerElement(ctx, id, word, count); });
+}
+inline int mcBerPutWordElement(mcTSynthContext* ctx, int cls, int tag, uint64_t word, int count,
+                               int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutWordElement(ctx, cls, tag, word, count); });
+}
+inline int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value, int width,
+                                   int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutUnsignedElement(ctx, cls, tag, value, width); });
+}
+inline int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value, int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutSignedElement(ctx, cls, tag, value); });
+}
+inline int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag, uint16_t value,
+                                     int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutUnsigned16Element(ctx, cls, tag, value); });
+}
+inline int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value, int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutBooleanElement(ctx, cls, tag, value); });
+}
+inline int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutEmptyElement(ctx, cls, tag); });
+}
+
+// The sized form of a writer: runs write() and gives *size the octets it
+// placed by the rule of mcBerAddSize, for the writers' sized interface
+// (ber/ber_writers.h).
+template <typename Write>
+inline int mcBerSized(mcTSynthContext* ctx, int32_t* size, Write write) {
+    *size = 0;
+    return mcBerAddElement(ctx, size, write);
 }
 
 // ---- failures ------------------------------------------------------------------
