@@ -214,10 +214,7 @@ int mcBerWriteStatisticsDescriptor(const mcTstatisticsDescriptor* statistics,
             item.valueKind > mcStatFloat)
             return mcBerEncodeFail(ctx, "Illegal statistics value");
         if (!mcBerPutSequence(ctx, [&](mcTSynthContext* c) {
-                char* lengthPos;
-                if (!mcBerPutTag(c, kContext, 0, 0, &lengthPos) ||
-                    !mcBerWritePkgdName(item.packageId, item.itemId, mcItemStatistic, c) ||
-                    !mcBerCloseLength(c, lengthPos))
+                if (!mcBerWritePkgdNameElement(0, item.packageId, item.itemId, mcItemStatistic, c))
                     return 0;
                 if (item.valueKind == mcStatNoValue) return 1;
                 return mcBerPutContext(c, 1, [&](mcTSynthContext* cc) {

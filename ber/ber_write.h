@@ -86,14 +86,19 @@ inline bool mcBerIsCompact(const mcTSynthContext* ctx) { return ctx->variant == 
 // number 0..30) and a one-octet length placeholder; *lengthPos receives the
 // placeholder's position.
 [[gnu::always_inline]] inline int mcBerPutTag(mcTSynthContext* ctx, int cls, int constructed, int tag, char** lengthPos) {
+    // The fields are read before the octets are stored: a store through
+    // char* could alias them and would force them to be read again.
     char* p = ctx->writePos;
+    const int32_t length = ctx->length;
     *lengthPos = p + 1;
-    if (ctx->length > ctx->limit - 2) [[unlikely]]
+    if (length > ctx->limit - 2) [[unlikely]]
         return mcSynthFailSize(ctx);
-    p[0] = static_cast<char>(cls * 64 + (constructed ? 32 : 0) + tag);
-    p[1] = static_cast<char>(constructed ? mcBerPlaceholderConstructed : mcBerPlaceholderPrimitive);
+    const uint16_t octets = static_cast<uint16_t>(
+        (cls * 64 + (constructed ? 32 : 0) + tag) |
+        (constructed ? mcBerPlaceholderConstructed : mcBerPlaceholderPrimitive) << 8);
+    __builtin_memcpy(p, &octets, 2);
     ctx->writePos = p + 2;
-    ctx->length += 2;
+    ctx->length = length + 2;
     return 1;
 }
 
@@ -187,10 +192,12 @@ int mcBerPlaceWordSlow(mcTSynthContext* ctx, uint64_t word, int n);
 // limit the whole word is stored (the octets past the n are overwritten by
 // what follows); otherwise the n octets are placed as any piece.
 [[gnu::always_inline]] inline int mcBerPlaceWord(mcTSynthContext* ctx, uint64_t word, int n) {
-    if (ctx->length <= ctx->limit - 8) [[likely]] {
-        __builtin_memcpy(ctx->writePos, &word, 8);
-        ctx->writePos += n;
-        ctx->length += n;
+    char* p = ctx->writePos;
+    const int32_t length = ctx->length;
+    if (length <= ctx->limit - 8) [[likely]] {
+        __builtin_memcpy(p, &word, 8);
+        ctx->writePos = p + n;
+        ctx->length = length + n;
         return 1;
     }
     return mcBerPlaceWordSlow(ctx, word, n);
@@ -277,13 +284,14 @@ int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void
 // [tag] primitive holding count octets.
 [[gnu::always_inline]] inline int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets,
                                                         int count) {
-    if (count >= 0 && count <= mcBerShortMax && ctx->length <= ctx->limit - 2 - count) [[likely]] {
-        char* p = ctx->writePos;
+    char* p = ctx->writePos;
+    const int32_t length = ctx->length;
+    if (count >= 0 && count <= mcBerShortMax && length <= ctx->limit - 2 - count) [[likely]] {
         p[0] = mcBerPrimitiveId(cls, tag);
         p[1] = static_cast<char>(count);
         mcCopyPiece(p + 2, static_cast<const char*>(octets), count);
         ctx->writePos = p + 2 + count;
-        ctx->length += 2 + count;
+        ctx->length = length + 2 + count;
         return 1;
     }
     return mcBerPutOctetsElementLong(ctx, cls, tag, octets, count);

@@ -214,6 +214,10 @@ inline int mcBerWritePkgdName(uint16_t packageId, uint16_t itemId, int32_t kind,
     return mcBerSized(ctx, size, [&] { return mcBerWritePkgdName(packageId, itemId, kind, ctx); });
 }
 
+// Element: [tag] primitive holding a PkgdName (as mcBerWritePkgdName).
+int mcBerWritePkgdNameElement(int tag, uint16_t packageId, uint16_t itemId, int32_t kind,
+                              mcTSynthContext* ctx);
+
 // Content of a value element: the SEQUENCE OF OCTET STRING of a parameter value.
 int mcBerWriteValue(const mcTparmValue* value, mcTSynthContext* ctx);
 inline int mcBerWriteValue(const mcTparmValue* value, mcTSynthContext* ctx, int32_t* size) {

@@ -96,16 +96,54 @@ int writeModemTypes(const mcTmodemDescriptor* modem, mcTSynthContext* ctx) {
 
 }  // namespace
 
+namespace {
+
+// The four octets of a PkgdName of kind: 1, or 0 when a lookup fails.
+int pkgdNameOctets(uint16_t packageId, uint16_t itemId, int32_t kind, uint8_t* octets) {
+    int32_t valueType;
+    if (kind != kNoLookup) return translateName(packageId, itemId, kind, octets, &valueType);
+    putId(octets, 0);
+    putId(octets + 2, itemId);
+    return 1;
+}
+
+// [tag] primitive holding the four octets of a PkgdName: identifier, length
+// and octets placed with one limit test, the name's four octets being the
+// last piece placed.
+int putPkgdNameElement(mcTSynthContext* ctx, int tag, const uint8_t* octets) {
+    char* p = ctx->writePos;
+    const int32_t length = ctx->length;
+    if (length <= ctx->limit - 6) [[likely]] {
+        p[0] = mcBerPrimitiveId(mcBerClsContext, tag);
+        p[1] = 4;
+        __builtin_memcpy(p + 2, octets, 4);
+        ctx->writePos = p + 6;
+        ctx->length = length + 6;
+        ctx->lastLength = 4;
+        return 1;
+    }
+    char* lengthPos;
+    return mcBerPutTag(ctx, mcBerClsContext, 0, tag, &lengthPos) && mcBerPutOctets(ctx, octets, 4) &&
+           mcBerCloseLength(ctx, lengthPos);
+}
+
+}  // namespace
+
 int mcBerWritePkgdName(uint16_t packageId, uint16_t itemId, int32_t kind, mcTSynthContext* ctx) {
     uint8_t octets[4];
-    int32_t valueType;
-    if (kind == kNoLookup) {
-        putId(octets, 0);
-        putId(octets + 2, itemId);
-    } else if (!translateName(packageId, itemId, kind, octets, &valueType)) {
-        return mcBerEncodeFail(ctx, kPkgdNameMessage);
-    }
+    if (!pkgdNameOctets(packageId, itemId, kind, octets)) return mcBerEncodeFail(ctx, kPkgdNameMessage);
     return mcBerPutOctets(ctx, octets, 4);
+}
+
+int mcBerWritePkgdNameElement(int tag, uint16_t packageId, uint16_t itemId, int32_t kind,
+                              mcTSynthContext* ctx) {
+    uint8_t octets[4];
+    if (pkgdNameOctets(packageId, itemId, kind, octets)) return putPkgdNameElement(ctx, tag, octets);
+    // A failed lookup is reported where the general steps meet it: after
+    // the identifier and the length placeholder.
+    char* lengthPos;
+    return mcBerPutTag(ctx, mcBerClsContext, 0, tag, &lengthPos) &&
+           mcBerWritePkgdName(packageId, itemId, kind, ctx) && mcBerCloseLength(ctx, lengthPos);
 }
 
 int mcBerWriteValue(const mcTparmValue* value, mcTSynthContext* ctx) {
@@ -157,15 +195,13 @@ int mcBerWritePropertyParm(const mcTpropertyParm* property, mcTSynthContext* ctx
         return mcBerEncodeFail(ctx, kPkgdNameMessage);
     if (!valueFitsProperty(&property->value, propertyType))
         return mcBerEncodeFail(ctx, "Illegal PropertyParm value type");
-    const auto name = [&](mcTSynthContext* c) { return mcBerPutOctets(c, octets, 4); };
     const auto value = [&](mcTSynthContext* c) {
         return mcBerWriteValue(&property->value, c);
     };
     const auto extraInfo = [&](mcTSynthContext* c) {
         return mcBerWriteExtraInfo(&property->value, c);
     };
-    return mcBerPutPrimitive(ctx, mcBerClsContext, 0, name) &&
-           mcBerPutContext(ctx, 1, value) &&
+    return putPkgdNameElement(ctx, 0, octets) && mcBerPutContext(ctx, 1, value) &&
            (property->value.relation == mcRelEqual || mcBerPutContext(ctx, 2, extraInfo));
 }
 

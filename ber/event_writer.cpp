@@ -93,13 +93,6 @@ int writeParameter(uint16_t ownerPackage, uint16_t ownerItem, int32_t kind, uint
     });
 }
 
-// [0] primitive holding a PkgdName of kind.
-int writePkgdNameElement(int tag, uint16_t packageId, uint16_t itemId, int32_t kind,
-                         mcTSynthContext* ctx) {
-    char* lengthPos;
-    return mcBerPutTag(ctx, kContext, 0, tag, &lengthPos) && mcBerWritePkgdName(packageId, itemId, kind, ctx) &&
-           mcBerCloseLength(ctx, lengthPos);
-}
 
 // ---- digit maps ----------------------------------------------------------------------
 
@@ -228,7 +221,7 @@ int writeRequestedEvent(const mcTrequestedEvent* event, int level, mcTSynthConte
     }
     // An event buffer's events carry no actions.
     if (actions && level == kLevelBuffer) return mcBerEncodeFail(ctx, "Illegal event parameter");
-    if (!writePkgdNameElement(0, event->packageId, event->eventId, mcItemEvent, ctx))
+    if (!mcBerWritePkgdNameElement(0, event->packageId, event->eventId, mcItemEvent, ctx))
         return 0;
     if (const mcTeventParameter* p =
             findEventParameter(event, [](uint32_t k) { return k == mcEvParmStream; })) {
@@ -281,7 +274,7 @@ int writeSignal(const mcTsignalRequest* signal, mcTSynthContext* ctx) {
         if (signal->parameters[i]->sigParmKind > mcSigParmKeepActive)
             return mcBerEncodeFail(ctx, "Illegal signal parameter");
     }
-    if (!writePkgdNameElement(0, signal->packageId, signal->signalId, mcItemSignal, ctx))
+    if (!mcBerWritePkgdNameElement(0, signal->packageId, signal->signalId, mcItemSignal, ctx))
         return 0;
     if (const mcTsigParameter* p = lastSigParameter(signal, mcSigParmStream))
         if (!mcBerPutUnsigned16Element(ctx, kContext, 1, p->streamId)) return 0;
@@ -385,7 +378,7 @@ int writeObservedEvent(const mcTobservedEvent* item, mcTSynthContext* ctx) {
         if (kind != mcEvParmStream && kind != mcEvParmOther)
             return mcBerEncodeFail(ctx, "Illegal event parameter");
     }
-    if (!writePkgdNameElement(0, event->packageId, event->eventId, mcItemEvent, ctx))
+    if (!mcBerWritePkgdNameElement(0, event->packageId, event->eventId, mcItemEvent, ctx))
         return 0;
     if (const mcTeventParameter* p =
             findEventParameter(event, [](uint32_t k) { return k == mcEvParmStream; })) {

@@ -87,6 +87,20 @@ int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthConte
     if (config == nullptr || config->isBinary == 0 ||
         !mcTermIdRecordToBinary(octets, &count, termId, config, &wildcards))
         return mcBerEncodeFail(ctx, "Failed translating terminationId");
+    // The translation stores the octets one by one: they are read the same
+    // way (a word load of them would wait for all four stores).
+    uint64_t word = 0;
+    for (int i = count - 1; i >= 0; --i) word = word << 8 | octets[i];
+    if (wildcards.count == 0 && count <= 6 && ctx->length <= ctx->limit - 10) [[likely]] {
+        // Without wildcards the list is empty, A0 00, placed without a
+        // length to fill in.
+        static constexpr char kEmptyList[2] = {static_cast<char>(0xA0), 0};
+        char* p = ctx->writePos;
+        __builtin_memcpy(p, kEmptyList, 2);
+        ctx->writePos = p + 2;
+        ctx->length += 2;
+        return mcBerPutWordElement(ctx, kContext, 1, word, count);
+    }
     const int ok = mcBerPutContext(ctx, 0, [&](mcTSynthContext* c) {
         for (uint32_t i = 0; i < wildcards.count; ++i) {
             const mcTtermWildcard& w = wildcards.entries[i];
@@ -98,10 +112,6 @@ int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthConte
         return 1;
     });
     if (!ok) return 0;
-    // The translation stores the octets one by one: they are read the same
-    // way (a word load of them would wait for all four stores).
-    uint64_t word = 0;
-    for (int i = count - 1; i >= 0; --i) word = word << 8 | octets[i];
     if (count <= 6) return mcBerPutWordElement(ctx, kContext, 1, word, count);
     return mcBerPutOctetsElementLong(ctx, kContext, 1, octets, count);
 }

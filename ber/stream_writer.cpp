@@ -114,16 +114,13 @@ int writeCompactEchoCancel(const mcTpropertyParm* property, mcTSynthContext* ctx
         octet = 0;
     else
         return mcBerEncodeFail(ctx, "Illegal echo cancel value");
-    const auto name = [&](mcTSynthContext* c) {
-        return mcBerWritePkgdName(property->packageId, property->itemId, mcItemProperty, c);
-    };
     const auto octets = [&](mcTSynthContext* c) {
         return mcBerPutOctetsElement(c, mcBerClsUniversal, mcBerUniOctetString, &octet, 1);
     };
     const auto extraInfo = [&](mcTSynthContext* c) {
         return mcBerWriteExtraInfo(&value, c);
     };
-    return mcBerPutPrimitive(ctx, mcBerClsContext, 0, name) &&
+    return mcBerWritePkgdNameElement(0, property->packageId, property->itemId, mcItemProperty, ctx) &&
            mcBerPutContext(ctx, 1, octets) &&
            (value.relation == mcRelEqual || mcBerPutContext(ctx, 2, extraInfo));
 }
@@ -197,9 +194,6 @@ constexpr uint32_t kHighestBinaryMediaType = mcSdpMediaApplication;
 // writes; in variant 2 that content is an IA5String element.
 template <typename Write>
 int writeSdpProperty(uint16_t number, mcTSynthContext* ctx, Write write) {
-    const auto name = [&](mcTSynthContext* c) {
-        return mcBerWritePkgdName(0, number, 4, c);
-    };
     const auto octetString = [&](mcTSynthContext* c) {
         if (c->variant == mcVariantTwo)
             return mcBerPutPrimitive(c, mcBerClsUniversal, mcBerUniIa5String, write);
@@ -209,7 +203,7 @@ int writeSdpProperty(uint16_t number, mcTSynthContext* ctx, Write write) {
         return mcBerPutPrimitive(c, mcBerClsUniversal, mcBerUniOctetString, octetString);
     };
     return mcBerPutSequence(ctx, [&](mcTSynthContext* c) {
-        return mcBerPutPrimitive(c, mcBerClsContext, 0, name) && mcBerPutContext(c, 1, value);
+        return mcBerWritePkgdNameElement(0, 0, number, 4, c) && mcBerPutContext(c, 1, value);
     });
 }
 
