@@ -357,9 +357,15 @@ int writeSignalRequest(const mcTsignalsItem* item, mcTSynthContext* ctx) {
 // digits has no such form.
 int writeEightDigits(uint32_t number, int tag, mcTSynthContext* ctx) {
     if (number > 99999999u) return mcBerEncodeFail(ctx, "Illegal TimeStamp");
-    // Built in a register, the first digit in the lowest octet.
-    uint64_t digits = 0;
-    for (int i = 0; i < 8; ++i, number /= 10) digits = digits << 8 | static_cast<uint64_t>('0' + number % 10);
+    // Built in a register, the first digit in the lowest octet: the two
+    // halves of four digits in 32-bit lanes, split into pairs of digits in
+    // 16-bit lanes, split into digits in octets (x / 100 is x * 5243 >> 19
+    // below 43699, x / 10 is x * 103 >> 10 below 179).
+    uint64_t lanes = number / 10000 | static_cast<uint64_t>(number % 10000) << 32;
+    const uint64_t hundreds = (lanes * 5243 >> 19) & 0x0000007F0000007Full;
+    lanes = hundreds | (lanes - hundreds * 100) << 16;
+    const uint64_t tens = (lanes * 103 >> 10) & 0x000F000F000F000Full;
+    const uint64_t digits = (tens | (lanes - tens * 10) << 8) | 0x3030303030303030ull;
     char text[8];
     __builtin_memcpy(text, &digits, 8);
     return mcBerPutOctetsElement(ctx, kContext, tag, text, 8);

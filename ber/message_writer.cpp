@@ -77,21 +77,36 @@ int mcBerWriteContextId(uint32_t contextId, mcTSynthContext* ctx) {
     return mcBerPutUnsigned(ctx, contextId, -1);
 }
 
-int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthContext* ctx) {
+namespace {
+
+// A termination identifier in its binary form: the identifier octets, also
+// as a word (the first octet lowest), their count and the wildcards.
+struct BinaryTermId {
     uint8_t octets[mcTermIdBinarySize];
     int count = 0;
+    uint64_t word = 0;
     mcTtermWildcards wildcards;
+};
+
+// 1, or 0 (nothing reported) for an identifier without a binary form.
+int toBinary(const mcTterminationId* termId, const mcTSynthContext* ctx, BinaryTermId* id) {
     const ksTParseUtilData* config = ctx->config;
     // Only a binary layout gives binary identifiers: a text configuration
     // has no bit fields to cut the identifier into.
     if (config == nullptr || config->isBinary == 0 ||
-        !mcTermIdRecordToBinary(octets, &count, termId, config, &wildcards))
-        return mcBerEncodeFail(ctx, "Failed translating terminationId");
+        !mcTermIdRecordToBinary(id->octets, &id->count, termId, config, &id->wildcards))
+        return 0;
     // The translation stores the octets one by one: they are read the same
     // way (a word load of them would wait for all four stores).
-    uint64_t word = 0;
-    for (int i = count - 1; i >= 0; --i) word = word << 8 | octets[i];
-    if (wildcards.count == 0 && count <= 6 && ctx->length <= ctx->limit - 10) [[likely]] {
+    for (int i = id->count - 1; i >= 0; --i) id->word = id->word << 8 | id->octets[i];
+    return 1;
+}
+
+constexpr const char* kTermIdMessage = "Failed translating terminationId";
+
+// Content of a TerminationID from its binary form.
+int writeTermIdContent(const BinaryTermId& id, mcTSynthContext* ctx) {
+    if (id.wildcards.count == 0 && id.count <= 6 && ctx->length <= ctx->limit - 10) [[likely]] {
         // Without wildcards the list is empty, A0 00, placed without a
         // length to fill in.
         static constexpr char kEmptyList[2] = {static_cast<char>(0xA0), 0};
@@ -99,11 +114,11 @@ int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthConte
         __builtin_memcpy(p, kEmptyList, 2);
         ctx->writePos = p + 2;
         ctx->length += 2;
-        return mcBerPutWordElement(ctx, kContext, 1, word, count);
+        return mcBerPutWordElement(ctx, kContext, 1, id.word, id.count);
     }
     const int ok = mcBerPutContext(ctx, 0, [&](mcTSynthContext* c) {
-        for (uint32_t i = 0; i < wildcards.count; ++i) {
-            const mcTtermWildcard& w = wildcards.entries[i];
+        for (uint32_t i = 0; i < id.wildcards.count; ++i) {
+            const mcTtermWildcard& w = id.wildcards.entries[i];
             const uint8_t field = static_cast<uint8_t>(
                 w.bitPosition + (w.mode > 254 ? 0x80 : 0) + (w.recursive != 0 ? 0x40 : 0));
             if (!mcBerPutOctetsElement(c, mcBerClsUniversal, mcBerUniOctetString, &field, 1))
@@ -112,15 +127,41 @@ int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthConte
         return 1;
     });
     if (!ok) return 0;
-    if (count <= 6) return mcBerPutWordElement(ctx, kContext, 1, word, count);
-    return mcBerPutOctetsElementLong(ctx, kContext, 1, octets, count);
+    if (id.count <= 6) return mcBerPutWordElement(ctx, kContext, 1, id.word, id.count);
+    return mcBerPutOctetsElementLong(ctx, kContext, 1, id.octets, id.count);
+}
+
+}  // namespace
+
+int mcBerWriteTerminationIdContent(const mcTterminationId* termId, mcTSynthContext* ctx) {
+    BinaryTermId id;
+    if (!toBinary(termId, ctx, &id)) return mcBerEncodeFail(ctx, kTermIdMessage);
+    return writeTermIdContent(id, ctx);
 }
 
 int mcBerWriteTerminationIdList(const mcTterminationId* termIds, uint32_t count,
                                 mcTSynthContext* ctx) {
     for (uint32_t i = 0; i < count; ++i) {
+        BinaryTermId id;
+        const bool binary = toBinary(&termIds[i], ctx, &id);
+        if (binary && id.wildcards.count == 0 && id.count <= 6 && ctx->length <= ctx->limit - 16) [[likely]] {
+            // Without wildcards the whole SEQUENCE is known: 30, its length,
+            // A0 00 and the [1] element, placed with two stores (the second
+            // the word store of the [1] element's general step).
+            const auto n = static_cast<uint64_t>(id.count);
+            const uint64_t head = 0x30u | (4 + n) << 8 | 0xA0u << 16 | 0x81ull << 32 | n << 40 | id.word << 48;
+            const uint64_t element = 0x81u | n << 8 | id.word << 16;
+            char* p = ctx->writePos;
+            __builtin_memcpy(p, &head, 8);
+            __builtin_memcpy(p + 4, &element, 8);
+            ctx->writePos = p + 6 + id.count;
+            ctx->length += 6 + id.count;
+            continue;
+        }
+        // The general steps, which report an identifier without a binary
+        // form inside its SEQUENCE.
         if (!mcBerPutSequence(ctx, [&](mcTSynthContext* c) {
-                return mcBerWriteTerminationIdContent(&termIds[i], c);
+                return binary ? writeTermIdContent(id, c) : mcBerEncodeFail(c, kTermIdMessage);
             }))
             return 0;
     }
