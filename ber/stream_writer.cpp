@@ -194,8 +194,29 @@ constexpr uint32_t kHighestBinaryMediaType = mcSdpMediaApplication;
 // writes; in variant 2 that content is an IA5String element.
 template <typename Write>
 int writeSdpProperty(uint16_t number, mcTSynthContext* ctx, Write write) {
+    const bool ia5 = ctx->variant == mcVariantTwo;
+    if (ctx->length <= ctx->limit - 16) [[likely]] {
+        // Everything before the content at once: 30 80, the name 80 04 00 00
+        // and the number, A1 80, 04 00 and in variant 2 16 00; the lengths
+        // are filled in after the content, innermost first.
+        const int prefix = ia5 ? 14 : 12;
+        char head[16] = {0x30, static_cast<char>(0x80), static_cast<char>(0x80), 4, 0, 0,
+                         static_cast<char>(number >> 8), static_cast<char>(number), static_cast<char>(0xA1),
+                         static_cast<char>(0x80), mcBerUniOctetString, 0, mcBerUniIa5String, 0};
+        char* p = ctx->writePos;
+        __builtin_memcpy(p, head, 8);
+        __builtin_memcpy(p + prefix - 8, head + prefix - 8, 8);
+        ctx->writePos = p + prefix;
+        ctx->length += prefix;
+        // The name's four octets are the last piece placed, as when placed alone.
+        ctx->lastLength = 4;
+        if (!write(ctx) || (ia5 && !mcBerCloseLength(ctx, p + 13))) return 0;
+        return mcBerCloseLength(ctx, p + 11) && mcBerCloseLength(ctx, p + 9) && mcBerCloseLength(ctx, p + 1);
+    }
+    // Near the limit, the steps one by one: the failure comes where they
+    // meet the limit.
     const auto octetString = [&](mcTSynthContext* c) {
-        if (c->variant == mcVariantTwo)
+        if (ia5)
             return mcBerPutPrimitive(c, mcBerClsUniversal, mcBerUniIa5String, write);
         return write(c);
     };
