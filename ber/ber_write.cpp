@@ -104,6 +104,32 @@ int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void
            mcBerCloseLength(ctx, lengthPos);
 }
 
+// ---- runs -------------------------------------------------------------------------
+
+int mcBerPlaceRunSteps(mcTSynthContext* ctx, const mcTBerRun* run) {
+    char* start = ctx->writePos;
+    for (int i = 0; i < run->steps; ++i) {
+        const int at = run->stepAt[i];
+        const int kind = run->stepKind[i];
+        if (kind == mcBerRunCloseStep) {
+            start[at] = static_cast<char>(ctx->writePos - (start + at) - 1);
+            continue;
+        }
+        if (kind == mcBerRunTagStep) {
+            const auto id = static_cast<uint8_t>(run->octets[at]);
+            char* lengthPos;
+            if (!mcBerPutTag(ctx, id >> 6, (id >> 5) & 1, id & 31, &lengthPos)) return 0;
+            continue;
+        }
+        // A word step's own octets come first in its eight; the rest are
+        // stored over by the steps after it, as they are here.
+        uint64_t word;
+        __builtin_memcpy(&word, run->octets + at, 8);
+        if (!mcBerPlaceWord(ctx, word, kind)) return 0;
+    }
+    return 1;
+}
+
 // ---- failures ----------------------------------------------------------------------
 
 int mcBerEncodeFail(mcTSynthContext* ctx, const char* message) {

@@ -401,6 +401,95 @@ inline int mcBerSized(mcTSynthContext* ctx, int32_t* size, Write write) {
     return mcBerAddElement(ctx, size, write);
 }
 
+// ---- runs -----------------------------------------------------------------------------
+//
+// A run gathers the octets of several consecutive steps (identifiers with
+// their placeholders, integer elements, the short lengths of elements
+// closed inside the run) on the stack exactly as the steps would store them
+// from the write position on, word stores included, and places them with
+// one limit test and one update of the context. A run that does not lie
+// within the limit is placed by the steps one by one, so that a failure comes
+// where they meet the limit.
+
+// Octets a run may store: its steps, with the last word store, lie within.
+constexpr int mcBerRunRoom = 48;
+constexpr int mcBerRunSteps = 12;
+
+struct mcTBerRun {
+    char octets[mcBerRunRoom] = {};
+    int8_t stepAt[mcBerRunSteps];
+    int8_t stepKind[mcBerRunSteps];  // mcBerRunTagStep, mcBerRunCloseStep or a word step's octets
+    int steps = 0;
+    int length = 0;  // octets of the run
+    int extent = 0;  // octets its steps store
+};
+
+constexpr int8_t mcBerRunTagStep = 0;
+constexpr int8_t mcBerRunCloseStep = -1;
+
+[[gnu::always_inline]] inline void mcBerRunStep(mcTBerRun* run, int at, int8_t kind, int stored) {
+    run->stepAt[run->steps] = static_cast<int8_t>(at);
+    run->stepKind[run->steps] = kind;
+    ++run->steps;
+    if (at + stored > run->extent) run->extent = at + stored;
+}
+
+// mcBerPutTag in a run: returns the placeholder's offset in the run.
+[[gnu::always_inline]] inline int mcBerRunTag(mcTBerRun* run, int cls, int constructed, int tag) {
+    const int at = run->length;
+    run->octets[at] = static_cast<char>(cls * 64 + (constructed ? 32 : 0) + tag);
+    run->octets[at + 1] =
+        static_cast<char>(constructed ? mcBerPlaceholderConstructed : mcBerPlaceholderPrimitive);
+    mcBerRunStep(run, at, mcBerRunTagStep, 2);
+    run->length = at + 2;
+    return at + 1;
+}
+
+// mcBerPlaceWord in a run: the n low octets of word, stored as eight.
+[[gnu::always_inline]] inline void mcBerRunWord(mcTBerRun* run, uint64_t word, int n) {
+    const int at = run->length;
+    __builtin_memcpy(run->octets + at, &word, 8);
+    mcBerRunStep(run, at, static_cast<int8_t>(n), 8);
+    run->length = at + n;
+}
+
+// mcBerPutIntegerElement in a run.
+[[gnu::always_inline]] inline void mcBerRunInteger(mcTBerRun* run, char id, uint64_t word, int count) {
+    mcBerRunWord(run, static_cast<uint8_t>(id) | (static_cast<uint64_t>(count) << 8) | (word << 16), count + 2);
+}
+
+// The short length of the element whose placeholder is at offset, its
+// content being what the run holds after it.
+[[gnu::always_inline]] inline void mcBerRunClose(mcTBerRun* run, int offset) {
+    run->octets[offset] = static_cast<char>(run->length - offset - 1);
+    mcBerRunStep(run, offset, mcBerRunCloseStep, 0);
+}
+
+// The steps of a run one by one.
+int mcBerPlaceRunSteps(mcTSynthContext* ctx, const mcTBerRun* run);
+
+// Places the run; *start is where it begins (a placeholder at offset is at
+// *start + offset).
+[[gnu::always_inline]] inline int mcBerPlaceRun(mcTSynthContext* ctx, const mcTBerRun* run, char** start) {
+    char* p = ctx->writePos;
+    const int32_t length = ctx->length;
+    *start = p;
+    if (length > ctx->limit - run->extent) [[unlikely]]
+        return mcBerPlaceRunSteps(ctx, run);
+    // The extent exactly, in words that may overlap.
+    const int extent = run->extent;
+    int at = 0;
+    for (; at + 8 < extent; at += 8) __builtin_memcpy(p + at, run->octets + at, 8);
+    if (extent >= 8) {
+        __builtin_memcpy(p + extent - 8, run->octets + extent - 8, 8);
+    } else {
+        for (; at < extent; ++at) p[at] = run->octets[at];
+    }
+    ctx->writePos = p + run->length;
+    ctx->length = length + run->length;
+    return 1;
+}
+
 // ---- failures ------------------------------------------------------------------
 
 // Reports an illegal value or a failed lookup of the binary encoder:

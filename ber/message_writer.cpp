@@ -484,6 +484,41 @@ int writeMessageContent(const mcTMegacoMessage* message, mcTSynthContext* ctx) {
     });
 }
 
+// The common start of a message, placed as one run: the outer SEQUENCE,
+// the [1] Message, the version, the [1] mId of an IPv4 address and port and
+// the [2] body; then the body and the closing of what the run opened.
+// Without an authentication header, with a version that is written and an
+// IPv4 address only (otherwise the general steps run).
+bool isRunMessage(const mcTMegacoMessage* message) {
+    return message->auth.spi[0] == '\0' && message->version >= 0 && message->version <= 99 &&
+           message->mId.addressKind == mcMidIp4;
+}
+
+int writeRunMessage(const mcTMegacoMessage* message, mcTSynthContext* ctx, char** outerLength) {
+    mcTBerRun run;
+    const int outer = mcBerRunTag(&run, mcBerClsUniversal, 1, mcBerUniSequence);
+    const int content = mcBerRunTag(&run, kContext, 1, 1);
+    int n;
+    uint64_t word = mcBerUnsigned16Word(static_cast<uint16_t>(message->version), &n);
+    mcBerRunInteger(&run, mcBerPrimitiveId(kContext, 0), word, n);
+    const int mid = mcBerRunTag(&run, kContext, 1, 1);
+    const int ip4 = mcBerRunTag(&run, kContext, 1, 0);
+    mcBerRunInteger(&run, mcBerPrimitiveId(kContext, 0), mcBerFourOctets(message->mId.ip4), 4);
+    if (message->mId.portPresent != 0) {
+        word = mcBerUnsigned16Word(message->mId.port, &n);
+        mcBerRunInteger(&run, mcBerPrimitiveId(kContext, 1), word, n);
+    }
+    mcBerRunClose(&run, ip4);
+    mcBerRunClose(&run, mid);
+    const int body = mcBerRunTag(&run, kContext, 1, 2);
+    char* start;
+    if (!mcBerPlaceRun(ctx, &run, &start) || !writeMessageBody(message, ctx) ||
+        !mcBerCloseLength(ctx, start + body) || !mcBerCloseLength(ctx, start + content))
+        return 0;
+    *outerLength = start + outer;
+    return 1;
+}
+
 }  // namespace
 
 // ---- entry ---------------------------------------------------------------------------
@@ -493,10 +528,15 @@ int32_t mcASN1Encoder(const mcTMegacoMessage* message, char* out, int32_t varian
     mcTSynthContext ctx;
     mcSynthInit(&ctx, out, 0, errorText, config, variant);
     ctx.lastLength = 0;
-    // Only the outer element's own octets give 0; everything inside it -1.
+    // Only the outer element's own octets give 0; everything inside it -1
+    // (the run of the common start lies within the limit at the start).
     char* lengthPos;
-    if (!mcBerPutTag(&ctx, mcBerClsUniversal, 1, mcBerUniSequence, &lengthPos)) return 0;
-    if (!writeMessageContent(message, &ctx)) return -1;
+    if (isRunMessage(message)) {
+        if (!writeRunMessage(message, &ctx, &lengthPos)) return -1;
+    } else {
+        if (!mcBerPutTag(&ctx, mcBerClsUniversal, 1, mcBerUniSequence, &lengthPos)) return 0;
+        if (!writeMessageContent(message, &ctx)) return -1;
+    }
     static constexpr char kClosing[2] = {0, 0};
     if (!mcBerCloseLength(&ctx, lengthPos) || !mcPlace(&ctx, kClosing, 2))
         return 0;
