@@ -415,6 +415,8 @@ inline int mcBerSized(mcTSynthContext* ctx, int32_t* size, Write write) {
 constexpr int mcBerRunRoom = 48;
 constexpr int mcBerRunSteps = 12;
 
+// A run holds at most mcBerRunSteps steps storing at most mcBerRunRoom
+// octets; its callers stay within both.
 struct mcTBerRun {
     char octets[mcBerRunRoom] = {};
     int8_t stepAt[mcBerRunSteps];
