@@ -14,7 +14,7 @@ constexpr int kAuditBit[] = {0, 1, 2, 4, 9, 5, 6, 3, 7, 8};
 constexpr uint32_t kAuditItems = sizeof kAuditBit / sizeof kAuditBit[0];
 
 // The AuditDescriptor's token from count item codes.
-int writeAuditToken(const uint32_t* items, uint32_t count, mcTSynthContext* ctx, int32_t* size) {
+int writeAuditToken(const uint32_t* items, uint32_t count, mcTSynthContext* ctx) {
     uint32_t mask = 0;
     int lastBit = -1;
     for (uint32_t i = 0; i < count; ++i) {
@@ -40,10 +40,10 @@ int writeAuditToken(const uint32_t* items, uint32_t count, mcTSynthContext* ctx,
             octets[n++] = static_cast<uint8_t>(mask & 0xFF);
         }
     }
-    return mcBerPutOctetsElement(ctx, kContext, 0, octets, n, size);
+    return mcBerPutOctetsElement(ctx, kContext, 0, octets, n);
 }
 
-int writeReturnParameter(const mcTauditReturnParameter* parm, mcTSynthContext* ctx, int32_t* size);
+int writeReturnParameter(const mcTauditReturnParameter* parm, mcTSynthContext* ctx);
 
 // The raw kinds: a 16-bit octet count, most significant first, then
 // four-octet names. Each name gives a ten-octet element.
@@ -56,33 +56,29 @@ int rawNames(const mcTauditReturnParameter* parm, mcTSynthContext* ctx, int* cou
     return 1;
 }
 
-int writeSignalNames(const mcTauditReturnParameter* parm, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeSignalNames(const mcTauditReturnParameter* parm, mcTSynthContext* ctx) {
     int count = 0;
     if (!rawNames(parm, ctx, &count)) return 0;
     for (int i = 0; i < count; ++i) {
         const char* name = parm->rawText + 2 + 4 * i;
-        if (!mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
-                *s = 0;
-                return mcBerPutOctetsElement(c, kContext, 0, name, 4, s) &&
-                       mcBerPutContext(c, 6, s, [](mcTSynthContext*, int32_t*) { return 1; });
+        if (!mcBerPutContext(ctx, 0, [&](mcTSynthContext* c) {
+                return mcBerPutOctetsElement(c, kContext, 0, name, 4) &&
+                       mcBerPutContext(c, 6, [](mcTSynthContext*) { return 1; });
             }))
             return 0;
     }
     return 1;
 }
 
-int writeEventNames(const mcTauditReturnParameter* parm, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeEventNames(const mcTauditReturnParameter* parm, mcTSynthContext* ctx) {
     int count = 0;
     if (!rawNames(parm, ctx, &count)) return 0;
-    return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+    return mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
         for (int i = 0; i < count; ++i) {
             const char* name = parm->rawText + 2 + 4 * i;
-            if (!mcBerPutSequence(c, s, [&](mcTSynthContext* cc, int32_t* ss) {
-                    *ss = 0;
-                    return mcBerPutOctetsElement(cc, kContext, 0, name, 4, ss) &&
-                           mcBerPutContext(cc, 3, ss, [](mcTSynthContext*, int32_t*) { return 1; });
+            if (!mcBerPutSequence(c, [&](mcTSynthContext* cc) {
+                    return mcBerPutOctetsElement(cc, kContext, 0, name, 4) &&
+                           mcBerPutContext(cc, 3, [](mcTSynthContext*) { return 1; });
                 }))
                 return 0;
         }
@@ -91,48 +87,47 @@ int writeEventNames(const mcTauditReturnParameter* parm, mcTSynthContext* ctx, i
 }
 
 // The AuditReturnParameter CHOICE element of one parameter (not an audit item).
-int writeReturnParameter(const mcTauditReturnParameter* parm, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeReturnParameter(const mcTauditReturnParameter* parm, mcTSynthContext* ctx) {
     auto element = [&](int tag, auto write) {
-        return mcBerPutContext(ctx, tag, size, [&](mcTSynthContext* c, int32_t* s) { return write(c, s); });
+        return mcBerPutContext(ctx, tag, [&](mcTSynthContext* c) { return write(c); });
     };
     switch (parm->parameterKind) {
         case mcArMedia:
-            return element(1, [&](mcTSynthContext* c, int32_t* s) { return mcBerWriteMediaDescriptor(&parm->media, c, s); });
+            return element(1, [&](mcTSynthContext* c) { return mcBerWriteMediaDescriptor(&parm->media, c); });
         case mcArModem:
-            return element(2, [&](mcTSynthContext* c, int32_t* s) { return mcBerWriteModemDescriptor(&parm->modem, c, s); });
+            return element(2, [&](mcTSynthContext* c) { return mcBerWriteModemDescriptor(&parm->modem, c); });
         case mcArMux:
-            return element(3, [&](mcTSynthContext* c, int32_t* s) { return mcBerWriteMuxDescriptor(&parm->mux, c, s); });
+            return element(3, [&](mcTSynthContext* c) { return mcBerWriteMuxDescriptor(&parm->mux, c); });
         case mcArEvents:
-            return element(4, [&](mcTSynthContext* c, int32_t* s) { return mcBerWriteEventsDescriptor(&parm->events, c, s); });
+            return element(4, [&](mcTSynthContext* c) { return mcBerWriteEventsDescriptor(&parm->events, c); });
         case mcArSignals:
-            return element(6, [&](mcTSynthContext* c, int32_t* s) { return mcBerWriteSignalsDescriptor(&parm->signals, c, s); });
+            return element(6, [&](mcTSynthContext* c) { return mcBerWriteSignalsDescriptor(&parm->signals, c); });
         case mcArDigitMap:
-            return element(7, [&](mcTSynthContext* c, int32_t* s) { return mcBerWriteDigitMapDescriptor(parm->digitMap, c, s); });
+            return element(7, [&](mcTSynthContext* c) { return mcBerWriteDigitMapDescriptor(parm->digitMap, c); });
         case mcArObservedEvents:
-            return element(8, [&](mcTSynthContext* c, int32_t* s) {
-                return mcBerWriteObservedEventsDescriptor(&parm->observedEvents, c, s);
+            return element(8, [&](mcTSynthContext* c) {
+                return mcBerWriteObservedEventsDescriptor(&parm->observedEvents, c);
             });
         case mcArEventBuffer:
-            return element(5, [&](mcTSynthContext* c, int32_t* s) {
-                return mcBerWriteEventBufferDescriptor(&parm->eventBuffer, c, s);
+            return element(5, [&](mcTSynthContext* c) {
+                return mcBerWriteEventBufferDescriptor(&parm->eventBuffer, c);
             });
         case mcArStatistics:
-            return element(9, [&](mcTSynthContext* c, int32_t* s) {
-                return mcBerWriteStatisticsDescriptor(&parm->statistics, c, s);
+            return element(9, [&](mcTSynthContext* c) {
+                return mcBerWriteStatisticsDescriptor(&parm->statistics, c);
             });
         case mcArPackages:
-            return element(10, [&](mcTSynthContext* c, int32_t* s) {
-                return mcBerWritePackagesDescriptor(&parm->packages, c, s);
+            return element(10, [&](mcTSynthContext* c) {
+                return mcBerWritePackagesDescriptor(&parm->packages, c);
             });
         case mcArError:
-            return element(0, [&](mcTSynthContext* c, int32_t* s) {
-                return mcBerWriteErrorDescriptor(&parm->errorDescriptor, c, s);
+            return element(0, [&](mcTSynthContext* c) {
+                return mcBerWriteErrorDescriptor(&parm->errorDescriptor, c);
             });
         case mcArSignalsText:
-            return element(6, [&](mcTSynthContext* c, int32_t* s) { return writeSignalNames(parm, c, s); });
+            return element(6, [&](mcTSynthContext* c) { return writeSignalNames(parm, c); });
         case mcArEventsText:
-            return element(4, [&](mcTSynthContext* c, int32_t* s) { return writeEventNames(parm, c, s); });
+            return element(4, [&](mcTSynthContext* c) { return writeEventNames(parm, c); });
         default:
             // Audit items are gathered by the termination audit; other kinds
             // have no element.
@@ -142,16 +137,12 @@ int writeReturnParameter(const mcTauditReturnParameter* parm, mcTSynthContext* c
 
 }  // namespace
 
-int mcBerWriteAuditDescriptor(const mcTauditDescriptor* audit, mcTSynthContext* ctx,
-                              int32_t* size) {
-    *size = 0;
+int mcBerWriteAuditDescriptor(const mcTauditDescriptor* audit, mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, audit->count, mcMaxAuditItems, "To Many audit items")) return 0;
-    return writeAuditToken(audit->items, audit->count, ctx, size);
+    return writeAuditToken(audit->items, audit->count, ctx);
 }
 
-int mcBerWriteTerminationAudit(const mcTauditReturnList* list, mcTSynthContext* ctx,
-                               int32_t* size) {
-    *size = 0;
+int mcBerWriteTerminationAudit(const mcTauditReturnList* list, mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, list->count, mcMaxAuditReturns, "To Many audit return parameters"))
         return 0;
     uint32_t items[mcMaxAuditReturns];
@@ -163,30 +154,26 @@ int mcBerWriteTerminationAudit(const mcTauditReturnList* list, mcTSynthContext* 
             items[itemCount++] = parm->auditItem;
             continue;
         }
-        int32_t element = 0;
-        if (!writeReturnParameter(parm, ctx, &element)) return 0;
-        mcBerAddSize(ctx, size, element);
+        if (!writeReturnParameter(parm, ctx)) return 0;
     }
     if (itemCount == 0) return 1;
     // One token holds each item once: more than ten cannot be told apart.
     if (itemCount > mcMaxAuditItems) return mcBerEncodeFail(ctx, "To Many audit items");
-    return mcBerPutContext(ctx, 11, size, [&](mcTSynthContext* c, int32_t* s) {
-        return writeAuditToken(items, itemCount, c, s);
+    return mcBerPutContext(ctx, 11, [&](mcTSynthContext* c) {
+        return writeAuditToken(items, itemCount, c);
     });
 }
 
-int mcBerWriteAuditReply(const mcTauditReply* reply, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int mcBerWriteAuditReply(const mcTauditReply* reply, mcTSynthContext* ctx) {
     if (reply->resultKind == mcAuditResultTermination) {
         const mcTauditTerminationResult& result = reply->terminationResult;
-        return mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
-            *s = 0;
-            return mcBerPutContext(c, 0, s,
-                                   [&](mcTSynthContext* cc, int32_t* ss) {
-                                       return mcBerWriteTerminationIdContent(&result.terminationId, cc, ss);
+        return mcBerPutContext(ctx, 2, [&](mcTSynthContext* c) {
+            return mcBerPutContext(c, 0,
+                                   [&](mcTSynthContext* cc) {
+                                       return mcBerWriteTerminationIdContent(&result.terminationId, cc);
                                    }) &&
-                   mcBerPutContext(c, 1, s, [&](mcTSynthContext* cc, int32_t* ss) {
-                       return mcBerWriteTerminationAudit(&result.auditReturn, cc, ss);
+                   mcBerPutContext(c, 1, [&](mcTSynthContext* cc) {
+                       return mcBerWriteTerminationAudit(&result.auditReturn, cc);
                    });
         });
     }
@@ -198,13 +185,13 @@ int mcBerWriteAuditReply(const mcTauditReply* reply, mcTSynthContext* ctx, int32
             if (!mcBerCheckCount(ctx, result.termIds.terminationIdCount, mcMaxAuditTerminationIds,
                                  "Too many termination IDs"))
                 return 0;
-            return mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
+            return mcBerPutContext(ctx, 0, [&](mcTSynthContext* c) {
                 return mcBerWriteTerminationIdList(result.termIds.terminationIds,
-                                                   result.termIds.terminationIdCount, c, s);
+                                                   result.termIds.terminationIdCount, c);
             });
         case mcAuditContextError:
-            return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-                return mcBerWriteErrorDescriptor(&result.errorDescriptor, c, s);
+            return mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+                return mcBerWriteErrorDescriptor(&result.errorDescriptor, c);
             });
         default:
             // An empty AuditReply is not read back.
@@ -215,8 +202,7 @@ int mcBerWriteAuditReply(const mcTauditReply* reply, mcTSynthContext* ctx, int32
 // ---- statistics and packages ---------------------------------------------------------
 
 int mcBerWriteStatisticsDescriptor(const mcTstatisticsDescriptor* statistics,
-                                   mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+                                   mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, statistics->count, mcMaxStatistics, "Too much statistics items"))
         return 0;
     for (uint32_t i = 0; i < statistics->count; ++i) {
@@ -227,25 +213,19 @@ int mcBerWriteStatisticsDescriptor(const mcTstatisticsDescriptor* statistics,
             (item.valueKind == mcStatSigned && item.value.signedValue < 0) ||
             item.valueKind > mcStatFloat)
             return mcBerEncodeFail(ctx, "Illegal statistics value");
-        if (!mcBerPutSequence(ctx, size, [&](mcTSynthContext* c, int32_t* s) {
-                *s = 0;
-                char* lengthPos;
-                int32_t contentSize = 0;
-                if (!mcBerPutTag(c, kContext, 0, 0, &lengthPos) ||
-                    !mcBerWritePkgdName(item.packageId, item.itemId, mcItemStatistic, c, &contentSize) ||
-                    !mcBerCloseLength(contentSize, lengthPos, c, s))
+        if (!mcBerPutSequence(ctx, [&](mcTSynthContext* c) {
+                if (!mcBerWritePkgdNameElement(0, item.packageId, item.itemId, mcItemStatistic, c))
                     return 0;
                 if (item.valueKind == mcStatNoValue) return 1;
-                return mcBerPutContext(c, 1, s, [&](mcTSynthContext* cc, int32_t* ss) {
-                    *ss = 0;
+                return mcBerPutContext(c, 1, [&](mcTSynthContext* cc) {
                     const uint32_t value = item.value.unsignedValue;
                     if (cc->variant != mcVariantDefault)
                         return mcBerPutUnsignedElement(cc, mcBerClsUniversal, mcBerUniOctetString,
-                                                       value, -1, ss);
+                                                       value, -1);
                     char digits[mcFormatUnsignedSize];
                     const int n = mcFormatUnsigned(digits, 'd', value);
                     return mcBerPutOctetsElement(cc, mcBerClsUniversal, mcBerUniOctetString, digits,
-                                                 n, ss);
+                                                 n);
                 });
             }))
             return 0;
@@ -253,9 +233,7 @@ int mcBerWriteStatisticsDescriptor(const mcTstatisticsDescriptor* statistics,
     return 1;
 }
 
-int mcBerWritePackagesDescriptor(const mcTpackagesDescriptor* packages, mcTSynthContext* ctx,
-                                 int32_t* size) {
-    *size = 0;
+int mcBerWritePackagesDescriptor(const mcTpackagesDescriptor* packages, mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, packages->count, mcMaxPackages, "Too much packages items")) return 0;
     for (uint32_t i = 0; i < packages->count; ++i) {
         const mcTpackagesItem& item = packages->items[i];
@@ -263,10 +241,9 @@ int mcBerWritePackagesDescriptor(const mcTpackagesDescriptor* packages, mcTSynth
         if (binaryId == mcDictNoBinaryId) return mcBerEncodeFail(ctx, "Failed translating PkgdName");
         if (item.version > 99) return mcBerEncodeFail(ctx, "Illegal package version");
         const char name[2] = {static_cast<char>(binaryId >> 8), static_cast<char>(binaryId & 0xFF)};
-        if (!mcBerPutSequence(ctx, size, [&](mcTSynthContext* c, int32_t* s) {
-                *s = 0;
-                return mcBerPutOctetsElement(c, kContext, 0, name, 2, s) &&
-                       mcBerPutUnsigned16Element(c, kContext, 1, item.version, s);
+        if (!mcBerPutSequence(ctx, [&](mcTSynthContext* c) {
+                return mcBerPutOctetsElement(c, kContext, 0, name, 2) &&
+                       mcBerPutUnsigned16Element(c, kContext, 1, item.version);
             }))
             return 0;
     }

@@ -19,14 +19,16 @@
 // integer octets and short elements leave it as it was: one store less on
 // every element, whose writers are the encoder's critical path.
 //
-// Element sizes. Every writer reports through an int32_t how many octets its
-// content or element occupies (identifier, length octets, content), or
-// mcBerOpen when that is open: an indefinite length (or, outside the compact
-// variant, a long-form primitive) lies inside. The sizes follow the rule of
-// mcBerAddSize. The length octets themselves are taken from the write
-// position, the octets actually written since the placeholder, so a
+// Element sizes. The sized steps report through an int32_t how many octets
+// their content or element occupies (identifier, length octets, content),
+// or mcBerOpen when that is open: an indefinite length (or, outside the
+// compact variant, a long-form primitive) lies inside. The sizes follow the
+// rule of mcBerAddSize. The length octets themselves are taken from the
+// write position, the octets actually written since the placeholder, so a
 // miscounted size can never give a wrong length; an open size only forces
-// the indefinite form.
+// the indefinite form. The element writers use the forms without sizes
+// ("the writers' forms" below), which take every length from the write
+// position alone.
 //
 // Length forms:
 //   outside the compact variant, a content of at most 127 octets whose size
@@ -84,14 +86,19 @@ inline bool mcBerIsCompact(const mcTSynthContext* ctx) { return ctx->variant == 
 // number 0..30) and a one-octet length placeholder; *lengthPos receives the
 // placeholder's position.
 [[gnu::always_inline]] inline int mcBerPutTag(mcTSynthContext* ctx, int cls, int constructed, int tag, char** lengthPos) {
+    // The fields are read before the octets are stored: a store through
+    // char* could alias them and would force them to be read again.
     char* p = ctx->writePos;
+    const int32_t length = ctx->length;
     *lengthPos = p + 1;
-    if (ctx->length > ctx->limit - 2) [[unlikely]]
+    if (length > ctx->limit - 2) [[unlikely]]
         return mcSynthFailSize(ctx);
-    p[0] = static_cast<char>(cls * 64 + (constructed ? 32 : 0) + tag);
-    p[1] = static_cast<char>(constructed ? mcBerPlaceholderConstructed : mcBerPlaceholderPrimitive);
+    const uint16_t octets = static_cast<uint16_t>(
+        (cls * 64 + (constructed ? 32 : 0) + tag) |
+        (constructed ? mcBerPlaceholderConstructed : mcBerPlaceholderPrimitive) << 8);
+    __builtin_memcpy(p, &octets, 2);
     ctx->writePos = p + 2;
-    ctx->length += 2;
+    ctx->length = length + 2;
     return 1;
 }
 
@@ -141,40 +148,13 @@ int mcBerPutBoolean(mcTSynthContext* ctx, int32_t* contentSize, uint32_t value);
 
 // ---- whole elements -----------------------------------------------------------
 //
-// The common shapes, each a complete element added to *enclosingSize. A
-// primitive of a short content is placed with one limit test; the general
-// steps above serve the rest.
+// The common shapes, each a complete element: here the sized forms of an
+// element whose content a writer writes; the shapes of primitives follow
+// with the writers' forms. A primitive of a short content is placed with one
+// limit test; the general steps serve the rest.
 
 // Identifier octet of a primitive.
 constexpr char mcBerPrimitiveId(int cls, int tag) { return static_cast<char>(cls * 64 + tag); }
-
-// The general forms, out of line.
-int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
-                              int32_t* enclosingSize);
-
-// Places identifier, length n and the n content octets at once: n at most
-// 127 and the whole element within the limit.
-[[gnu::always_inline]] inline void mcBerPlaceShortElement(mcTSynthContext* ctx, char id, const char* content,
-                                                          int n, int32_t* enclosingSize) {
-    char* p = ctx->writePos;
-    p[0] = id;
-    p[1] = static_cast<char>(n);
-    mcCopyPiece(p + 2, content, n);
-    ctx->writePos = p + 2 + n;
-    ctx->length += 2 + n;
-    mcBerAddSize(ctx, enclosingSize, n + 2);
-}
-
-// [tag] primitive holding count octets.
-[[gnu::always_inline]] inline int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets,
-                                                        int count, int32_t* enclosingSize) {
-    if (count >= 0 && count <= mcBerShortMax && ctx->length <= ctx->limit - 2 - count) [[likely]] {
-        mcBerPlaceShortElement(ctx, mcBerPrimitiveId(cls, tag), static_cast<const char*>(octets), count,
-                               enclosingSize);
-        return 1;
-    }
-    return mcBerPutOctetsElementLong(ctx, cls, tag, octets, count, enclosingSize);
-}
 
 // Integer contents as words: the content octets in memory order in the low
 // octets of a 64-bit word (little-endian storage), and their count in *n.
@@ -212,71 +192,19 @@ int mcBerPlaceWordSlow(mcTSynthContext* ctx, uint64_t word, int n);
 // limit the whole word is stored (the octets past the n are overwritten by
 // what follows); otherwise the n octets are placed as any piece.
 [[gnu::always_inline]] inline int mcBerPlaceWord(mcTSynthContext* ctx, uint64_t word, int n) {
-    if (ctx->length <= ctx->limit - 8) [[likely]] {
-        __builtin_memcpy(ctx->writePos, &word, 8);
-        ctx->writePos += n;
-        ctx->length += n;
+    char* p = ctx->writePos;
+    const int32_t length = ctx->length;
+    if (length <= ctx->limit - 8) [[likely]] {
+        __builtin_memcpy(p, &word, 8);
+        ctx->writePos = p + n;
+        ctx->length = length + n;
         return 1;
     }
     return mcBerPlaceWordSlow(ctx, word, n);
 }
 
-// [tag] primitive holding the count (at most 6) content octets of word,
-// placed with one store.
-[[gnu::always_inline]] inline int mcBerPutIntegerElement(mcTSynthContext* ctx, char id, uint64_t word, int count,
-                                                         int32_t* enclosingSize) {
-    const uint64_t element =
-        static_cast<uint8_t>(id) | (static_cast<uint64_t>(count) << 8) | (word << 16);
-    if (!mcBerPlaceWord(ctx, element, count + 2)) return 0;
-    mcBerAddSize(ctx, enclosingSize, count + 2);
-    return 1;
-}
-
-// [tag] primitive holding the count (at most 6) octets of word in memory
-// order, for contents built in a register.
-[[gnu::always_inline]] inline int mcBerPutWordElement(mcTSynthContext* ctx, int cls, int tag, uint64_t word, int count,
-                                                      int32_t* enclosingSize) {
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, count, enclosingSize);
-}
-
 // The four octets of a 32-bit value, most significant first, as a word.
 inline uint64_t mcBerFourOctets(uint32_t value) { return __builtin_bswap32(value); }
-
-// [tag] primitive holding an unsigned integer (width as mcBerPutUnsigned).
-[[gnu::always_inline]] inline int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
-                                                          int width, int32_t* enclosingSize) {
-    int n;
-    const uint64_t word = mcBerUnsignedWord(value, width, &n);
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
-}
-
-// [tag] primitive holding a signed integer.
-[[gnu::always_inline]] inline int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value,
-                                                        int32_t* enclosingSize) {
-    int n;
-    const uint64_t word = mcBerSignedWord(value, &n);
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
-}
-
-// [tag] primitive holding a 16-bit integer.
-[[gnu::always_inline]] inline int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag, uint16_t value,
-                                                            int32_t* enclosingSize) {
-    int n;
-    const uint64_t word = mcBerUnsigned16Word(value, &n);
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n, enclosingSize);
-}
-
-// [tag] primitive holding a boolean.
-[[gnu::always_inline]] inline int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
-                                                         int32_t* enclosingSize) {
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), value != 0 ? 1 : 0, 1, enclosingSize);
-}
-
-// [tag] primitive with empty content (a NULL, or an empty marker).
-[[gnu::always_inline]] inline int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag,
-                                                       int32_t* enclosingSize) {
-    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), 0, 0, enclosingSize);
-}
 
 // An element of class cls whose content write(ctx, &contentSize) writes:
 // constructed, or primitive when the content is itself written as
@@ -304,6 +232,264 @@ template <typename Write>
 template <typename Write>
 [[gnu::always_inline]] inline int mcBerPutSequence(mcTSynthContext* ctx, int32_t* enclosingSize, Write write) {
     return mcBerPutConstructed(ctx, mcBerClsUniversal, mcBerUniSequence, enclosingSize, write);
+}
+
+// ---- the writers' forms ------------------------------------------------------------
+//
+// The same steps without sizes, which the element writers use. A length is
+// taken from the octets written since its placeholder alone: outside the
+// compact variant an element whose content holds an indefinite or long form
+// is itself above 127 octets, so the written count decides every form that
+// a size would.
+
+// The long and indefinite forms of mcBerCloseLength(ctx, lengthPos).
+int mcBerCloseLengthLong(mcTSynthContext* ctx, char* lengthPos);
+
+// Fills in the length of the element whose placeholder is at lengthPos, its
+// content being everything written after it: the short form up to 127
+// octets, else the indefinite form for a constructed element outside the
+// compact variant (end-of-contents placed), else 0x82 hh ll.
+[[gnu::always_inline]] inline int mcBerCloseLength(mcTSynthContext* ctx, char* lengthPos) {
+    const int32_t written = static_cast<int32_t>(ctx->writePos - lengthPos - 1);
+    if (written <= mcBerShortMax) [[likely]] {
+        *lengthPos = static_cast<char>(written);
+        return 1;
+    }
+    return mcBerCloseLengthLong(ctx, lengthPos);
+}
+
+// Contents: as the sized steps above.
+[[gnu::always_inline]] inline int mcBerPutOctets(mcTSynthContext* ctx, const void* octets, int count) {
+    return mcPlace(ctx, static_cast<const char*>(octets), count);
+}
+[[gnu::always_inline]] inline int mcBerPutUnsigned(mcTSynthContext* ctx, uint32_t value, int width) {
+    int n;
+    const uint64_t word = mcBerUnsignedWord(value, width, &n);
+    return mcBerPlaceWord(ctx, word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutSigned(mcTSynthContext* ctx, int32_t value) {
+    int n;
+    const uint64_t word = mcBerSignedWord(value, &n);
+    return mcBerPlaceWord(ctx, word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutUnsigned16(mcTSynthContext* ctx, uint16_t value) {
+    int n;
+    const uint64_t word = mcBerUnsigned16Word(value, &n);
+    return mcBerPlaceWord(ctx, word, n);
+}
+
+// The general form of mcBerPutOctetsElement(ctx, ...), out of line.
+int mcBerPutOctetsElementLong(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count);
+
+// [tag] primitive holding count octets.
+[[gnu::always_inline]] inline int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets,
+                                                        int count) {
+    char* p = ctx->writePos;
+    const int32_t length = ctx->length;
+    if (count >= 0 && count <= mcBerShortMax && length <= ctx->limit - 2 - count) [[likely]] {
+        p[0] = mcBerPrimitiveId(cls, tag);
+        p[1] = static_cast<char>(count);
+        mcCopyPiece(p + 2, static_cast<const char*>(octets), count);
+        ctx->writePos = p + 2 + count;
+        ctx->length = length + 2 + count;
+        return 1;
+    }
+    return mcBerPutOctetsElementLong(ctx, cls, tag, octets, count);
+}
+
+// [tag] primitive holding the count (at most 6) content octets of word,
+// placed with one store; the element helpers below are its shapes.
+[[gnu::always_inline]] inline int mcBerPutIntegerElement(mcTSynthContext* ctx, char id, uint64_t word, int count) {
+    const uint64_t element =
+        static_cast<uint8_t>(id) | (static_cast<uint64_t>(count) << 8) | (word << 16);
+    return mcBerPlaceWord(ctx, element, count + 2);
+}
+[[gnu::always_inline]] inline int mcBerPutWordElement(mcTSynthContext* ctx, int cls, int tag, uint64_t word,
+                                                      int count) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, count);
+}
+[[gnu::always_inline]] inline int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value,
+                                                          int width) {
+    int n;
+    const uint64_t word = mcBerUnsignedWord(value, width, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value) {
+    int n;
+    const uint64_t word = mcBerSignedWord(value, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag,
+                                                            uint16_t value) {
+    int n;
+    const uint64_t word = mcBerUnsigned16Word(value, &n);
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), word, n);
+}
+[[gnu::always_inline]] inline int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), value != 0 ? 1 : 0, 1);
+}
+[[gnu::always_inline]] inline int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag) {
+    return mcBerPutIntegerElement(ctx, mcBerPrimitiveId(cls, tag), 0, 0);
+}
+
+// An element whose content write(ctx) writes: constructed, or primitive
+// when the content is itself written as elements.
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerPutElement(mcTSynthContext* ctx, int cls, int constructed, int tag,
+                                                  Write write) {
+    char* lengthPos;
+    return mcBerPutTag(ctx, cls, constructed, tag, &lengthPos) && write(ctx) &&
+           mcBerCloseLength(ctx, lengthPos);
+}
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerPutContext(mcTSynthContext* ctx, int tag, Write write) {
+    return mcBerPutElement(ctx, mcBerClsContext, 1, tag, write);
+}
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerPutSequence(mcTSynthContext* ctx, Write write) {
+    return mcBerPutElement(ctx, mcBerClsUniversal, 1, mcBerUniSequence, write);
+}
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerPutPrimitive(mcTSynthContext* ctx, int cls, int tag, Write write) {
+    return mcBerPutElement(ctx, cls, 0, tag, write);
+}
+
+// The sized forms of the element shapes: each adds its element to
+// *enclosingSize.
+template <typename Write>
+[[gnu::always_inline]] inline int mcBerAddElement(mcTSynthContext* ctx, int32_t* enclosingSize, Write write) {
+    const char* start = ctx->writePos;
+    if (!write()) return 0;
+    mcBerAddSize(ctx, enclosingSize, static_cast<int32_t>(ctx->writePos - start));
+    return 1;
+}
+inline int mcBerPutOctetsElement(mcTSynthContext* ctx, int cls, int tag, const void* octets, int count,
+                                 int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutOctetsElement(ctx, cls, tag, octets, count); });
+}
+inline int mcBerPutIntegerElement(mcTSynthContext* ctx, char id, uint64_t word, int count, int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutIntegerElement(ctx, id, word, count); });
+}
+inline int mcBerPutWordElement(mcTSynthContext* ctx, int cls, int tag, uint64_t word, int count,
+                               int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutWordElement(ctx, cls, tag, word, count); });
+}
+inline int mcBerPutUnsignedElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value, int width,
+                                   int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutUnsignedElement(ctx, cls, tag, value, width); });
+}
+inline int mcBerPutSignedElement(mcTSynthContext* ctx, int cls, int tag, int32_t value, int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutSignedElement(ctx, cls, tag, value); });
+}
+inline int mcBerPutUnsigned16Element(mcTSynthContext* ctx, int cls, int tag, uint16_t value,
+                                     int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutUnsigned16Element(ctx, cls, tag, value); });
+}
+inline int mcBerPutBooleanElement(mcTSynthContext* ctx, int cls, int tag, uint32_t value, int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutBooleanElement(ctx, cls, tag, value); });
+}
+inline int mcBerPutEmptyElement(mcTSynthContext* ctx, int cls, int tag, int32_t* enclosingSize) {
+    return mcBerAddElement(ctx, enclosingSize, [&] { return mcBerPutEmptyElement(ctx, cls, tag); });
+}
+
+// The sized form of a writer: runs write() and gives *size the octets it
+// placed by the rule of mcBerAddSize, for the writers' sized interface
+// (ber/ber_writers.h).
+template <typename Write>
+inline int mcBerSized(mcTSynthContext* ctx, int32_t* size, Write write) {
+    *size = 0;
+    return mcBerAddElement(ctx, size, write);
+}
+
+// ---- runs -----------------------------------------------------------------------------
+//
+// A run gathers the octets of several consecutive steps (identifiers with
+// their placeholders, integer elements, the short lengths of elements
+// closed inside the run) on the stack exactly as the steps would store them
+// from the write position on, word stores included, and places them with
+// one limit test and one update of the context. A run that does not lie
+// within the limit is placed by the steps one by one, so that a failure comes
+// where they meet the limit.
+
+// Octets a run may store: its steps, with the last word store, lie within.
+constexpr int mcBerRunRoom = 48;
+constexpr int mcBerRunSteps = 12;
+
+// A run holds at most mcBerRunSteps steps storing at most mcBerRunRoom
+// octets; its callers stay within both.
+struct mcTBerRun {
+    char octets[mcBerRunRoom] = {};
+    int8_t stepAt[mcBerRunSteps];
+    int8_t stepKind[mcBerRunSteps];  // mcBerRunTagStep, mcBerRunCloseStep or a word step's octets
+    int steps = 0;
+    int length = 0;  // octets of the run
+    int extent = 0;  // octets its steps store
+};
+
+constexpr int8_t mcBerRunTagStep = 0;
+constexpr int8_t mcBerRunCloseStep = -1;
+
+[[gnu::always_inline]] inline void mcBerRunStep(mcTBerRun* run, int at, int8_t kind, int stored) {
+    run->stepAt[run->steps] = static_cast<int8_t>(at);
+    run->stepKind[run->steps] = kind;
+    ++run->steps;
+    if (at + stored > run->extent) run->extent = at + stored;
+}
+
+// mcBerPutTag in a run: returns the placeholder's offset in the run.
+[[gnu::always_inline]] inline int mcBerRunTag(mcTBerRun* run, int cls, int constructed, int tag) {
+    const int at = run->length;
+    run->octets[at] = static_cast<char>(cls * 64 + (constructed ? 32 : 0) + tag);
+    run->octets[at + 1] =
+        static_cast<char>(constructed ? mcBerPlaceholderConstructed : mcBerPlaceholderPrimitive);
+    mcBerRunStep(run, at, mcBerRunTagStep, 2);
+    run->length = at + 2;
+    return at + 1;
+}
+
+// mcBerPlaceWord in a run: the n low octets of word, stored as eight.
+[[gnu::always_inline]] inline void mcBerRunWord(mcTBerRun* run, uint64_t word, int n) {
+    const int at = run->length;
+    __builtin_memcpy(run->octets + at, &word, 8);
+    mcBerRunStep(run, at, static_cast<int8_t>(n), 8);
+    run->length = at + n;
+}
+
+// mcBerPutIntegerElement in a run.
+[[gnu::always_inline]] inline void mcBerRunInteger(mcTBerRun* run, char id, uint64_t word, int count) {
+    mcBerRunWord(run, static_cast<uint8_t>(id) | (static_cast<uint64_t>(count) << 8) | (word << 16), count + 2);
+}
+
+// The short length of the element whose placeholder is at offset, its
+// content being what the run holds after it.
+[[gnu::always_inline]] inline void mcBerRunClose(mcTBerRun* run, int offset) {
+    run->octets[offset] = static_cast<char>(run->length - offset - 1);
+    mcBerRunStep(run, offset, mcBerRunCloseStep, 0);
+}
+
+// The steps of a run one by one.
+int mcBerPlaceRunSteps(mcTSynthContext* ctx, const mcTBerRun* run);
+
+// Places the run; *start is where it begins (a placeholder at offset is at
+// *start + offset).
+[[gnu::always_inline]] inline int mcBerPlaceRun(mcTSynthContext* ctx, const mcTBerRun* run, char** start) {
+    char* p = ctx->writePos;
+    const int32_t length = ctx->length;
+    *start = p;
+    if (length > ctx->limit - run->extent) [[unlikely]]
+        return mcBerPlaceRunSteps(ctx, run);
+    // The extent exactly, in words that may overlap.
+    const int extent = run->extent;
+    int at = 0;
+    for (; at + 8 < extent; at += 8) __builtin_memcpy(p + at, run->octets + at, 8);
+    if (extent >= 8) {
+        __builtin_memcpy(p + extent - 8, run->octets + extent - 8, 8);
+    } else {
+        for (; at < extent; ++at) p[at] = run->octets[at];
+    }
+    ctx->writePos = p + run->length;
+    ctx->length = length + run->length;
+    return 1;
 }
 
 // ---- failures ------------------------------------------------------------------

@@ -14,21 +14,19 @@ constexpr int kContext = mcBerClsContext;
 // second events descriptor of an event action, an event buffer.
 enum : int { kLevelEvents = 0, kLevelSecond = 1, kLevelBuffer = 2 };
 
-int writeRequestedEvent(const mcTrequestedEvent* event, int level, mcTSynthContext* ctx,
-                        int32_t* size);
-int writeEventParameters(const mcTrequestedEvent* event, mcTSynthContext* ctx, int32_t* size);
+int writeRequestedEvent(const mcTrequestedEvent* event, int level, mcTSynthContext* ctx);
+int writeEventParameters(const mcTrequestedEvent* event, mcTSynthContext* ctx);
 
 // Content of an EventsDescriptor of count events.
 int writeEventsContent(uint32_t requestId, uint32_t count, mcTrequestedEvent* const* events,
-                       int capacity, int level, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+                       int capacity, int level, mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, count, capacity, "To Many events")) return 0;
     if (count == 0 && ctx->variant == mcVariantTwo) return 1;
-    return mcBerPutUnsignedElement(ctx, kContext, 0, requestId, -1, size) &&
-           mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+    return mcBerPutUnsignedElement(ctx, kContext, 0, requestId, -1) &&
+           mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
                for (uint32_t i = 0; i < count; ++i) {
-                   if (!mcBerPutSequence(c, s, [&](mcTSynthContext* cc, int32_t* ss) {
-                           return writeRequestedEvent(events[i], level, cc, ss);
+                   if (!mcBerPutSequence(c, [&](mcTSynthContext* cc) {
+                           return writeRequestedEvent(events[i], level, cc);
                        }))
                        return 0;
                }
@@ -37,28 +35,24 @@ int writeEventsContent(uint32_t requestId, uint32_t count, mcTrequestedEvent* co
 }
 
 int writeEventBufferContent(uint32_t count, mcTrequestedEvent* const* events, int capacity,
-                            mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+                            mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, count, capacity, "Too much eventBuffer items")) return 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!mcBerPutSequence(ctx, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeRequestedEvent(events[i], kLevelBuffer, c, s);
+        if (!mcBerPutSequence(ctx, [&](mcTSynthContext* c) {
+                return writeRequestedEvent(events[i], kLevelBuffer, c);
             }))
             return 0;
     }
     return 1;
 }
 
-int writeSignalRequest(const mcTsignalsItem* item, mcTSynthContext* ctx, int32_t* size);
+int writeSignalRequest(const mcTsignalsItem* item, mcTSynthContext* ctx);
 
 int writeSignalsContent(uint32_t count, const mcTsignalsItem* items, int capacity,
-                        mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+                        mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, count, capacity, "Number of signals exceeded limit")) return 0;
     for (uint32_t i = 0; i < count; ++i) {
-        int32_t element = 0;
-        if (!writeSignalRequest(&items[i], ctx, &element)) return 0;
-        mcBerAddSize(ctx, size, element);
+        if (!writeSignalRequest(&items[i], ctx)) return 0;
     }
     return 1;
 }
@@ -78,8 +72,7 @@ bool valueFitsParameter(uint32_t valueType, int32_t parameterType) {
 // EventParameter or SigParameter content: [0] the parameter's two-octet
 // name within its owner, [1] the value, [2] extraInfo when related.
 int writeParameter(uint16_t ownerPackage, uint16_t ownerItem, int32_t kind, uint16_t parmId,
-                   const mcTparmValue* value, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+                   const mcTparmValue* value, mcTSynthContext* ctx) {
     uint16_t binaryId = 0;
     if (!mcParmBinaryId(ownerPackage, ownerItem, parmId, kind, &binaryId))
         return mcBerEncodeFail(ctx, "Failed translating PkgdName");
@@ -89,33 +82,23 @@ int writeParameter(uint16_t ownerPackage, uint16_t ownerItem, int32_t kind, uint
         readBack != parmId || !valueFitsParameter(value->valueType, parameterType))
         return mcBerEncodeFail(ctx, "Illegal parameter value type");
     const char name[2] = {static_cast<char>(binaryId >> 8), static_cast<char>(binaryId & 0xFF)};
-    if (!mcBerPutOctetsElement(ctx, kContext, 0, name, 2, size) ||
-        !mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-            return mcBerWriteValue(value, c, s);
+    if (!mcBerPutOctetsElement(ctx, kContext, 0, name, 2) ||
+        !mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+            return mcBerWriteValue(value, c);
         }))
         return 0;
     if (value->relation == mcRelEqual) return 1;
-    return mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
-        return mcBerWriteExtraInfo(value, c, s);
+    return mcBerPutContext(ctx, 2, [&](mcTSynthContext* c) {
+        return mcBerWriteExtraInfo(value, c);
     });
 }
 
-// [0] primitive holding a PkgdName of kind.
-int writePkgdNameElement(int tag, uint16_t packageId, uint16_t itemId, int32_t kind,
-                         mcTSynthContext* ctx, int32_t* size) {
-    char* lengthPos;
-    int32_t contentSize = 0;
-    return mcBerPutTag(ctx, kContext, 0, tag, &lengthPos) &&
-           mcBerWritePkgdName(packageId, itemId, kind, ctx, &contentSize) &&
-           mcBerCloseLength(contentSize, lengthPos, ctx, size);
-}
 
 // ---- digit maps ----------------------------------------------------------------------
 
 // A digit map name goes on the wire as two octets: the name must be a
 // decimal number of at most 65535 (the reader gives it back as that text).
-int writeDigitMapName(const mcTdigitMapDescriptor* map, int tag, mcTSynthContext* ctx,
-                      int32_t* size) {
+int writeDigitMapName(const mcTdigitMapDescriptor* map, int tag, mcTSynthContext* ctx) {
     uint32_t number = 0;
     int digits = 0;
     for (; digits < mcDigitMapNameSize && map->name[digits] != '\0'; ++digits) {
@@ -126,7 +109,7 @@ int writeDigitMapName(const mcTdigitMapDescriptor* map, int tag, mcTSynthContext
     }
     if (digits == 0) return mcBerEncodeFail(ctx, "Illegal DigitMap Name");
     const char octets[2] = {static_cast<char>(number >> 8), static_cast<char>(number & 0xFF)};
-    return mcBerPutOctetsElement(ctx, kContext, tag, octets, 2, size);
+    return mcBerPutOctetsElement(ctx, kContext, tag, octets, 2);
 }
 
 // The first timer of kind, or null.
@@ -137,35 +120,32 @@ const mcTdigitMapTimer* findTimer(const mcTdigitMapValue* value, uint32_t kind) 
 }
 
 // DigitMapValue content: the timers (0 to 99), then the body.
-int writeDigitMapValue(const mcTdigitMapValue* value, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeDigitMapValue(const mcTdigitMapValue* value, mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, value->timerCount, mcMaxDigitMapTimers, "Too many DMtimers")) return 0;
     for (int tag = 0; tag < 3; ++tag) {
         const mcTdigitMapTimer* timer = findTimer(value, static_cast<uint32_t>(tag));
         if (timer == nullptr) continue;
         if (timer->value > 99) return mcBerEncodeFail(ctx, "Illegal DigitMap timer");
-        if (!mcBerPutSignedElement(ctx, kContext, tag, static_cast<int32_t>(timer->value), size))
+        if (!mcBerPutSignedElement(ctx, kContext, tag, static_cast<int32_t>(timer->value)))
             return 0;
     }
     int length = 0;
     while (length < mcDigitStringSize && value->digitString[length] != '\0') ++length;
-    return mcBerPutOctetsElement(ctx, kContext, 3, value->digitString, length, size);
+    return mcBerPutOctetsElement(ctx, kContext, 3, value->digitString, length);
 }
 
-int writeDigitMapValueElement(const mcTdigitMapDescriptor* map, mcTSynthContext* ctx,
-                              int32_t* size) {
-    return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-        return writeDigitMapValue(&map->value, c, s);
+int writeDigitMapValueElement(const mcTdigitMapDescriptor* map, mcTSynthContext* ctx) {
+    return mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+        return writeDigitMapValue(&map->value, c);
     });
 }
 
 // EventDM: the name, else the value. A digit map with neither has no
 // EventDM (its reader refuses an empty one).
-int writeEventDM(const mcTdigitMapDescriptor* map, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeEventDM(const mcTdigitMapDescriptor* map, mcTSynthContext* ctx) {
     if (!mcBerCheckRecord(ctx, map)) return 0;
-    if (map->hasName != 0) return writeDigitMapName(map, 0, ctx, size);
-    if (map->hasValue != 0) return writeDigitMapValueElement(map, ctx, size);
+    if (map->hasName != 0) return writeDigitMapName(map, 0, ctx);
+    if (map->hasValue != 0) return writeDigitMapValueElement(map, ctx);
     return mcBerEncodeFail(ctx, "Empty DigitMap");
 }
 
@@ -181,16 +161,14 @@ const mcTeventParameter* findEventParameter(const mcTrequestedEvent* event, Test
 
 // RequestedActions (level 0) or SecondRequestedActions (level 1) content:
 // keepActive, eventDM, secondEvent (level 0 only), signals.
-int writeRequestedActions(const mcTrequestedEvent* event, int level, mcTSynthContext* ctx,
-                          int32_t* size) {
-    *size = 0;
+int writeRequestedActions(const mcTrequestedEvent* event, int level, mcTSynthContext* ctx) {
     if (findEventParameter(event, [](uint32_t k) { return k == mcEvParmKeepActive; }) &&
-        !mcBerPutBooleanElement(ctx, kContext, 0, 1, size))
+        !mcBerPutBooleanElement(ctx, kContext, 0, 1))
         return 0;
     if (const mcTeventParameter* p =
             findEventParameter(event, [](uint32_t k) { return k == mcEvParmDigitMap; })) {
-        if (!mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeEventDM(p->digitMap, c, s);
+        if (!mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+                return writeEventDM(p->digitMap, c);
             }))
             return 0;
     }
@@ -207,9 +185,9 @@ int writeRequestedActions(const mcTrequestedEvent* event, int level, mcTSynthCon
         const mcTeventsDescriptor* events = second->eventParmKind == mcEvParmEmbedEvents
                                                 ? &second->embedEvents
                                                 : &second->embedSignals.events;
-        if (!mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
+        if (!mcBerPutContext(ctx, 2, [&](mcTSynthContext* c) {
                 return writeEventsContent(events->requestId, events->count, events->events,
-                                          mcMaxEvents, kLevelSecond, c, s);
+                                          mcMaxEvents, kLevelSecond, c);
             }))
             return 0;
     }
@@ -220,18 +198,16 @@ int writeRequestedActions(const mcTrequestedEvent* event, int level, mcTSynthCon
     const mcTsignalsDescriptor* descriptor = signals->eventParmKind == mcEvParmEmbedSignals
                                                  ? &signals->embedSignals.signals
                                                  : &signals->embedSignalsOnly;
-    return mcBerPutContext(ctx, level == kLevelEvents ? 3 : 2, size,
-                           [&](mcTSynthContext* c, int32_t* s) {
+    return mcBerPutContext(ctx, level == kLevelEvents ? 3 : 2,
+                           [&](mcTSynthContext* c) {
                                return writeSignalsContent(descriptor->count, descriptor->items,
-                                                          mcMaxSignals, c, s);
+                                                          mcMaxSignals, c);
                            });
 }
 
 // RequestedEvent (level 0), SecondRequestedEvent (level 1) or EventSpec
 // (level 2) content.
-int writeRequestedEvent(const mcTrequestedEvent* event, int level, mcTSynthContext* ctx,
-                        int32_t* size) {
-    *size = 0;
+int writeRequestedEvent(const mcTrequestedEvent* event, int level, mcTSynthContext* ctx) {
     if (!mcBerCheckRecord(ctx, event) ||
         !mcBerCheckCount(ctx, event->parameterCount, mcMaxEventParameters,
                          "Too many event parameters"))
@@ -245,27 +221,26 @@ int writeRequestedEvent(const mcTrequestedEvent* event, int level, mcTSynthConte
     }
     // An event buffer's events carry no actions.
     if (actions && level == kLevelBuffer) return mcBerEncodeFail(ctx, "Illegal event parameter");
-    if (!writePkgdNameElement(0, event->packageId, event->eventId, mcItemEvent, ctx, size))
+    if (!mcBerWritePkgdNameElement(0, event->packageId, event->eventId, mcItemEvent, ctx))
         return 0;
     if (const mcTeventParameter* p =
             findEventParameter(event, [](uint32_t k) { return k == mcEvParmStream; })) {
-        if (!mcBerPutUnsigned16Element(ctx, kContext, 1, p->streamId, size)) return 0;
+        if (!mcBerPutUnsigned16Element(ctx, kContext, 1, p->streamId)) return 0;
     }
-    if (actions && !mcBerPutContext(ctx, 2, size, [&](mcTSynthContext* c, int32_t* s) {
-            return writeRequestedActions(event, level, c, s);
+    if (actions && !mcBerPutContext(ctx, 2, [&](mcTSynthContext* c) {
+            return writeRequestedActions(event, level, c);
         }))
         return 0;
-    return mcBerPutContext(ctx, level == kLevelBuffer ? 2 : 3, size,
-                           [&](mcTSynthContext* c, int32_t* s) {
-                               return writeEventParameters(event, c, s);
+    return mcBerPutContext(ctx, level == kLevelBuffer ? 2 : 3,
+                           [&](mcTSynthContext* c) {
+                               return writeEventParameters(event, c);
                            });
 }
 
 // ---- signals ---------------------------------------------------------------------
 
 // Notify completion: one octet of unused bits (4) and the reasons' bits.
-int writeNotifyCompletion(const mcTnotifyCompletion* completion, mcTSynthContext* ctx,
-                          int32_t* size) {
+int writeNotifyCompletion(const mcTnotifyCompletion* completion, mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, completion->count, mcMaxNotifyReasons, "To Many notification reasons"))
         return 0;
     uint8_t bits = 0;
@@ -275,7 +250,7 @@ int writeNotifyCompletion(const mcTnotifyCompletion* completion, mcTSynthContext
         bits |= static_cast<uint8_t>(0x80u >> reason);
     }
     const uint8_t octets[2] = {4, bits};
-    return mcBerPutOctetsElement(ctx, kContext, 4, octets, 2, size);
+    return mcBerPutOctetsElement(ctx, kContext, 4, octets, 2);
 }
 
 // The last parameter of the signal with kind, or null.
@@ -289,8 +264,7 @@ const mcTsigParameter* lastSigParameter(const mcTsignalRequest* signal, uint32_t
 // Signal content: the name, then the components in tag order, the last
 // parameter of each kind, and always the parameter list (which the module
 // does not make optional).
-int writeSignal(const mcTsignalRequest* signal, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeSignal(const mcTsignalRequest* signal, mcTSynthContext* ctx) {
     if (!mcBerCheckRecord(ctx, signal) ||
         !mcBerCheckCount(ctx, signal->parameterCount, mcMaxSignalParameters,
                          "To Many signal parameters"))
@@ -300,30 +274,29 @@ int writeSignal(const mcTsignalRequest* signal, mcTSynthContext* ctx, int32_t* s
         if (signal->parameters[i]->sigParmKind > mcSigParmKeepActive)
             return mcBerEncodeFail(ctx, "Illegal signal parameter");
     }
-    if (!writePkgdNameElement(0, signal->packageId, signal->signalId, mcItemSignal, ctx, size))
+    if (!mcBerWritePkgdNameElement(0, signal->packageId, signal->signalId, mcItemSignal, ctx))
         return 0;
     if (const mcTsigParameter* p = lastSigParameter(signal, mcSigParmStream))
-        if (!mcBerPutUnsigned16Element(ctx, kContext, 1, p->streamId, size)) return 0;
+        if (!mcBerPutUnsigned16Element(ctx, kContext, 1, p->streamId)) return 0;
     if (const mcTsigParameter* p = lastSigParameter(signal, mcSigParmType)) {
         // The wire's signal types are 0 to 2.
         if (p->signalType > 2) return mcBerEncodeFail(ctx, "Illegal signal type");
-        if (!mcBerPutUnsigned16Element(ctx, kContext, 2, p->signalType, size)) return 0;
+        if (!mcBerPutUnsigned16Element(ctx, kContext, 2, p->signalType)) return 0;
     }
     if (const mcTsigParameter* p = lastSigParameter(signal, mcSigParmDuration))
-        if (!mcBerPutUnsigned16Element(ctx, kContext, 3, p->duration, size)) return 0;
+        if (!mcBerPutUnsigned16Element(ctx, kContext, 3, p->duration)) return 0;
     if (const mcTsigParameter* p = lastSigParameter(signal, mcSigParmNotifyCompletion))
-        if (!writeNotifyCompletion(&p->notifyCompletion, ctx, size)) return 0;
+        if (!writeNotifyCompletion(&p->notifyCompletion, ctx)) return 0;
     if (lastSigParameter(signal, mcSigParmKeepActive) != nullptr &&
-        !mcBerPutBooleanElement(ctx, kContext, 5, 1, size))
+        !mcBerPutBooleanElement(ctx, kContext, 5, 1))
         return 0;
-    return mcBerPutContext(ctx, 6, size, [&](mcTSynthContext* c, int32_t* s) {
-        *s = 0;
+    return mcBerPutContext(ctx, 6, [&](mcTSynthContext* c) {
         for (uint32_t i = 0; i < signal->parameterCount; ++i) {
             const mcTsigParameter* p = signal->parameters[i];
             if (p->sigParmKind != mcSigParmOther) continue;
-            if (!mcBerPutSequence(c, s, [&](mcTSynthContext* cc, int32_t* ss) {
+            if (!mcBerPutSequence(c, [&](mcTSynthContext* cc) {
                     return writeParameter(signal->packageId, signal->signalId, mcItemSignal,
-                                          p->other.parmId, &p->other.value, cc, ss);
+                                          p->other.parmId, &p->other.value, cc);
                 }))
                 return 0;
         }
@@ -332,14 +305,13 @@ int writeSignal(const mcTsignalRequest* signal, mcTSynthContext* ctx, int32_t* s
 }
 
 // The parameters of kind 6, each in a SEQUENCE.
-int writeEventParameters(const mcTrequestedEvent* event, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeEventParameters(const mcTrequestedEvent* event, mcTSynthContext* ctx) {
     for (uint16_t i = 0; i < event->parameterCount; ++i) {
         const mcTeventParameter* p = event->parameters[i];
         if (p->eventParmKind != mcEvParmOther) continue;
-        if (!mcBerPutSequence(ctx, size, [&](mcTSynthContext* c, int32_t* s) {
+        if (!mcBerPutSequence(ctx, [&](mcTSynthContext* c) {
                 return writeParameter(event->packageId, event->eventId, mcItemEvent,
-                                      p->other.parmId, &p->other.value, c, s);
+                                      p->other.parmId, &p->other.value, c);
             }))
             return 0;
     }
@@ -347,17 +319,16 @@ int writeEventParameters(const mcTrequestedEvent* event, mcTSynthContext* ctx, i
 }
 
 // SeqSigList content: [0] id, [1] the signals.
-int writeSignalList(const mcTsignalList* list, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeSignalList(const mcTsignalList* list, mcTSynthContext* ctx) {
     if (!mcBerCheckRecord(ctx, list) ||
         !mcBerCheckCount(ctx, list->count, mcMaxSignalListSignals,
                          "Number of signals in list exceeded limit"))
         return 0;
-    return mcBerPutUnsigned16Element(ctx, kContext, 0, list->signalListId, size) &&
-           mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+    return mcBerPutUnsigned16Element(ctx, kContext, 0, list->signalListId) &&
+           mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
                for (uint32_t i = 0; i < list->count; ++i) {
-                   if (!mcBerPutSequence(c, s, [&](mcTSynthContext* cc, int32_t* ss) {
-                           return writeSignal(list->signals[i], cc, ss);
+                   if (!mcBerPutSequence(c, [&](mcTSynthContext* cc) {
+                           return writeSignal(list->signals[i], cc);
                        }))
                        return 0;
                }
@@ -366,16 +337,15 @@ int writeSignalList(const mcTsignalList* list, mcTSynthContext* ctx, int32_t* si
 }
 
 // The SignalRequest CHOICE element.
-int writeSignalRequest(const mcTsignalsItem* item, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeSignalRequest(const mcTsignalsItem* item, mcTSynthContext* ctx) {
     switch (item->signalsItemKind) {
         case mcSignalsItemSignal:
-            return mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeSignal(item->signal, c, s);
+            return mcBerPutContext(ctx, 0, [&](mcTSynthContext* c) {
+                return writeSignal(item->signal, c);
             });
         case mcSignalsItemList:
-            return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeSignalList(item->signalList, c, s);
+            return mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+                return writeSignalList(item->signalList, c);
             });
         default: return mcBerEncodeFail(ctx, "Illegal SignalRequest TAG");
     }
@@ -385,18 +355,23 @@ int writeSignalRequest(const mcTsignalsItem* item, mcTSynthContext* ctx, int32_t
 
 // Eight decimal digits with zeros in front; a number of more than eight
 // digits has no such form.
-int writeEightDigits(uint32_t number, int tag, mcTSynthContext* ctx, int32_t* size) {
+int writeEightDigits(uint32_t number, int tag, mcTSynthContext* ctx) {
     if (number > 99999999u) return mcBerEncodeFail(ctx, "Illegal TimeStamp");
-    // Built in a register, the first digit in the lowest octet.
-    uint64_t digits = 0;
-    for (int i = 0; i < 8; ++i, number /= 10) digits = digits << 8 | static_cast<uint64_t>('0' + number % 10);
+    // Built in a register, the first digit in the lowest octet: the two
+    // halves of four digits in 32-bit lanes, split into pairs of digits in
+    // 16-bit lanes, split into digits in octets (x / 100 is x * 5243 >> 19
+    // below 43699, x / 10 is x * 103 >> 10 below 179).
+    uint64_t lanes = number / 10000 | static_cast<uint64_t>(number % 10000) << 32;
+    const uint64_t hundreds = (lanes * 5243 >> 19) & 0x0000007F0000007Full;
+    lanes = hundreds | (lanes - hundreds * 100) << 16;
+    const uint64_t tens = (lanes * 103 >> 10) & 0x000F000F000F000Full;
+    const uint64_t digits = (tens | (lanes - tens * 10) << 8) | 0x3030303030303030ull;
     char text[8];
     __builtin_memcpy(text, &digits, 8);
-    return mcBerPutOctetsElement(ctx, kContext, tag, text, 8, size);
+    return mcBerPutOctetsElement(ctx, kContext, tag, text, 8);
 }
 
-int writeObservedEvent(const mcTobservedEvent* item, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeObservedEvent(const mcTobservedEvent* item, mcTSynthContext* ctx) {
     const mcTrequestedEvent* event = item->event;
     if (!mcBerCheckRecord(ctx, event) ||
         !mcBerCheckCount(ctx, event->parameterCount, mcMaxEventParameters,
@@ -409,80 +384,71 @@ int writeObservedEvent(const mcTobservedEvent* item, mcTSynthContext* ctx, int32
         if (kind != mcEvParmStream && kind != mcEvParmOther)
             return mcBerEncodeFail(ctx, "Illegal event parameter");
     }
-    if (!writePkgdNameElement(0, event->packageId, event->eventId, mcItemEvent, ctx, size))
+    if (!mcBerWritePkgdNameElement(0, event->packageId, event->eventId, mcItemEvent, ctx))
         return 0;
     if (const mcTeventParameter* p =
             findEventParameter(event, [](uint32_t k) { return k == mcEvParmStream; })) {
-        if (!mcBerPutUnsignedElement(ctx, kContext, 1, p->streamId, -1, size)) return 0;
+        if (!mcBerPutUnsignedElement(ctx, kContext, 1, p->streamId, -1)) return 0;
     }
-    return mcBerPutContext(ctx, 2, size,
-                           [&](mcTSynthContext* c, int32_t* s) {
-                               return writeEventParameters(event, c, s);
+    return mcBerPutContext(ctx, 2,
+                           [&](mcTSynthContext* c) {
+                               return writeEventParameters(event, c);
                            }) &&
-           mcBerPutContext(ctx, 3, size, [&](mcTSynthContext* c, int32_t* s) {
-               return mcBerWriteTimeNotation(item->timestampDate, item->timestampTime, c, s);
+           mcBerPutContext(ctx, 3, [&](mcTSynthContext* c) {
+               return mcBerWriteTimeNotation(item->timestampDate, item->timestampTime, c);
            });
 }
 
 }  // namespace
 
-int mcBerWriteTimeNotation(uint32_t date, uint32_t time, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
-    return writeEightDigits(date, 0, ctx, size) && writeEightDigits(time, 1, ctx, size);
+int mcBerWriteTimeNotation(uint32_t date, uint32_t time, mcTSynthContext* ctx) {
+    return writeEightDigits(date, 0, ctx) && writeEightDigits(time, 1, ctx);
 }
 
 // ---- descriptors -----------------------------------------------------------------
 
-int mcBerWriteEventsDescriptor(const mcTeventsDescriptor* events, mcTSynthContext* ctx,
-                               int32_t* size) {
+int mcBerWriteEventsDescriptor(const mcTeventsDescriptor* events, mcTSynthContext* ctx) {
     return writeEventsContent(events->requestId, events->count, events->events, mcMaxEvents,
-                              kLevelEvents, ctx, size);
+                              kLevelEvents, ctx);
 }
 
-int mcBerWriteEventsDescriptor(const mcTauditEventsDescriptor* events, mcTSynthContext* ctx,
-                               int32_t* size) {
+int mcBerWriteEventsDescriptor(const mcTauditEventsDescriptor* events, mcTSynthContext* ctx) {
     return writeEventsContent(events->requestId, events->count, events->events, mcMaxAuditEvents,
-                              kLevelEvents, ctx, size);
+                              kLevelEvents, ctx);
 }
 
-int mcBerWriteEventBufferDescriptor(const mcTeventBufferDescriptor* buffer, mcTSynthContext* ctx,
-                                    int32_t* size) {
-    return writeEventBufferContent(buffer->count, buffer->events, mcMaxEvents, ctx, size);
+int mcBerWriteEventBufferDescriptor(const mcTeventBufferDescriptor* buffer, mcTSynthContext* ctx) {
+    return writeEventBufferContent(buffer->count, buffer->events, mcMaxEvents, ctx);
 }
 
 int mcBerWriteEventBufferDescriptor(const mcTauditEventBufferDescriptor* buffer,
-                                    mcTSynthContext* ctx, int32_t* size) {
-    return writeEventBufferContent(buffer->count, buffer->events, mcMaxAuditEvents, ctx, size);
+                                    mcTSynthContext* ctx) {
+    return writeEventBufferContent(buffer->count, buffer->events, mcMaxAuditEvents, ctx);
 }
 
-int mcBerWriteSignalsDescriptor(const mcTsignalsDescriptor* signals, mcTSynthContext* ctx,
-                                int32_t* size) {
-    return writeSignalsContent(signals->count, signals->items, mcMaxSignals, ctx, size);
+int mcBerWriteSignalsDescriptor(const mcTsignalsDescriptor* signals, mcTSynthContext* ctx) {
+    return writeSignalsContent(signals->count, signals->items, mcMaxSignals, ctx);
 }
 
-int mcBerWriteSignalsDescriptor(const mcTauditSignalsDescriptor* signals, mcTSynthContext* ctx,
-                                int32_t* size) {
-    return writeSignalsContent(signals->count, signals->items, mcMaxAuditSignals, ctx, size);
+int mcBerWriteSignalsDescriptor(const mcTauditSignalsDescriptor* signals, mcTSynthContext* ctx) {
+    return writeSignalsContent(signals->count, signals->items, mcMaxAuditSignals, ctx);
 }
 
-int mcBerWriteDigitMapDescriptor(const mcTdigitMapDescriptor* digitMap, mcTSynthContext* ctx,
-                                 int32_t* size) {
-    *size = 0;
+int mcBerWriteDigitMapDescriptor(const mcTdigitMapDescriptor* digitMap, mcTSynthContext* ctx) {
     if (!mcBerCheckRecord(ctx, digitMap)) return 0;
-    if (digitMap->hasName != 0 && !writeDigitMapName(digitMap, 0, ctx, size)) return 0;
-    return digitMap->hasValue == 0 || writeDigitMapValueElement(digitMap, ctx, size);
+    if (digitMap->hasName != 0 && !writeDigitMapName(digitMap, 0, ctx)) return 0;
+    return digitMap->hasValue == 0 || writeDigitMapValueElement(digitMap, ctx);
 }
 
 int mcBerWriteObservedEventsDescriptor(const mcTobservedEventsDescriptor* observed,
-                                       mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+                                       mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, observed->count, mcMaxObservedEvents, "To Many observed events"))
         return 0;
-    return mcBerPutUnsignedElement(ctx, kContext, 0, observed->requestId, -1, size) &&
-           mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
+    return mcBerPutUnsignedElement(ctx, kContext, 0, observed->requestId, -1) &&
+           mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
                for (uint32_t i = 0; i < observed->count; ++i) {
-                   if (!mcBerPutSequence(c, s, [&](mcTSynthContext* cc, int32_t* ss) {
-                           return writeObservedEvent(&observed->items[i], cc, ss);
+                   if (!mcBerPutSequence(c, [&](mcTSynthContext* cc) {
+                           return writeObservedEvent(&observed->items[i], cc);
                        }))
                        return 0;
                }

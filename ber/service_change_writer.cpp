@@ -8,20 +8,18 @@ namespace {
 constexpr int kContext = mcBerClsContext;
 
 // A version the wire carries: 0 to 99 (the readers refuse others).
-int writeVersion(int8_t version, int tag, mcTSynthContext* ctx, int32_t* size) {
+int writeVersion(int8_t version, int tag, mcTSynthContext* ctx) {
     if (version < 0 || version > 99) return mcBerEncodeFail(ctx, "Illegal ServiceChange version");
-    return mcBerPutUnsigned16Element(ctx, kContext, tag, static_cast<uint16_t>(version), size);
+    return mcBerPutUnsigned16Element(ctx, kContext, tag, static_cast<uint16_t>(version));
 }
 
 // ServiceChangeAddress CHOICE element: a port alone, or the IPv4 address.
-int writeAddress(const mcTserviceChangeAddress* address, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeAddress(const mcTserviceChangeAddress* address, mcTSynthContext* ctx) {
     if (address->portPresent != 0 && address->ip4 == 0)
-        return mcBerPutUnsigned16Element(ctx, kContext, 0, address->port, size);
-    return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-        *s = 0;
-        return mcBerPutWordElement(c, kContext, 0, mcBerFourOctets(address->ip4), 4, s) &&
-               (address->portPresent == 0 || mcBerPutUnsigned16Element(c, kContext, 1, address->port, s));
+        return mcBerPutUnsigned16Element(ctx, kContext, 0, address->port);
+    return mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+        return mcBerPutWordElement(c, kContext, 0, mcBerFourOctets(address->ip4), 4) &&
+               (address->portPresent == 0 || mcBerPutUnsigned16Element(c, kContext, 1, address->port));
     });
 }
 
@@ -54,8 +52,7 @@ bool profileWord(const char* name) {
 
 // ServiceChangeProfile content: outside variant 2 the name as a two-octet
 // number and the version apart; in variant 2 one text "name/version".
-int writeProfile(const mcTserviceChangeProfile* profile, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeProfile(const mcTserviceChangeProfile* profile, mcTSynthContext* ctx) {
     if (profile->version < 0 || profile->version > 99)
         return mcBerEncodeFail(ctx, "Illegal ServiceChange version");
     if (ctx->variant == mcVariantTwo) {
@@ -69,14 +66,14 @@ int writeProfile(const mcTserviceChangeProfile* profile, mcTSynthContext* ctx, i
         text[n++] = '/';
         if (profile->version >= 10) text[n++] = static_cast<char>('0' + profile->version / 10);
         text[n++] = static_cast<char>('0' + profile->version % 10);
-        return mcBerPutOctetsElement(ctx, kContext, 0, text, n, size);
+        return mcBerPutOctetsElement(ctx, kContext, 0, text, n);
     }
     int16_t number = 0;
     if (!profileNumber(profile->name, &number)) return mcBerEncodeFail(ctx, "Illegal profile name");
     const char octets[2] = {static_cast<char>(static_cast<uint16_t>(number) >> 8),
                             static_cast<char>(static_cast<uint16_t>(number) & 0xFF)};
-    return mcBerPutOctetsElement(ctx, kContext, 0, octets, 2, size) &&
-           writeVersion(profile->version, 1, ctx, size);
+    return mcBerPutOctetsElement(ctx, kContext, 0, octets, 2) &&
+           writeVersion(profile->version, 1, ctx);
 }
 
 // The reason's text without the opening quotation mark the text reader
@@ -92,58 +89,56 @@ mcTSynthToken reasonText(const char* reason) {
 // serviceChangeReason content (a Value): one OCTET STRING. Variant 2 wraps
 // the text in an IA5String; the compact variant carries the three digits
 // of the reason code.
-int writeReason(const char* reason, mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+int writeReason(const char* reason, mcTSynthContext* ctx) {
     if (mcBerIsCompact(ctx)) {
         const mcTSynthToken text = reasonText(reason);
         if (text.length < 3) return mcBerEncodeFail(ctx, "Illegal ServiceChange reason");
         for (int i = 0; i < 3; ++i)
             if (text.text[i] < '0' || text.text[i] > '9')
                 return mcBerEncodeFail(ctx, "Illegal ServiceChange reason");
-        return mcBerPutOctetsElement(ctx, mcBerClsUniversal, mcBerUniOctetString, text.text, 3, size);
+        return mcBerPutOctetsElement(ctx, mcBerClsUniversal, mcBerUniOctetString, text.text, 3);
     }
     int length = 0;
     while (length < mcReasonSize && reason[length] != '\0') ++length;
     if (ctx->variant != mcVariantTwo)
-        return mcBerPutOctetsElement(ctx, mcBerClsUniversal, mcBerUniOctetString, reason, length, size);
-    return mcBerPutElement(ctx, mcBerClsUniversal, 0, mcBerUniOctetString, size,
-                           [&](mcTSynthContext* c, int32_t* s) {
-                                   *s = 0;
+        return mcBerPutOctetsElement(ctx, mcBerClsUniversal, mcBerUniOctetString, reason, length);
+    return mcBerPutElement(ctx, mcBerClsUniversal, 0, mcBerUniOctetString,
+                           [&](mcTSynthContext* c) {
                                    return mcBerPutOctetsElement(c, mcBerClsUniversal, mcBerUniIa5String,
-                                                                reason, length, s);
+                                                                reason, length);
                                });
 }
 
-int writeServiceChangeParm(const mcTserviceChangeParm* parm, mcTSynthContext* ctx, int32_t* size) {
+int writeServiceChangeParm(const mcTserviceChangeParm* parm, mcTSynthContext* ctx) {
     switch (parm->scParmKind) {
         case mcScMethod:
             // Methods beyond handOff (extensions) have no value on the wire.
             if (parm->method.method > mcMethodHandoff)
                 return mcBerEncodeFail(ctx, "Illegal ServiceChange method");
-            return mcBerPutSignedElement(ctx, kContext, 0, static_cast<int32_t>(parm->method.method), size);
+            return mcBerPutSignedElement(ctx, kContext, 0, static_cast<int32_t>(parm->method.method));
         case mcScReason:
-            return mcBerPutContext(ctx, 4, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeReason(parm->reason, c, s);
+            return mcBerPutContext(ctx, 4, [&](mcTSynthContext* c) {
+                return writeReason(parm->reason, c);
             });
-        case mcScDelay: return mcBerPutUnsignedElement(ctx, kContext, 5, parm->delay, -1, size);
+        case mcScDelay: return mcBerPutUnsignedElement(ctx, kContext, 5, parm->delay, -1);
         case mcScAddress:
-            return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeAddress(&parm->address, c, s);
+            return mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+                return writeAddress(&parm->address, c);
             });
         case mcScProfile:
-            return mcBerPutContext(ctx, 3, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeProfile(&parm->profile, c, s);
+            return mcBerPutContext(ctx, 3, [&](mcTSynthContext* c) {
+                return writeProfile(&parm->profile, c);
             });
         case mcScTimestamp:
-            return mcBerPutContext(ctx, 7, size, [&](mcTSynthContext* c, int32_t* s) {
+            return mcBerPutContext(ctx, 7, [&](mcTSynthContext* c) {
                 return mcBerWriteTimeNotation(parm->timestamp.timestampDate,
-                                              parm->timestamp.timestampTime, c, s);
+                                              parm->timestamp.timestampTime, c);
             });
         case mcScMgcId:
-            return mcBerPutContext(ctx, 6, size, [&](mcTSynthContext* c, int32_t* s) {
-                return mcBerWriteMid(&parm->mgcId, c, s);
+            return mcBerPutContext(ctx, 6, [&](mcTSynthContext* c) {
+                return mcBerWriteMid(&parm->mgcId, c);
             });
-        case mcScVersion: return writeVersion(parm->version, 2, ctx, size);
+        case mcScVersion: return writeVersion(parm->version, 2, ctx);
         default: return mcBerEncodeFail(ctx, "Unknown ServiceChangeParameter");
     }
 }
@@ -157,9 +152,9 @@ const mcTserviceChangeResultParm* lastResult(const mcTserviceChangeResultParms* 
 }
 
 // The termination list of one identifier.
-int writeTerminationList(const mcTterminationId* termId, mcTSynthContext* ctx, int32_t* size) {
-    return mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
-        return mcBerWriteTerminationIdList(termId, 1, c, s);
+int writeTerminationList(const mcTterminationId* termId, mcTSynthContext* ctx) {
+    return mcBerPutContext(ctx, 0, [&](mcTSynthContext* c) {
+        return mcBerWriteTerminationIdList(termId, 1, c);
     });
 }
 
@@ -168,14 +163,12 @@ int writeTerminationList(const mcTterminationId* termId, mcTSynthContext* ctx, i
 // ServiceChangeParm is a SEQUENCE: its components go out in the order of
 // their tags, whatever order the record holds them in (the text form lists
 // them in any order), each at most once; the reader refuses anything else.
-int mcBerWriteServiceChangeParms(const mcTserviceChangeParms* parms, mcTSynthContext* ctx,
-                                 int32_t* size) {
+int mcBerWriteServiceChangeParms(const mcTserviceChangeParms* parms, mcTSynthContext* ctx) {
     // The context tag of each parameter kind, by scParmKind; -1 for the
     // named extension: the module has no element for it, and writing one
     // would lose its name and value.
     static constexpr int kTagOfKind[] = {0, 4, 5, 1, 3, -1, 7, 6, 2};
     constexpr int kTags = 8;
-    *size = 0;
     if (!mcBerCheckCount(ctx, parms->count, mcMaxServiceChangeParms, "To Many serviceChange parms"))
         return 0;
     const mcTserviceChangeParm* byTag[kTags] = {};
@@ -189,22 +182,19 @@ int mcBerWriteServiceChangeParms(const mcTserviceChangeParms* parms, mcTSynthCon
         *slot = &parms->items[i];
     }
     for (const mcTserviceChangeParm* parm : byTag)
-        if (parm != nullptr && !writeServiceChangeParm(parm, ctx, size)) return 0;
+        if (parm != nullptr && !writeServiceChangeParm(parm, ctx)) return 0;
     return 1;
 }
 
-int mcBerWriteServiceChangeRequest(const mcTserviceChangeRequest* request, mcTSynthContext* ctx,
-                                   int32_t* size) {
-    *size = 0;
-    return writeTerminationList(&request->terminationId, ctx, size) &&
-           mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-               return mcBerWriteServiceChangeParms(&request->parms, c, s);
+int mcBerWriteServiceChangeRequest(const mcTserviceChangeRequest* request, mcTSynthContext* ctx) {
+    return writeTerminationList(&request->terminationId, ctx) &&
+           mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+               return mcBerWriteServiceChangeParms(&request->parms, c);
            });
 }
 
 int mcBerWriteServiceChangeResultParms(const mcTserviceChangeResultParms* parms,
-                                       mcTSynthContext* ctx, int32_t* size) {
-    *size = 0;
+                                       mcTSynthContext* ctx) {
     if (!mcBerCheckCount(ctx, parms->count, mcMaxServiceChangeResultParms,
                          "To Many serviceChangeReplyParm parms"))
         return 0;
@@ -214,47 +204,44 @@ int mcBerWriteServiceChangeResultParms(const mcTserviceChangeResultParms* parms,
         if (kind > mcScrTimestamp) return mcBerEncodeFail(ctx, "Unknown ServiceChangeReplyParameter");
     }
     if (const mcTserviceChangeResultParm* p = lastResult(parms, mcScrMgcId)) {
-        if (!mcBerPutContext(ctx, 0, size, [&](mcTSynthContext* c, int32_t* s) {
-                return mcBerWriteMid(&p->mgcId, c, s);
+        if (!mcBerPutContext(ctx, 0, [&](mcTSynthContext* c) {
+                return mcBerWriteMid(&p->mgcId, c);
             }))
             return 0;
     }
     if (const mcTserviceChangeResultParm* p = lastResult(parms, mcScrAddress)) {
-        if (!mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeAddress(&p->address, c, s);
+        if (!mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
+                return writeAddress(&p->address, c);
             }))
             return 0;
     }
     if (const mcTserviceChangeResultParm* p = lastResult(parms, mcScrVersion))
-        if (!writeVersion(p->version, 2, ctx, size)) return 0;
+        if (!writeVersion(p->version, 2, ctx)) return 0;
     if (const mcTserviceChangeResultParm* p = lastResult(parms, mcScrProfile)) {
-        if (!mcBerPutContext(ctx, 3, size, [&](mcTSynthContext* c, int32_t* s) {
-                return writeProfile(&p->profile, c, s);
+        if (!mcBerPutContext(ctx, 3, [&](mcTSynthContext* c) {
+                return writeProfile(&p->profile, c);
             }))
             return 0;
     }
     const mcTserviceChangeResultParm* stamp = lastResult(parms, mcScrTimestamp);
     if (stamp == nullptr || mcBerIsCompact(ctx)) return 1;
-    return mcBerPutContext(ctx, 4, size, [&](mcTSynthContext* c, int32_t* s) {
+    return mcBerPutContext(ctx, 4, [&](mcTSynthContext* c) {
         return mcBerWriteTimeNotation(stamp->timestamp.timestampDate, stamp->timestamp.timestampTime,
-                                      c, s);
+                                      c);
     });
 }
 
-int mcBerWriteServiceChangeReply(const mcTserviceChangeReply* reply, mcTSynthContext* ctx,
-                                 int32_t* size) {
-    *size = 0;
-    if (!writeTerminationList(&reply->terminationId, ctx, size)) return 0;
-    return mcBerPutContext(ctx, 1, size, [&](mcTSynthContext* c, int32_t* s) {
-        *s = 0;
+int mcBerWriteServiceChangeReply(const mcTserviceChangeReply* reply, mcTSynthContext* ctx) {
+    if (!writeTerminationList(&reply->terminationId, ctx)) return 0;
+    return mcBerPutContext(ctx, 1, [&](mcTSynthContext* c) {
         switch (reply->resultKind) {
             case mcScResultError:
-                return mcBerPutContext(c, 0, s, [&](mcTSynthContext* cc, int32_t* ss) {
-                    return mcBerWriteErrorDescriptor(&reply->errorDescriptor, cc, ss);
+                return mcBerPutContext(c, 0, [&](mcTSynthContext* cc) {
+                    return mcBerWriteErrorDescriptor(&reply->errorDescriptor, cc);
                 });
             case mcScResultParms:
-                return mcBerPutContext(c, 1, s, [&](mcTSynthContext* cc, int32_t* ss) {
-                    return mcBerWriteServiceChangeResultParms(&reply->resultParms, cc, ss);
+                return mcBerPutContext(c, 1, [&](mcTSynthContext* cc) {
+                    return mcBerWriteServiceChangeResultParms(&reply->resultParms, cc);
                 });
             default: return mcBerEncodeFail(c, "Illegal ServiceChangeReply TAG");
         }
