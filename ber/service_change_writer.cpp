@@ -96,6 +96,9 @@ int writeReason(const char* reason, mcTSynthContext* ctx) {
         for (int i = 0; i < 3; ++i)
             if (text.text[i] < '0' || text.text[i] > '9')
                 return mcBerEncodeFail(ctx, "Illegal ServiceChange reason");
+        // The code is the first word: "901 Cold Boot" sends 901, but of
+        // "9012" three digits are no code.
+        if (text.length > 3 && text.text[3] != ' ') return mcBerEncodeFail(ctx, "Illegal ServiceChange reason");
         return mcBerPutOctetsElement(ctx, mcBerClsUniversal, mcBerUniOctetString, text.text, 3);
     }
     int length = 0;

@@ -170,6 +170,9 @@ TEST(BerServiceChangeWriter, RefusedParameters) {
         {"compact reason of two digits",
          [](mcTserviceChangeParms& p) { std::strcpy(add(p, mcScReason).reason, "\"90\""); }, mcVariantCompact,
          "Illegal ServiceChange reason"},
+        {"compact reason of more digits than the code",
+         [](mcTserviceChangeParms& p) { std::strcpy(add(p, mcScReason).reason, "11208T10203040"); }, mcVariantCompact,
+         "Illegal ServiceChange reason"},
         {"count", [](mcTserviceChangeParms& p) { p.count = 10; }, 0, "To Many serviceChange parms"},
         // One element per kind: a second one has no place.
         {"two delays",
