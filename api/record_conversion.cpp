@@ -8,6 +8,7 @@
 #include "codec/output.h"
 #include "codec/variant.h"
 #include "config/char_class.h"
+#include "config/dictionary.h"
 
 namespace {
 
@@ -119,20 +120,25 @@ bool convertQuoted(Walk* w, char* text, int size, int maxInside, uint8_t classes
 
 // A text parameter value: bare in text when the text reader reads it back
 // bare as the same text (safe characters, not the start of a number),
-// otherwise quoted.
+// otherwise quoted; where the dictionary types the value as a string the
+// reader takes digits as text too, so a safe text too long for its marks
+// goes bare.
 constexpr int kMaxQuotedValue = mcParmTextSize - 3;
-bool convertTextValue(Walk* w, char* text) {
+bool convertTextValue(Walk* w, char* text, bool stringTyped) {
     if (w->toBinary) {
         if (w->apply) unquote(text, mcParmTextSize);
         return true;
     }
     const int n = textLength(text, mcParmTextSize);
     const bool number = has(text[0], MC_CC_DIGIT) || (text[0] == '-' && has(text[1], MC_CC_DIGIT));
-    if (n > 0 && n < mcParmTextSize && !number && allOf(text, n, MC_CC_SAFE)) return true;
-    if (n > kMaxQuotedValue || !allOf(text, n, MC_CC_QUOTED))
-        return refuse(w, "Illegal parameter value");
-    if (w->apply) quote(text, n);
-    return true;
+    const bool safe = n > 0 && n < mcParmTextSize && allOf(text, n, MC_CC_SAFE);
+    if (safe && !number) return true;
+    if (n <= kMaxQuotedValue && allOf(text, n, MC_CC_QUOTED)) {
+        if (w->apply) quote(text, n);
+        return true;
+    }
+    if (safe && stringTyped) return true;
+    return refuse(w, "Illegal parameter value");
 }
 
 // ---- header fields -----------------------------------------------------------------------
@@ -286,9 +292,11 @@ bool convertMid(Walk* w, mcTmId* mid) {
 
 // ---- values, names and numberings --------------------------------------------------------
 
-bool convertValue(Walk* w, mcTparmValue* value) {
+// stringTyped: the dictionary types the value as a string, so the text
+// reader takes digits there as text.
+bool convertValue(Walk* w, mcTparmValue* value, bool stringTyped = false) {
     switch (value->valueType) {
-        case mcValueText: return convertTextValue(w, value->text);
+        case mcValueText: return convertTextValue(w, value->text, stringTyped);
         case mcValueLongString:
             if (value->longString == nullptr) return true;
             // Between its marks the text reader takes at most 253 printable
@@ -299,7 +307,23 @@ bool convertValue(Walk* w, mcTparmValue* value) {
     }
 }
 
-bool convertProperty(Walk* w, mcTpropertyParm* property) { return convertValue(w, &property->value); }
+bool isStringProperty(const mcTpropertyParm* property) {
+    const char* name = mcItemName(property->packageId, property->itemId, mcItemProperty);
+    uint16_t itemId = 0;
+    int32_t valueType = 0;
+    return name != nullptr &&
+           mcFindItemByName(property->packageId, name, static_cast<int>(std::strlen(name)), mcItemProperty,
+                            &itemId, &valueType) == 1 &&
+           valueType == mcDictString;
+}
+
+bool convertProperty(Walk* w, mcTpropertyParm* property) {
+    return convertValue(w, &property->value, property->value.valueType == mcValueText && isStringProperty(property));
+}
+
+bool isStringParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t parmId, int32_t kind) {
+    return mcParmValueType(ownerPackage, ownerItem, parmId, kind) == mcDictString;
+}
 
 // Signal types: text 0 timeout, 1 on/off, 2 brief; binary 0 brief, 1
 // on/off, 2 timeout. The same exchange both ways.
@@ -410,7 +434,10 @@ bool convertSignalRequest(Walk* w, mcTsignalRequest* signal) {
         mcTsigParameter* parm = signal->parameters[i];
         if (parm == nullptr) continue;
         if (parm->sigParmKind == mcSigParmType && !convertSignalType(w, &parm->signalType)) return false;
-        if (parm->sigParmKind == mcSigParmOther && !convertValue(w, &parm->other.value)) return false;
+        if (parm->sigParmKind == mcSigParmOther &&
+            !convertValue(w, &parm->other.value,
+                          isStringParm(signal->packageId, signal->signalId, parm->other.parmId, mcItemSignal)))
+            return false;
     }
     return true;
 }
@@ -430,7 +457,7 @@ bool convertSignals(Walk* w, mcTsignalsDescriptorOf<N>* signals) {
     return true;
 }
 
-bool convertEventParameter(Walk* w, mcTeventParameter* parm) {
+bool convertEventParameter(Walk* w, const mcTrequestedEvent* event, mcTeventParameter* parm) {
     if (parm == nullptr) return true;
     switch (parm->eventParmKind) {
         case mcEvParmEmbedSignals:
@@ -439,7 +466,9 @@ bool convertEventParameter(Walk* w, mcTeventParameter* parm) {
         case mcEvParmEmbedEvents: return convertEvents(w, &parm->embedEvents);
         case mcEvParmEmbedSignalsOnly: return convertSignals(w, &parm->embedSignalsOnly);
         case mcEvParmDigitMap: return convertDigitMap(w, parm->digitMap);
-        case mcEvParmOther: return convertValue(w, &parm->other.value);
+        case mcEvParmOther:
+            return convertValue(w, &parm->other.value,
+                                isStringParm(event->packageId, event->eventId, parm->other.parmId, mcItemEvent));
         default: return true;
     }
 }
@@ -447,7 +476,7 @@ bool convertEventParameter(Walk* w, mcTeventParameter* parm) {
 bool convertRequestedEvent(Walk* w, mcTrequestedEvent* event) {
     if (event == nullptr) return true;
     for (uint32_t i = 0; i < bounded(event->parameterCount, mcMaxEventParameters); ++i)
-        if (!convertEventParameter(w, event->parameters[i])) return false;
+        if (!convertEventParameter(w, event, event->parameters[i])) return false;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/megaco_codec.h"
+#include "support/dictionary_numbers.h"
 #include "ber/ber_writer_support.h"
 #include "support/reader_fixture.h"
 #include "tools/record_json.h"
@@ -30,6 +31,8 @@ struct Built {
     mcTammParameter amm;
     mcTsignalRequest signal;
     mcTsigParameter sigParm;
+    mcTrequestedEvent event;
+    mcTeventParameter eventParm;
     mcTparmValueLongString longString;
     mcTactionReply actionReply;
     mcTcommandReplys reply;
@@ -73,6 +76,20 @@ mcTsigParameter* sigParmOf(Built& b, uint32_t kind) {
     b.signal.parameters[0] = &b.sigParm;
     b.sigParm.sigParmKind = kind;
     return &b.sigParm;
+}
+
+// An events descriptor of one event with one parameter of kind.
+mcTeventParameter* eventParmOf(Built& b, uint16_t package, uint16_t event, uint32_t kind) {
+    mcTammParameter* amm = ammOf(b, mcAmmEvents);
+    amm->events.requestId = 1;
+    amm->events.count = 1;
+    amm->events.events[0] = &b.event;
+    b.event.packageId = package;
+    b.event.eventId = event;
+    b.event.parameterCount = 1;
+    b.event.parameters[0] = &b.eventParm;
+    b.eventParm.eventParmKind = kind;
+    return &b.eventParm;
 }
 
 mcTserviceChangeParm* scParmOf(Built& b, uint32_t kind) {
@@ -375,6 +392,25 @@ const OneWayCase kOneWayCases[] = {
      [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, std::string(79, 'R')); },
      [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, std::string(79, 'R')); },
      [](Built& b) { copyText(scParmOf(b, mcScReason)->reason, std::string(79, 'R')); }},
+    {"digits of a string value too long for their marks come back bare",
+     [](Built& b) {
+         mcTeventParameter* p = eventParmOf(b, pkDd, kDdCe, mcEvParmOther);
+         p->other.parmId = kDdCeDs;
+         p->other.value.valueType = mcValueText;
+         copyText(p->other.value.text, std::string(39, '9'));
+     },
+     [](Built& b) {
+         mcTeventParameter* p = eventParmOf(b, pkDd, kDdCe, mcEvParmOther);
+         p->other.parmId = kDdCeDs;
+         p->other.value.valueType = mcValueText;
+         copyText(p->other.value.text, std::string(39, '9'));
+     },
+     [](Built& b) {
+         mcTeventParameter* p = eventParmOf(b, pkDd, kDdCe, mcEvParmOther);
+         p->other.parmId = kDdCeDs;
+         p->other.value.valueType = mcValueText;
+         copyText(p->other.value.text, std::string(39, '9'));
+     }},
     {"a quoted safe value comes back bare",
      [](Built& b) {
          mcTsigParameter* p = sigParmOf(b, mcSigParmOther);
