@@ -266,12 +266,15 @@ void mcReportError(mcTParseContext* ctx, const char* message);
 // docs/architecture.md, Reading).
 // Never cloned for a constant allowEof: one copy serves every caller, which
 // keeps the code a read runs through smaller in the instruction cache.
+// Marked hot, so that it lies in the hot text section, apart from the large
+// readers that call it (the same code, placed there: text reads 1 to 3%
+// faster in interleaved runs over several copies of each build).
 #if defined(__clang__)
 #define MC_NOCLONE  // clang makes no constant-argument clones of its own accord
 #else
 #define MC_NOCLONE [[gnu::noclone]]
 #endif
-MC_NOCLONE char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
+[[gnu::hot]] MC_NOCLONE char* mcSkipSeparatorsRun(mcTParseContext* ctx, char* p, int allowEof);
 // Counts a line break whose next line starts at next: the line number and
 // the start of the line a report's column is counted from. The count is kept
 // in unsigned arithmetic, which cannot overflow; the reporter writes a count
