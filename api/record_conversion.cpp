@@ -233,6 +233,8 @@ bool convertMtp(Walk* w, mcTmId* mid) {
         char digits[2 * kMaxMtpOctets];
         int count = n % 2 == 0 ? n : n + 1;
         if (count < 2 * kMinMtpOctets) count = 2 * kMinMtpOctets;
+        // n is at most 2 * kMaxMtpOctets and even there: the bound is for the compiler.
+        if (count > 2 * kMaxMtpOctets) return refuse(w, "Illegal MTP address");
         std::memset(digits, '0', sizeof digits);
         std::memcpy(digits + count - n, mid->text, static_cast<size_t>(n));
         uint8_t octets[kMaxMtpOctets];

@@ -500,7 +500,8 @@ TEST(BerLocalRemoteWriter, LongTextTakesLongLengthForms) {
     std::string line = "audio 4000 RTP/AVP";
     for (int i = 0; i < 50; ++i) {
         s.media.payloads[i].payloadType = static_cast<int16_t>(i + 10);
-        line += " " + std::to_string(i + 10);
+        line += ' ';
+        line += std::to_string(i + 10);
     }
     ASSERT_GT(line.size(), 127u);
     for (int32_t variant : {mcVariantDefault, mcVariantTwo}) {
