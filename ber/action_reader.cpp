@@ -32,30 +32,25 @@ int readWildcardList(mcTParseContext* ctx, int32_t length, mcTtermWildcards* wil
     });
 }
 
-// True when the record holds exactly the identifier octets: a value whose
-// fields read back as a wildcard, as all or choose, or as the untranslated
-// value, or whose bits the layout drops, would change the message.
-bool heldExactly(const uint8_t* octets, int length, const mcTterminationId* tid, const ksTParseUtilData* config) {
-    uint8_t back[mcTermIdBinarySize];
-    int backLength = 0;
-    mcTtermWildcards wildcards;
-    if (!mcTermIdRecordToBinary(back, &backLength, tid, config, &wildcards)) return false;
-    if (wildcards.count != 0 || backLength != length) return false;
-    for (int i = 0; i < length; ++i)
-        if (back[i] != octets[i]) return false;
-    return true;
-}
-
 // [1] primitive identifier octets, translated with the wildcard fields read before them.
 int readTerminationOctets(mcTParseContext* ctx, const mcTBerHeader& h, const mcTtermWildcards* wildcards,
                           mcTterminationId* tid) {
     if (!mcBerIsContextPrimitive(h) || h.tag != 1) return mcBerFail(ctx, "Illegal TerminationId Item ");
     if (h.length < 1 || h.length > mcTermIdBinarySize) return mcBerFail(ctx, "Illegal TerminationId size");
     const uint8_t* octets = reinterpret_cast<const uint8_t*>(ctx->pos);
-    if (ctx->config == nullptr || !mcTermIdBinaryToRecord(octets, h.length, tid, ctx->config, wildcards)) {
+    // Without wildcards the record must hold the octets exactly: a value
+    // whose fields read back as a wildcard, as all or choose, or as the
+    // untranslated value, or whose bits the layout drops, would change the
+    // message.
+    int exact = 1;
+    const int translated =
+        ctx->config != nullptr &&
+        (wildcards->count == 0 ? mcTermIdBinaryToRecordExact(octets, h.length, tid, ctx->config, &exact)
+                               : mcTermIdBinaryToRecord(octets, h.length, tid, ctx->config, wildcards));
+    if (!translated) {
         tid->id = mcTermIdNotTranslated;
         for (uint8_t& b : tid->wildcard) b = 0;
-    } else if (wildcards->count == 0 && !heldExactly(octets, h.length, tid, ctx->config)) {
+    } else if (!exact) {
         return mcBerFail(ctx, "Illegal TerminationId value");
     }
     ctx->pos += h.length;
