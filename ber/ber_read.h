@@ -192,25 +192,29 @@ int mcBerSkip(mcTParseContext* ctx, int32_t length);
 // the enclosing reader goes on after the element whatever components it
 // held after the last one its reader knows.
 struct mcTBerContent {
-    char* end;  // content end (definite), or null (indefinite)
+    // The content end's address (definite), or mcBerNoContentEnd
+    // (indefinite), which no position reaches: one comparison tells whether
+    // the position is at the end of a definite content.
+    uintptr_t end;
     char* outerEnd;  // ctx->end before mcBerOpen
     int ended;  // 1 once mcBerNext found the end
 };
+inline constexpr uintptr_t mcBerNoContentEnd = UINTPTR_MAX;
 
 [[gnu::always_inline]] inline void mcBerOpen(mcTParseContext* ctx, int32_t length, mcTBerContent* c) {
     c->outerEnd = ctx->end;
     c->ended = 0;
     if (length >= 0) {
-        c->end = ctx->pos + length;
-        ctx->end = c->end;
+        ctx->end = ctx->pos + length;
+        c->end = reinterpret_cast<uintptr_t>(ctx->end);
     } else {
-        c->end = nullptr;
+        c->end = mcBerNoContentEnd;
     }
 }
 
 // True at the content end of a definite length (nothing read).
 [[gnu::always_inline]] inline bool mcBerAtContentEnd(const mcTParseContext* ctx, const mcTBerContent* c) {
-    return c->end != nullptr && ctx->pos >= c->end;
+    return reinterpret_cast<uintptr_t>(ctx->pos) >= c->end;
 }
 
 // The next component's header into *h, or c->ended = 1 at the end (see
@@ -221,16 +225,16 @@ struct mcTBerContent {
         return 1;
     }
     if (!mcBerGetHeader(ctx, h)) return 0;
-    if (c->end == nullptr && mcBerIsEndOfContents(*h)) c->ended = 1;
+    if (c->end == mcBerNoContentEnd && mcBerIsEndOfContents(*h)) c->ended = 1;
     return 1;
 }
 
 [[gnu::always_inline]] inline int mcBerClose(mcTParseContext* ctx, mcTBerContent* c) {
     if (!c->ended) {
-        if (c->end == nullptr) {
+        if (c->end == mcBerNoContentEnd) {
             if (!mcBerEndOfContents(ctx)) return 0;
         } else {
-            ctx->pos = c->end;
+            ctx->pos = reinterpret_cast<char*>(c->end);
         }
     }
     ctx->end = c->outerEnd;

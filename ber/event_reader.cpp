@@ -584,7 +584,7 @@ int mcBerReadTimeNotation(mcTParseContext* ctx, int32_t length, uint32_t* date, 
     if (!readTimeDigits(ctx, h, "Illegal TimeStamp date", date)) return 0;
     if (!mcBerNext(ctx, &c, &h)) return 0;
     if (c.ended) {
-        if (c.end == nullptr) return mcBerClose(ctx, &c);
+        if (c.end == mcBerNoContentEnd) return mcBerClose(ctx, &c);
         return mcBerFail(ctx, "Missing TimeStamp time");
     }
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal TimeStamp Item ");
