@@ -154,7 +154,7 @@ int readContextAudit(mcTParseContext* ctx, int32_t length, mcTcontextAudit* audi
 // ---- commands ---------------------------------------------------------------------
 
 int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionRequest* action) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal CommandRequestList TAG");
         mcTcommandRequest* command =
@@ -204,7 +204,7 @@ int readContextReply(mcTParseContext* ctx, int32_t length, mcTactionReplyBody* b
 
 int mcBerReadContextId(mcTParseContext* ctx, int expectedTag, uint32_t* contextId) {
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, static_cast<uint8_t>(0x80 | expectedTag), &h)) return 0;
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal ContextId form ");
     if (h.tag != expectedTag) return mcBerFail(ctx, "Illegal ContextId TAG");
     uint32_t value;
@@ -223,7 +223,7 @@ int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationI
     mcTBerHeader h;
     mcTtermWildcards wildcards;
     wildcards.count = 0;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0x81, &h)) return 0;
     if (h.tag == 0) {
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal WildCard Item ");
         if (!readWildcardList(ctx, h.length, &wildcards) || !mcBerGetHeader(ctx, &h)) return 0;
@@ -235,7 +235,7 @@ int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationI
 int mcBerReadTerminationIdList(mcTParseContext* ctx, int32_t length, mcTterminationId* ids, uint32_t* count,
                                int capacity) {
     *count = 0;
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal TerminationID TAG");
         if (*count < static_cast<uint32_t>(capacity)) {
@@ -259,7 +259,7 @@ int mcBerReadActionRequest(mcTParseContext* ctx, int32_t length, mcTactionReques
     mcBerOpen(ctx, length, &c);
     if (!mcBerReadContextId(ctx, 0, &action->contextId)) return 0;
     mcTBerHeader h;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0xA3, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal ContextRequest Item ");
     if (h.tag == 1) {
@@ -296,7 +296,7 @@ int mcBerReadActionReply(mcTParseContext* ctx, int32_t length, mcTactionReply* r
     mcBerOpen(ctx, length, &c);
     if (!mcBerReadContextId(ctx, 0, &reply->contextId)) return 0;
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0xA3, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal ActionReply Item ");
     if (h.tag < 1 || h.tag > 3) return mcBerFail(ctx, "Illegal ActionReply Item");
     if (h.tag == 1) {

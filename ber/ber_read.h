@@ -18,6 +18,7 @@
 // every content step after it reads inside the input and inside every
 // enclosing element.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -92,6 +93,34 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
     const int ok = mcBerGetHeaderLong(ctx, &read);
     *h = read;
     return ok;
+}
+
+// The header step for the identifier octet a reader expects next (a low
+// tag number): when the octets at ctx->pos are that identifier and a short
+// definite length whose content fits before ctx->end, *h receives what
+// mcBerGetHeader would give and the result is true; else nothing is read,
+// and the reader reads and tests the header as for any other. A component
+// that must be one element of one form is so told from the rest by one
+// comparison of its identifier octet instead of a test of each field.
+[[gnu::always_inline]] inline bool mcBerTakeHeaderIf(mcTParseContext* ctx, uint8_t expected, mcTBerHeader* h) {
+    const char* p = ctx->pos;
+    const ptrdiff_t room = ctx->end - p;
+    if (room < 2 || static_cast<uint8_t>(p[0]) != expected) return false;
+    const uint8_t len = static_cast<uint8_t>(p[1]);
+    if (len >= 0x80 || len > room - 2) return false;
+    h->cls = expected >> 6;
+    h->constructed = (expected >> 5) & 1;
+    h->tag = expected & 0x1F;
+    h->length = len;
+    h->id = expected;
+    ctx->pos += 2;
+    return true;
+}
+
+// mcBerGetHeader for a header most likely of identifier octet expected,
+// which mcBerTakeHeaderIf takes.
+[[gnu::always_inline]] inline int mcBerGetHeaderIf(mcTParseContext* ctx, uint8_t expected, mcTBerHeader* h) {
+    return mcBerTakeHeaderIf(ctx, expected, h) || mcBerGetHeader(ctx, h);
 }
 
 // The end-of-contents octets 00 00 read as a header.
@@ -229,6 +258,13 @@ inline constexpr uintptr_t mcBerNoContentEnd = UINTPTR_MAX;
     return 1;
 }
 
+// mcBerNext for a component most likely of identifier octet expected,
+// which mcBerTakeHeaderIf takes: that one is never the content's end.
+[[gnu::always_inline]] inline int mcBerNextIf(mcTParseContext* ctx, mcTBerContent* c, uint8_t expected,
+                                              mcTBerHeader* h) {
+    return mcBerTakeHeaderIf(ctx, expected, h) || mcBerNext(ctx, c, h);
+}
+
 [[gnu::always_inline]] inline int mcBerClose(mcTParseContext* ctx, mcTBerContent* c) {
     if (!c->ended) {
         if (c->end == mcBerNoContentEnd) {
@@ -284,6 +320,24 @@ inline int mcBerReadList(mcTParseContext* ctx, int32_t length, ReadElement readE
     for (;;) {
         if (!mcBerNext(ctx, &c, &h)) return 0;
         if (c.ended) return mcBerClose(ctx, &c);
+        if (!readElement(h)) return 0;
+    }
+}
+
+// mcBerReadList for a SEQUENCE OF whose elements are most likely of one
+// identifier octet, expected: each such element's header is taken by
+// mcBerTakeHeaderIf, any other header as mcBerReadList takes it. The
+// element reader tests every header as it would any other.
+template <typename ReadElement>
+inline int mcBerReadListOf(mcTParseContext* ctx, int32_t length, uint8_t expected, ReadElement readElement) {
+    mcTBerContent c;
+    mcBerOpen(ctx, length, &c);
+    mcTBerHeader h;
+    for (;;) {
+        if (!mcBerTakeHeaderIf(ctx, expected, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!readElement(h)) return 0;
     }
 }

@@ -189,7 +189,7 @@ int readSdpValue(mcTParseContext* ctx, int32_t length, uint16_t number, mcTsdpSe
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, mcBerTagOctetString, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (!readSdpValueElement(ctx, h, number, s)) return 0;
     if (!mcBerNext(ctx, &c, &h)) return 0;
@@ -203,16 +203,20 @@ int readSdpProperty(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
-    if (h.tag != 0) return mcBerFail(ctx, "Illegal PropertyParm TAG");
-    if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal Propertyparm Item ");
+    if (!mcBerTakeHeaderIf(ctx, 0x80, &h)) {
+        if (!mcBerGetHeader(ctx, &h)) return 0;
+        if (h.tag != 0) return mcBerFail(ctx, "Illegal PropertyParm TAG");
+        if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal Propertyparm Item ");
+    }
     uint16_t package, number;
     uint32_t valueType;
     if (!mcBerReadPkgdName(ctx, h.length, 4, &package, &number, &valueType)) return 0;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
-    if (c.ended) return mcBerClose(ctx, &c);
-    if (h.tag != 1) return mcBerFail(ctx, "Illegal PropertyParm TAG");
-    if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal Propertyparm Item ");
+    if (!mcBerTakeHeaderIf(ctx, 0xA1, &h)) {
+        if (!mcBerNext(ctx, &c, &h)) return 0;
+        if (c.ended) return mcBerClose(ctx, &c);
+        if (h.tag != 1) return mcBerFail(ctx, "Illegal PropertyParm TAG");
+        if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal Propertyparm Item ");
+    }
     if (!readSdpValue(ctx, h.length, number, s)) return 0;
     return mcBerSkipRest(ctx, &c);
 }
@@ -247,37 +251,25 @@ void setHintFromNetwork(const mcTsdpSession* s, uint32_t* classHint) {
 
 // PropertyGroup: the SDP properties of one session.
 int readPropertyGroup(mcTParseContext* ctx, int32_t length, mcTsdpSession* s, uint32_t* classHint) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal PropertyParm TAG");
         if (!readSdpProperty(ctx, h.length, s)) return 0;
         setHintFromNetwork(s, classHint);
-    }
+        return 1;
+    });
 }
 
 // propGrps: the first two groups become sessions, further ones are passed over.
 int readPropertyGroups(mcTParseContext* ctx, int32_t length, mcTsdpContent* sdp, uint32_t* classHint) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal PropertyGroup TAG");
-        if (sdp->sessionCount >= mcSdpMaxSessions) {
-            if (!mcBerSkip(ctx, h.length)) return 0;
-            continue;
-        }
+        if (sdp->sessionCount >= mcSdpMaxSessions) return mcBerSkip(ctx, h.length);
         mcTsdpSession* s = &sdp->sessions[sdp->sessionCount++];
         startSession(s);
-        if (!readPropertyGroup(ctx, h.length, s, classHint)) return 0;
-    }
+        return readPropertyGroup(ctx, h.length, s, classHint);
+    });
 }
 
 // LocalRemoteDescriptor.
@@ -286,7 +278,7 @@ int readLocalRemote(mcTParseContext* ctx, int32_t length, mcTsdpContent* sdp, ui
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0xA0, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (h.tag != 0) return mcBerFail(ctx, "Illegal PropertyGroup TAG");
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal PropertyGroup Item ");
