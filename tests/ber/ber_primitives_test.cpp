@@ -69,6 +69,45 @@ TEST_F(BerPrimitives, RefusedHeaders) {
     }
 }
 
+// The header step for an expected identifier (of a low tag number) takes a
+// header exactly when it is that identifier with a short definite length
+// whose content fits, and then gives what the plain header step gives;
+// otherwise it reads nothing. Every identifier and first length octet, with the content just
+// fitting, one octet short, and no content octet at all.
+TEST(BerExpectedHeader, AgreesWithTheHeaderStep) {
+    const uint8_t expected[] = {0x80, 0x81, 0xA0, 0xA3, 0x30, 0x04, 0x1E, 0x00};
+    std::vector<char> octets(300, 0x01);
+    for (uint8_t want : expected) {
+        for (int id = 0; id < 256; ++id) {
+            for (int len = 0; len < 256; ++len) {
+                for (int room : {len + 2, len + 1, 2, 1}) {
+                    if (room < 1) continue;
+                    octets[0] = static_cast<char>(id);
+                    octets[1] = static_cast<char>(len);
+                    mcTParseContext taken, plain;
+                    mcInitParseContext(&taken, octets.data(), octets.data() + room, nullptr, ksSDPNetIN, nullptr, 0);
+                    plain = taken;
+                    mcTBerHeader ht{}, hp{};
+                    const bool fast = mcBerTakeHeaderIf(&taken, want, &ht);
+                    const bool fits = room >= 2 && len < 0x80 && len <= room - 2;
+                    ASSERT_EQ(fast, id == want && fits) << id << " " << len << " " << room;
+                    if (!fast) {
+                        ASSERT_EQ(taken.pos, octets.data());
+                        continue;
+                    }
+                    ASSERT_EQ(mcBerGetHeader(&plain, &hp), 1);
+                    ASSERT_EQ(taken.pos, plain.pos);
+                    ASSERT_EQ(ht.cls, hp.cls);
+                    ASSERT_EQ(ht.constructed, hp.constructed);
+                    ASSERT_EQ(ht.tag, hp.tag);
+                    ASSERT_EQ(ht.length, hp.length);
+                    ASSERT_EQ(ht.id, hp.id);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BerPrimitives, Integers) {
     constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
     const struct Case {
