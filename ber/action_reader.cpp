@@ -172,7 +172,7 @@ int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionReques
 constexpr int kMaxCommandReplyTag = 7;
 
 int readCommandReplyList(mcTParseContext* ctx, int32_t length, mcTactionReplyBody* body) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListIn(ctx, length, 0xF8, 0xA0, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (h.tag > kMaxCommandReplyTag) return mcBerFail(ctx, "Unknown commandReply token");
         mcTcommandReplys* reply =

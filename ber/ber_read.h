@@ -95,13 +95,34 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
     return ok;
 }
 
-// The header step for the identifier octet a reader expects next (a low
-// tag number): when the octets at ctx->pos are that identifier and a short
-// definite length whose content fits before ctx->end, *h receives what
-// mcBerGetHeader would give and the result is true; else nothing is read,
-// and the reader reads and tests the header as for any other. A component
-// that must be one element of one form is so told from the rest by one
-// comparison of its identifier octet instead of a test of each field.
+// The header step for the identifier octets a reader expects next, those
+// of a low tag number whose bits under mask are value: when the octets at ctx->pos are such an identifier and a
+// short definite length whose content fits before ctx->end, *h receives
+// what mcBerGetHeader would give and the result is true; else nothing is
+// read, and the reader reads and tests the header as for any other. A
+// component that must be one element of one form is so told from the rest
+// by one comparison of its identifier octet instead of a test of each field.
+[[gnu::always_inline]] inline bool mcBerTakeHeaderIn(mcTParseContext* ctx, uint8_t mask, uint8_t value,
+                                                     mcTBerHeader* h) {
+    const char* p = ctx->pos;
+    const ptrdiff_t room = ctx->end - p;
+    if (room < 2) return false;
+    const uint8_t id = static_cast<uint8_t>(p[0]);
+    if ((id & mask) != value) return false;
+    // The high tag number form is the long path's to refuse; only a mask
+    // that lets all five tag bits be set lets it through the test above.
+    if (((value | ~mask) & 0x1F) == 0x1F && (id & 0x1F) == 0x1F) return false;
+    const uint8_t len = static_cast<uint8_t>(p[1]);
+    if (len >= 0x80 || len > room - 2) return false;
+    h->cls = id >> 6;
+    h->constructed = (id >> 5) & 1;
+    h->tag = id & 0x1F;
+    h->length = len;
+    h->id = id;
+    ctx->pos += 2;
+    return true;
+}
+// mcBerTakeHeaderIn for the one identifier octet expected.
 [[gnu::always_inline]] inline bool mcBerTakeHeaderIf(mcTParseContext* ctx, uint8_t expected, mcTBerHeader* h) {
     const char* p = ctx->pos;
     const ptrdiff_t room = ctx->end - p;
@@ -324,10 +345,24 @@ inline int mcBerReadList(mcTParseContext* ctx, int32_t length, ReadElement readE
     }
 }
 
-// mcBerReadList for a SEQUENCE OF whose elements are most likely of one
-// identifier octet, expected: each such element's header is taken by
-// mcBerTakeHeaderIf, any other header as mcBerReadList takes it. The
-// element reader tests every header as it would any other.
+// mcBerReadList for a SEQUENCE OF whose elements are most likely of the
+// identifier octets under mask and value: each such element's header is
+// taken by mcBerTakeHeaderIn, any other header as mcBerReadList takes it.
+// The element reader tests every header as it would any other.
+template <typename ReadElement>
+inline int mcBerReadListIn(mcTParseContext* ctx, int32_t length, uint8_t mask, uint8_t value,
+                           ReadElement readElement) {
+    mcTBerContent c;
+    mcBerOpen(ctx, length, &c);
+    mcTBerHeader h;
+    for (;;) {
+        if (!mcBerTakeHeaderIn(ctx, mask, value, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
+        if (!readElement(h)) return 0;
+    }
+}
 template <typename ReadElement>
 inline int mcBerReadListOf(mcTParseContext* ctx, int32_t length, uint8_t expected, ReadElement readElement) {
     mcTBerContent c;

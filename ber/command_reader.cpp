@@ -94,8 +94,10 @@ int readAmmDescriptors(mcTParseContext* ctx, int32_t length, mcTammRequest* amm)
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn(ctx, 0xF8, 0xA0, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         auto* parm = mcTakeLinkedRecord(ctx, ctx->pos, amm->parameters, amm->parameterCount, mcMaxAmmParameters,
                                         "To Many AMM parameters", "No more AMMParameters");
@@ -226,7 +228,7 @@ int readCommand(mcTParseContext* ctx, int32_t length, mcTcommandRequest* command
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerTakeHeaderIn(ctx, 0xE0, 0xA0, &h) && !mcBerGetHeader(ctx, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal Command Item ");
     if (!readCommandBody(ctx, h, command)) return 0;
     normaliseWildcard(bodyTerminationId(command));

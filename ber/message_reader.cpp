@@ -261,7 +261,7 @@ int readTransactionReply(mcTParseContext* ctx, int32_t length, mcTtransactionRep
     mcBerOpen(ctx, length, &c);
     if (!readTransactionId(ctx, &reply->transactionId)) return 0;
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0xA2, &h)) return 0;
     if (h.cls != mcBerContext) return mcBerFail(ctx, "Illegal transactionReply item");
     if (!h.constructed) {
         if (h.tag != 1 || h.length < 0) return mcBerFail(ctx, "Illegal transactionReply item");
@@ -275,7 +275,7 @@ int readTransactionReply(mcTParseContext* ctx, int32_t length, mcTtransactionRep
     mcTBerHeader result;
     mcTBerContent r;
     mcBerOpen(ctx, h.length, &r);
-    if (!mcBerGetHeader(ctx, &result)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0xA1, &result)) return 0;
     if (!readTransactionResult(ctx, result, reply) || !mcBerClose(ctx, &r)) return 0;
     return mcBerClose(ctx, &c);
 }
@@ -329,7 +329,7 @@ int readTransaction(mcTParseContext* ctx, const mcTBerHeader& h, mcTtransaction*
 }
 
 int readTransactionList(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* message) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListIn(ctx, length, 0xFC, 0xA0, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (h.tag > 3) return mcBerFail(ctx, "Illegal transaction Tag");
         if (message->transactionCount == mcMaxTransactions) return mcBerFail(ctx, "To Many transactions");
@@ -345,7 +345,7 @@ int readMessageBody(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* mess
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0xA1, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal messageBody Item ");
     if (h.tag == 0) {
         message->bodyKind = mcBodyErrorDescriptor;
@@ -394,7 +394,7 @@ int readMegacoMessage(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* me
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0xA1, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal MEGACO command");
     if (h.tag == 0) {
         if (!readAuthenticationHeader(ctx, h.length, &message->auth)) return 0;
@@ -412,7 +412,7 @@ int mcBerReadMId(mcTParseContext* ctx, int32_t length, mcTmId* mid) {
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0xA0, &h)) return 0;
     if (!readMIdChoice(ctx, h, mid)) return 0;
     return mcBerClose(ctx, &c);
 }
@@ -447,7 +447,7 @@ int32_t mcASN1Parser(mcTMegacoMessage* message, char* input, int32_t inputLength
     mcTParseContext ctx;
     mcInitParseContext(&ctx, input, input + inputLength, errorText, networkType, config, variant);
     mcTBerHeader h;
-    int result = mcBerGetHeader(&ctx, &h);
+    int result = mcBerGetHeaderIf(&ctx, 0x30, &h);
     if (result && !(h.cls == mcBerUniversal && h.constructed && h.tag == mcBerTagSequence))
         result = mcBerFail(&ctx, "Illegal MEGACO command ");
     if (result) result = readMegacoMessage(&ctx, h.length, message);

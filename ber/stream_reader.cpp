@@ -419,8 +419,10 @@ int readStreamParms(mcTParseContext* ctx, int32_t length, StreamParmSink sink, u
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn(ctx, 0xFC, 0xA0, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (h.tag < next || h.tag > 2) return mcBerFail(ctx, "Illegal StreamParms TAG");
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, kStreamParmForms[h.tag]);
         next = h.tag + 1;
