@@ -477,8 +477,10 @@ int readStreams(mcTParseContext* ctx, int32_t length, mcTmediaDescriptor* media,
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
-    if (c.ended) return mcBerClose(ctx, &c);
+    if (!mcBerTakeHeaderIn(ctx, 0xFE, 0xA0, &h)) {
+        if (!mcBerNext(ctx, &c, &h)) return 0;
+        if (c.ended) return mcBerClose(ctx, &c);
+    }
     if (h.tag == 0) {
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal StreamsParms form");
         if (!readStreamParms(ctx, h.length, {media, nullptr}, classHint)) return 0;
@@ -563,8 +565,10 @@ int mcBerReadMediaDescriptor(mcTParseContext* ctx, int32_t length, mcTmediaDescr
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn(ctx, 0xFE, 0xA0, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (h.tag < next || h.tag > 1 || !mcBerIsContextConstructed(h))
             return mcBerFail(ctx, "Illegal TerminationState Item ");
         next = h.tag + 1;
