@@ -42,11 +42,32 @@ constexpr int kSdpValueRoom = 1024;
 // followed by CR LF and a NUL, so that the line ends where the value ends and
 // the input is never written. A report inside names the column of the
 // value's start; the position goes to the value's end.
+//
+// The copy goes in pieces of 16, 8, 4 and single octets, the last piece of
+// each size overlapping the one before it: a memcpy of a length known only
+// to be at most kSdpValueRoom compiles to a string move, whose start-up
+// takes longer than the whole copy of a value of a few dozen octets.
+void copySdpValue(char* out, const char* in, int32_t length) {
+    const size_t n = static_cast<size_t>(length);
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, in + i, 16);
+        std::memcpy(out + n - 16, in + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
+}
+
 template <class LineReader>
 int readSdpLine(mcTParseContext* ctx, int32_t length, LineReader read) {
     if (length > kSdpValueRoom) return mcBerFail(ctx, "SDP property value too long");
     char line[kSdpValueRoom + 3];
-    std::memcpy(line, ctx->pos, static_cast<size_t>(length));
+    copySdpValue(line, ctx->pos, length);
     std::memcpy(line + length, "\r\n", 3);
     char* const valueStart = ctx->pos;
     char* const outerEnd = ctx->end;
