@@ -16,7 +16,7 @@ namespace {
 // recursive, the low six bits the bit position. Fields after the fifth are
 // read and not kept.
 int readWildcardList(mcTParseContext* ctx, int32_t length, mcTtermWildcards* wildcards) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf(ctx, length, mcBerTagOctetString, [&](const mcTBerHeader& h) {
         if (h.cls != mcBerUniversal || !mcBerIsPrimitive(h) || h.length < 1)
             return mcBerFail(ctx, "Illegal WildCard Item ");
         if (h.tag != mcBerTagOctetString) return mcBerFail(ctx, "Illegal WildCard TAG");
@@ -226,7 +226,7 @@ int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationI
     if (!mcBerGetHeaderIf(ctx, 0x81, &h)) return 0;
     if (h.tag == 0) {
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal WildCard Item ");
-        if (!readWildcardList(ctx, h.length, &wildcards) || !mcBerGetHeader(ctx, &h)) return 0;
+        if (!readWildcardList(ctx, h.length, &wildcards) || !mcBerGetHeaderIf(ctx, 0x81, &h)) return 0;
     }
     if (!readTerminationOctets(ctx, h, &wildcards, tid)) return 0;
     return mcBerClose(ctx, &c);

@@ -274,6 +274,14 @@ inline constexpr uintptr_t mcBerNoContentEnd = UINTPTR_MAX;
         c->ended = 1;
         return 1;
     }
+    // The end-of-contents octets of an indefinite content, as the header
+    // step would read them.
+    if (c->end == mcBerNoContentEnd && ctx->end - ctx->pos >= 2 && ctx->pos[0] == 0 && ctx->pos[1] == 0) {
+        *h = {mcBerUniversal, 0, 0, 0, 0};
+        ctx->pos += 2;
+        c->ended = 1;
+        return 1;
+    }
     if (!mcBerGetHeader(ctx, h)) return 0;
     if (c->end == mcBerNoContentEnd && mcBerIsEndOfContents(*h)) c->ended = 1;
     return 1;

@@ -336,8 +336,10 @@ int readLocalProperties(mcTParseContext* ctx, int32_t length, mcTlocalControlDes
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIf(ctx, 0x30, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal PropertyParm (LocalControl) TAG");
         mcTlocalControlParm* parm = nextLocalParm(ctx, lc);
@@ -374,8 +376,10 @@ int readLocalControl(mcTParseContext* ctx, int32_t length, mcTlocalControlDescri
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn(ctx, 0xFC, 0x80, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         const bool primitive = h.tag < 3;
         if (h.tag < next || h.tag > 3 || h.cls != mcBerContext || h.constructed == (primitive ? 1 : 0) ||
             (primitive && h.length < 0))
@@ -458,12 +462,12 @@ int readStreamDescriptor(mcTParseContext* ctx, int32_t length, mcTstreamDescript
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0x80, &h)) return 0;
     if (c.ended) return mcBerFail(ctx, "Empty Stream Descriptor");
     if (h.tag != 0) return mcBerFail(ctx, "Missing StreamId in StreamDescriptor");
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal StreamDescriptor form");
     if (!mcBerGetIntegerInto(ctx, h.length, &stream->streamId, 0, 0xFFFF)) return 0;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0xA1, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (h.tag != 1) return mcBerFail(ctx, "Missing StreamId in StreamDescriptor");
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal StreamDescriptor form");
@@ -478,8 +482,10 @@ int readMultiStream(mcTParseContext* ctx, int32_t length, mcTmediaDescriptor* me
     mcBerOpen(ctx, length, &c);
     bool kept = false;
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIf(ctx, 0x30, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!h.constructed) return mcBerFail(ctx, "Illegal MultiStream form ");
         if (!mcBerIsSequenceTag(h) || kept) {
             if (!mcBerSkip(ctx, h.length)) return 0;
@@ -531,8 +537,10 @@ int readStateProperties(mcTParseContext* ctx, int32_t length, mcTterminationStat
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIf(ctx, 0x30, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal TerminationStateParm TAG");
         mcTterminationStateParm* parm = nextStateParm(ctx, state);
