@@ -154,7 +154,7 @@ int readContextAudit(mcTParseContext* ctx, int32_t length, mcTcontextAudit* audi
 // ---- commands ---------------------------------------------------------------------
 
 int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionRequest* action) {
-    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf<true>(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal CommandRequestList TAG");
         mcTcommandRequest* command =
@@ -172,7 +172,7 @@ int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionReques
 constexpr int kMaxCommandReplyTag = 7;
 
 int readCommandReplyList(mcTParseContext* ctx, int32_t length, mcTactionReplyBody* body) {
-    return mcBerReadListIn(ctx, length, 0xF8, 0xA0, [&](const mcTBerHeader& h) {
+    return mcBerReadListIn<true>(ctx, length, 0xF8, 0xA0, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (h.tag > kMaxCommandReplyTag) return mcBerFail(ctx, "Unknown commandReply token");
         mcTcommandReplys* reply =
@@ -223,7 +223,8 @@ int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationI
     mcTBerHeader h;
     mcTtermWildcards wildcards;
     wildcards.count = 0;
-    if (!mcBerGetHeaderIf(ctx, 0x81, &h)) return 0;
+    // A writer may send the wildcard list also when it is empty.
+    if (!mcBerTakeHeaderIf(ctx, 0xA0, &h) && !mcBerGetHeaderIf(ctx, 0x81, &h)) return 0;
     if (h.tag == 0) {
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal WildCard Item ");
         if (!readWildcardList(ctx, h.length, &wildcards) || !mcBerGetHeaderIf(ctx, 0x81, &h)) return 0;
@@ -259,7 +260,7 @@ int mcBerReadActionRequest(mcTParseContext* ctx, int32_t length, mcTactionReques
     mcBerOpen(ctx, length, &c);
     if (!mcBerReadContextId(ctx, 0, &action->contextId)) return 0;
     mcTBerHeader h;
-    if (!mcBerNextIf(ctx, &c, 0xA3, &h)) return 0;
+    if (!mcBerNextIf<true>(ctx, &c, 0xA3, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal ContextRequest Item ");
     if (h.tag == 1) {
@@ -296,7 +297,7 @@ int mcBerReadActionReply(mcTParseContext* ctx, int32_t length, mcTactionReply* r
     mcBerOpen(ctx, length, &c);
     if (!mcBerReadContextId(ctx, 0, &reply->contextId)) return 0;
     mcTBerHeader h;
-    if (!mcBerGetHeaderIf(ctx, 0xA3, &h)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA3, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal ActionReply Item ");
     if (h.tag < 1 || h.tag > 3) return mcBerFail(ctx, "Illegal ActionReply Item");
     if (h.tag == 1) {

@@ -96,12 +96,16 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
 }
 
 // The header step for the identifier octets a reader expects next, those
-// of a low tag number whose bits under mask are value: when the octets at ctx->pos are such an identifier and a
-// short definite length whose content fits before ctx->end, *h receives
-// what mcBerGetHeader would give and the result is true; else nothing is
-// read, and the reader reads and tests the header as for any other. A
-// component that must be one element of one form is so told from the rest
-// by one comparison of its identifier octet instead of a test of each field.
+// of a low tag number whose bits under mask are value: when the octets at
+// ctx->pos are such an identifier and a short definite length whose content
+// fits before ctx->end, *h receives what mcBerGetHeader would give and the
+// result is true; else nothing is read, and the reader reads and tests the
+// header as for any other. A component that must be one element of one form
+// is so told from the rest by one comparison of its identifier octet instead
+// of a test of each field. With Indefinite, a constructed identifier is also
+// taken in the indefinite form: the outer elements of a message, which a
+// writer sends in that form above 127 octets.
+template <bool Indefinite = false>
 [[gnu::always_inline]] inline bool mcBerTakeHeaderIn(mcTParseContext* ctx, uint8_t mask, uint8_t value,
                                                      mcTBerHeader* h) {
     const char* p = ctx->pos;
@@ -113,26 +117,31 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
     // that lets all five tag bits be set lets it through the test above.
     if (((value | ~mask) & 0x1F) == 0x1F && (id & 0x1F) == 0x1F) return false;
     const uint8_t len = static_cast<uint8_t>(p[1]);
-    if (len >= 0x80 || len > room - 2) return false;
+    int32_t length = len;
+    if (Indefinite && len == 0x80 && (id & 0x20)) length = mcBerIndefinite;
+    else if (len >= 0x80 || len > room - 2) return false;
     h->cls = id >> 6;
     h->constructed = (id >> 5) & 1;
     h->tag = id & 0x1F;
-    h->length = len;
+    h->length = length;
     h->id = id;
     ctx->pos += 2;
     return true;
 }
 // mcBerTakeHeaderIn for the one identifier octet expected.
+template <bool Indefinite = false>
 [[gnu::always_inline]] inline bool mcBerTakeHeaderIf(mcTParseContext* ctx, uint8_t expected, mcTBerHeader* h) {
     const char* p = ctx->pos;
     const ptrdiff_t room = ctx->end - p;
     if (room < 2 || static_cast<uint8_t>(p[0]) != expected) return false;
     const uint8_t len = static_cast<uint8_t>(p[1]);
-    if (len >= 0x80 || len > room - 2) return false;
+    int32_t length = len;
+    if (Indefinite && len == 0x80 && (expected & 0x20)) length = mcBerIndefinite;
+    else if (len >= 0x80 || len > room - 2) return false;
     h->cls = expected >> 6;
     h->constructed = (expected >> 5) & 1;
     h->tag = expected & 0x1F;
-    h->length = len;
+    h->length = length;
     h->id = expected;
     ctx->pos += 2;
     return true;
@@ -140,8 +149,9 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
 
 // mcBerGetHeader for a header most likely of identifier octet expected,
 // which mcBerTakeHeaderIf takes.
+template <bool Indefinite = false>
 [[gnu::always_inline]] inline int mcBerGetHeaderIf(mcTParseContext* ctx, uint8_t expected, mcTBerHeader* h) {
-    return mcBerTakeHeaderIf(ctx, expected, h) || mcBerGetHeader(ctx, h);
+    return mcBerTakeHeaderIf<Indefinite>(ctx, expected, h) || mcBerGetHeader(ctx, h);
 }
 
 // The end-of-contents octets 00 00 read as a header.
@@ -289,9 +299,10 @@ inline constexpr uintptr_t mcBerNoContentEnd = UINTPTR_MAX;
 
 // mcBerNext for a component most likely of identifier octet expected,
 // which mcBerTakeHeaderIf takes: that one is never the content's end.
+template <bool Indefinite = false>
 [[gnu::always_inline]] inline int mcBerNextIf(mcTParseContext* ctx, mcTBerContent* c, uint8_t expected,
                                               mcTBerHeader* h) {
-    return mcBerTakeHeaderIf(ctx, expected, h) || mcBerNext(ctx, c, h);
+    return mcBerTakeHeaderIf<Indefinite>(ctx, expected, h) || mcBerNext(ctx, c, h);
 }
 
 [[gnu::always_inline]] inline int mcBerClose(mcTParseContext* ctx, mcTBerContent* c) {
@@ -357,27 +368,27 @@ inline int mcBerReadList(mcTParseContext* ctx, int32_t length, ReadElement readE
 // identifier octets under mask and value: each such element's header is
 // taken by mcBerTakeHeaderIn, any other header as mcBerReadList takes it.
 // The element reader tests every header as it would any other.
-template <typename ReadElement>
+template <bool Indefinite = false, typename ReadElement>
 inline int mcBerReadListIn(mcTParseContext* ctx, int32_t length, uint8_t mask, uint8_t value,
                            ReadElement readElement) {
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
     for (;;) {
-        if (!mcBerTakeHeaderIn(ctx, mask, value, &h)) {
+        if (!mcBerTakeHeaderIn<Indefinite>(ctx, mask, value, &h)) {
             if (!mcBerNext(ctx, &c, &h)) return 0;
             if (c.ended) return mcBerClose(ctx, &c);
         }
         if (!readElement(h)) return 0;
     }
 }
-template <typename ReadElement>
+template <bool Indefinite = false, typename ReadElement>
 inline int mcBerReadListOf(mcTParseContext* ctx, int32_t length, uint8_t expected, ReadElement readElement) {
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
     for (;;) {
-        if (!mcBerTakeHeaderIf(ctx, expected, &h)) {
+        if (!mcBerTakeHeaderIf<Indefinite>(ctx, expected, &h)) {
             if (!mcBerNext(ctx, &c, &h)) return 0;
             if (c.ended) return mcBerClose(ctx, &c);
         }

@@ -188,7 +188,7 @@ int readTransactionId(mcTParseContext* ctx, uint32_t* transactionId) {
 }
 
 int readActionRequestList(mcTParseContext* ctx, int32_t length, mcTtransactionRequest* request) {
-    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf<true>(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal ActionRequest TAG");
         if (!h.constructed) return mcBerFail(ctx, "Illegal ActionRequest FORM");
         mcTactionRequest* action =
@@ -207,7 +207,7 @@ int readTransactionRequest(mcTParseContext* ctx, int32_t length, mcTtransactionR
     mcBerOpen(ctx, length, &c);
     if (!readTransactionId(ctx, &request->transactionId)) return 0;
     mcTBerHeader h;
-    if (!mcBerTakeHeaderIf(ctx, 0xA1, &h)) {
+    if (!mcBerTakeHeaderIf<true>(ctx, 0xA1, &h)) {
         if (!mcBerGetHeader(ctx, &h)) return 0;
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal TransactionRequest Item");
         if (h.tag != 1) return mcBerFail(ctx, "Illegal TransactionRequest TAG");
@@ -225,7 +225,7 @@ int readTransactionPending(mcTParseContext* ctx, int32_t length, mcTtransactionP
 }
 
 int readActionReplyList(mcTParseContext* ctx, int32_t length, mcTtransactionReplyActions* replies) {
-    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf<true>(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h) && !(h.cls == mcBerContext && h.tag == 0))
             return mcBerFail(ctx, "Illegal transactionResult item");
         mcTactionReply* reply =
@@ -261,7 +261,7 @@ int readTransactionReply(mcTParseContext* ctx, int32_t length, mcTtransactionRep
     mcBerOpen(ctx, length, &c);
     if (!readTransactionId(ctx, &reply->transactionId)) return 0;
     mcTBerHeader h;
-    if (!mcBerGetHeaderIf(ctx, 0xA2, &h)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA2, &h)) return 0;
     if (h.cls != mcBerContext) return mcBerFail(ctx, "Illegal transactionReply item");
     if (!h.constructed) {
         if (h.tag != 1 || h.length < 0) return mcBerFail(ctx, "Illegal transactionReply item");
@@ -275,7 +275,7 @@ int readTransactionReply(mcTParseContext* ctx, int32_t length, mcTtransactionRep
     mcTBerHeader result;
     mcTBerContent r;
     mcBerOpen(ctx, h.length, &r);
-    if (!mcBerGetHeaderIf(ctx, 0xA1, &result)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA1, &result)) return 0;
     if (!readTransactionResult(ctx, result, reply) || !mcBerClose(ctx, &r)) return 0;
     return mcBerClose(ctx, &c);
 }
@@ -329,7 +329,7 @@ int readTransaction(mcTParseContext* ctx, const mcTBerHeader& h, mcTtransaction*
 }
 
 int readTransactionList(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* message) {
-    return mcBerReadListIn(ctx, length, 0xFC, 0xA0, [&](const mcTBerHeader& h) {
+    return mcBerReadListIn<true>(ctx, length, 0xFC, 0xA0, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (h.tag > 3) return mcBerFail(ctx, "Illegal transaction Tag");
         if (message->transactionCount == mcMaxTransactions) return mcBerFail(ctx, "To Many transactions");
@@ -345,7 +345,7 @@ int readMessageBody(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* mess
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeaderIf(ctx, 0xA1, &h)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA1, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal messageBody Item ");
     if (h.tag == 0) {
         message->bodyKind = mcBodyErrorDescriptor;
@@ -380,7 +380,7 @@ int readMessageContent(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* m
         if (h.tag != 1) return mcBerFail(ctx, "Illegal message TAG");
     }
     if (!mcBerReadMId(ctx, h.length, &message->mId)) return 0;
-    if (!mcBerTakeHeaderIf(ctx, 0xA2, &h)) {
+    if (!mcBerTakeHeaderIf<true>(ctx, 0xA2, &h)) {
         if (!mcBerGetHeader(ctx, &h)) return 0;
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal message Item ");
         if (h.tag != 2) return mcBerFail(ctx, "Illegal message TAG");
@@ -394,7 +394,7 @@ int readMegacoMessage(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* me
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeaderIf(ctx, 0xA1, &h)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA1, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal MEGACO command");
     if (h.tag == 0) {
         if (!readAuthenticationHeader(ctx, h.length, &message->auth)) return 0;
@@ -447,7 +447,7 @@ int32_t mcASN1Parser(mcTMegacoMessage* message, char* input, int32_t inputLength
     mcTParseContext ctx;
     mcInitParseContext(&ctx, input, input + inputLength, errorText, networkType, config, variant);
     mcTBerHeader h;
-    int result = mcBerGetHeaderIf(&ctx, 0x30, &h);
+    int result = mcBerGetHeaderIf<true>(&ctx, 0x30, &h);
     if (result && !(h.cls == mcBerUniversal && h.constructed && h.tag == mcBerTagSequence))
         result = mcBerFail(&ctx, "Illegal MEGACO command ");
     if (result) result = readMegacoMessage(&ctx, h.length, message);

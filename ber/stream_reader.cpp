@@ -444,7 +444,7 @@ int readStreamParms(mcTParseContext* ctx, int32_t length, StreamParmSink sink, u
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
-        if (!mcBerTakeHeaderIn(ctx, 0xFC, 0xA0, &h)) {
+        if (!mcBerTakeHeaderIn<true>(ctx, 0xFC, 0xA0, &h)) {
             if (!mcBerNext(ctx, &c, &h)) return 0;
             if (c.ended) return mcBerClose(ctx, &c);
         }
@@ -504,7 +504,7 @@ int readStreams(mcTParseContext* ctx, int32_t length, mcTmediaDescriptor* media,
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerTakeHeaderIn(ctx, 0xFE, 0xA0, &h)) {
+    if (!mcBerTakeHeaderIn<true>(ctx, 0xFE, 0xA0, &h)) {
         if (!mcBerNext(ctx, &c, &h)) return 0;
         if (c.ended) return mcBerClose(ctx, &c);
     }
@@ -594,7 +594,7 @@ int mcBerReadMediaDescriptor(mcTParseContext* ctx, int32_t length, mcTmediaDescr
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
-        if (!mcBerTakeHeaderIn(ctx, 0xFE, 0xA0, &h)) {
+        if (!mcBerTakeHeaderIn<true>(ctx, 0xFE, 0xA0, &h)) {
             if (!mcBerNext(ctx, &c, &h)) return 0;
             if (c.ended) return mcBerClose(ctx, &c);
         }
