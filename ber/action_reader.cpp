@@ -16,7 +16,7 @@ namespace {
 // recursive, the low six bits the bit position. Fields after the fifth are
 // read and not kept.
 int readWildcardList(mcTParseContext* ctx, int32_t length, mcTtermWildcards* wildcards) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf(ctx, length, mcBerTagOctetString, [&](const mcTBerHeader& h) {
         if (h.cls != mcBerUniversal || !mcBerIsPrimitive(h) || h.length < 1)
             return mcBerFail(ctx, "Illegal WildCard Item ");
         if (h.tag != mcBerTagOctetString) return mcBerFail(ctx, "Illegal WildCard TAG");
@@ -32,30 +32,25 @@ int readWildcardList(mcTParseContext* ctx, int32_t length, mcTtermWildcards* wil
     });
 }
 
-// True when the record holds exactly the identifier octets: a value whose
-// fields read back as a wildcard, as all or choose, or as the untranslated
-// value, or whose bits the layout drops, would change the message.
-bool heldExactly(const uint8_t* octets, int length, const mcTterminationId* tid, const ksTParseUtilData* config) {
-    uint8_t back[mcTermIdBinarySize];
-    int backLength = 0;
-    mcTtermWildcards wildcards;
-    if (!mcTermIdRecordToBinary(back, &backLength, tid, config, &wildcards)) return false;
-    if (wildcards.count != 0 || backLength != length) return false;
-    for (int i = 0; i < length; ++i)
-        if (back[i] != octets[i]) return false;
-    return true;
-}
-
 // [1] primitive identifier octets, translated with the wildcard fields read before them.
 int readTerminationOctets(mcTParseContext* ctx, const mcTBerHeader& h, const mcTtermWildcards* wildcards,
                           mcTterminationId* tid) {
     if (!mcBerIsContextPrimitive(h) || h.tag != 1) return mcBerFail(ctx, "Illegal TerminationId Item ");
     if (h.length < 1 || h.length > mcTermIdBinarySize) return mcBerFail(ctx, "Illegal TerminationId size");
     const uint8_t* octets = reinterpret_cast<const uint8_t*>(ctx->pos);
-    if (ctx->config == nullptr || !mcTermIdBinaryToRecord(octets, h.length, tid, ctx->config, wildcards)) {
+    // Without wildcards the record must hold the octets exactly: a value
+    // whose fields read back as a wildcard, as all or choose, or as the
+    // untranslated value, or whose bits the layout drops, would change the
+    // message.
+    int exact = 1;
+    const int translated =
+        ctx->config != nullptr &&
+        (wildcards->count == 0 ? mcTermIdBinaryToRecordExact(octets, h.length, tid, ctx->config, &exact)
+                               : mcTermIdBinaryToRecord(octets, h.length, tid, ctx->config, wildcards));
+    if (!translated) {
         tid->id = mcTermIdNotTranslated;
         for (uint8_t& b : tid->wildcard) b = 0;
-    } else if (wildcards->count == 0 && !heldExactly(octets, h.length, tid, ctx->config)) {
+    } else if (!exact) {
         return mcBerFail(ctx, "Illegal TerminationId value");
     }
     ctx->pos += h.length;
@@ -159,7 +154,7 @@ int readContextAudit(mcTParseContext* ctx, int32_t length, mcTcontextAudit* audi
 // ---- commands ---------------------------------------------------------------------
 
 int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionRequest* action) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf<true>(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal CommandRequestList TAG");
         mcTcommandRequest* command =
@@ -177,7 +172,7 @@ int readCommandRequestList(mcTParseContext* ctx, int32_t length, mcTactionReques
 constexpr int kMaxCommandReplyTag = 7;
 
 int readCommandReplyList(mcTParseContext* ctx, int32_t length, mcTactionReplyBody* body) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListIn<true>(ctx, length, 0xF8, 0xA0, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         if (h.tag > kMaxCommandReplyTag) return mcBerFail(ctx, "Unknown commandReply token");
         mcTcommandReplys* reply =
@@ -209,7 +204,7 @@ int readContextReply(mcTParseContext* ctx, int32_t length, mcTactionReplyBody* b
 
 int mcBerReadContextId(mcTParseContext* ctx, int expectedTag, uint32_t* contextId) {
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, static_cast<uint8_t>(0x80 | expectedTag), &h)) return 0;
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal ContextId form ");
     if (h.tag != expectedTag) return mcBerFail(ctx, "Illegal ContextId TAG");
     uint32_t value;
@@ -228,10 +223,11 @@ int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationI
     mcTBerHeader h;
     mcTtermWildcards wildcards;
     wildcards.count = 0;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    // A writer may send the wildcard list also when it is empty.
+    if (!mcBerTakeHeaderIf(ctx, 0xA0, &h) && !mcBerGetHeaderIf(ctx, 0x81, &h)) return 0;
     if (h.tag == 0) {
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal WildCard Item ");
-        if (!readWildcardList(ctx, h.length, &wildcards) || !mcBerGetHeader(ctx, &h)) return 0;
+        if (!readWildcardList(ctx, h.length, &wildcards) || !mcBerGetHeaderIf(ctx, 0x81, &h)) return 0;
     }
     if (!readTerminationOctets(ctx, h, &wildcards, tid)) return 0;
     return mcBerClose(ctx, &c);
@@ -240,7 +236,7 @@ int mcBerReadTerminationId(mcTParseContext* ctx, int32_t length, mcTterminationI
 int mcBerReadTerminationIdList(mcTParseContext* ctx, int32_t length, mcTterminationId* ids, uint32_t* count,
                                int capacity) {
     *count = 0;
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal TerminationID TAG");
         if (*count < static_cast<uint32_t>(capacity)) {
@@ -264,7 +260,7 @@ int mcBerReadActionRequest(mcTParseContext* ctx, int32_t length, mcTactionReques
     mcBerOpen(ctx, length, &c);
     if (!mcBerReadContextId(ctx, 0, &action->contextId)) return 0;
     mcTBerHeader h;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf<true>(ctx, &c, 0xA3, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal ContextRequest Item ");
     if (h.tag == 1) {
@@ -301,7 +297,7 @@ int mcBerReadActionReply(mcTParseContext* ctx, int32_t length, mcTactionReply* r
     mcBerOpen(ctx, length, &c);
     if (!mcBerReadContextId(ctx, 0, &reply->contextId)) return 0;
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA3, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal ActionReply Item ");
     if (h.tag < 1 || h.tag > 3) return mcBerFail(ctx, "Illegal ActionReply Item");
     if (h.tag == 1) {

@@ -18,6 +18,7 @@
 // every content step after it reads inside the input and inside every
 // enclosing element.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -92,6 +93,65 @@ int mcBerGetHeaderLong(mcTParseContext* ctx, mcTBerHeader* h);
     const int ok = mcBerGetHeaderLong(ctx, &read);
     *h = read;
     return ok;
+}
+
+// The header step for the identifier octets a reader expects next, those
+// of a low tag number whose bits under mask are value: when the octets at
+// ctx->pos are such an identifier and a short definite length whose content
+// fits before ctx->end, *h receives what mcBerGetHeader would give and the
+// result is true; else nothing is read, and the reader reads and tests the
+// header as for any other. A component that must be one element of one form
+// is so told from the rest by one comparison of its identifier octet instead
+// of a test of each field. With Indefinite, a constructed identifier is also
+// taken in the indefinite form: the outer elements of a message, which a
+// writer sends in that form above 127 octets.
+template <bool Indefinite = false>
+[[gnu::always_inline]] inline bool mcBerTakeHeaderIn(mcTParseContext* ctx, uint8_t mask, uint8_t value,
+                                                     mcTBerHeader* h) {
+    const char* p = ctx->pos;
+    const ptrdiff_t room = ctx->end - p;
+    if (room < 2) return false;
+    const uint8_t id = static_cast<uint8_t>(p[0]);
+    if ((id & mask) != value) return false;
+    // The high tag number form is the long path's to refuse; only a mask
+    // that lets all five tag bits be set lets it through the test above.
+    if (((value | ~mask) & 0x1F) == 0x1F && (id & 0x1F) == 0x1F) return false;
+    const uint8_t len = static_cast<uint8_t>(p[1]);
+    int32_t length = len;
+    if (Indefinite && len == 0x80 && (id & 0x20)) length = mcBerIndefinite;
+    else if (len >= 0x80 || len > room - 2) return false;
+    h->cls = id >> 6;
+    h->constructed = (id >> 5) & 1;
+    h->tag = id & 0x1F;
+    h->length = length;
+    h->id = id;
+    ctx->pos += 2;
+    return true;
+}
+// mcBerTakeHeaderIn for the one identifier octet expected.
+template <bool Indefinite = false>
+[[gnu::always_inline]] inline bool mcBerTakeHeaderIf(mcTParseContext* ctx, uint8_t expected, mcTBerHeader* h) {
+    const char* p = ctx->pos;
+    const ptrdiff_t room = ctx->end - p;
+    if (room < 2 || static_cast<uint8_t>(p[0]) != expected) return false;
+    const uint8_t len = static_cast<uint8_t>(p[1]);
+    int32_t length = len;
+    if (Indefinite && len == 0x80 && (expected & 0x20)) length = mcBerIndefinite;
+    else if (len >= 0x80 || len > room - 2) return false;
+    h->cls = expected >> 6;
+    h->constructed = (expected >> 5) & 1;
+    h->tag = expected & 0x1F;
+    h->length = length;
+    h->id = expected;
+    ctx->pos += 2;
+    return true;
+}
+
+// mcBerGetHeader for a header most likely of identifier octet expected,
+// which mcBerTakeHeaderIf takes.
+template <bool Indefinite = false>
+[[gnu::always_inline]] inline int mcBerGetHeaderIf(mcTParseContext* ctx, uint8_t expected, mcTBerHeader* h) {
+    return mcBerTakeHeaderIf<Indefinite>(ctx, expected, h) || mcBerGetHeader(ctx, h);
 }
 
 // The end-of-contents octets 00 00 read as a header.
@@ -192,25 +252,29 @@ int mcBerSkip(mcTParseContext* ctx, int32_t length);
 // the enclosing reader goes on after the element whatever components it
 // held after the last one its reader knows.
 struct mcTBerContent {
-    char* end;  // content end (definite), or null (indefinite)
+    // The content end's address (definite), or mcBerNoContentEnd
+    // (indefinite), which no position reaches: one comparison tells whether
+    // the position is at the end of a definite content.
+    uintptr_t end;
     char* outerEnd;  // ctx->end before mcBerOpen
     int ended;  // 1 once mcBerNext found the end
 };
+inline constexpr uintptr_t mcBerNoContentEnd = UINTPTR_MAX;
 
 [[gnu::always_inline]] inline void mcBerOpen(mcTParseContext* ctx, int32_t length, mcTBerContent* c) {
     c->outerEnd = ctx->end;
     c->ended = 0;
     if (length >= 0) {
-        c->end = ctx->pos + length;
-        ctx->end = c->end;
+        ctx->end = ctx->pos + length;
+        c->end = reinterpret_cast<uintptr_t>(ctx->end);
     } else {
-        c->end = nullptr;
+        c->end = mcBerNoContentEnd;
     }
 }
 
 // True at the content end of a definite length (nothing read).
 [[gnu::always_inline]] inline bool mcBerAtContentEnd(const mcTParseContext* ctx, const mcTBerContent* c) {
-    return c->end != nullptr && ctx->pos >= c->end;
+    return reinterpret_cast<uintptr_t>(ctx->pos) >= c->end;
 }
 
 // The next component's header into *h, or c->ended = 1 at the end (see
@@ -220,17 +284,33 @@ struct mcTBerContent {
         c->ended = 1;
         return 1;
     }
+    // The end-of-contents octets of an indefinite content, as the header
+    // step would read them.
+    if (c->end == mcBerNoContentEnd && ctx->end - ctx->pos >= 2 && ctx->pos[0] == 0 && ctx->pos[1] == 0) {
+        *h = {mcBerUniversal, 0, 0, 0, 0};
+        ctx->pos += 2;
+        c->ended = 1;
+        return 1;
+    }
     if (!mcBerGetHeader(ctx, h)) return 0;
-    if (c->end == nullptr && mcBerIsEndOfContents(*h)) c->ended = 1;
+    if (c->end == mcBerNoContentEnd && mcBerIsEndOfContents(*h)) c->ended = 1;
     return 1;
+}
+
+// mcBerNext for a component most likely of identifier octet expected,
+// which mcBerTakeHeaderIf takes: that one is never the content's end.
+template <bool Indefinite = false>
+[[gnu::always_inline]] inline int mcBerNextIf(mcTParseContext* ctx, mcTBerContent* c, uint8_t expected,
+                                              mcTBerHeader* h) {
+    return mcBerTakeHeaderIf<Indefinite>(ctx, expected, h) || mcBerNext(ctx, c, h);
 }
 
 [[gnu::always_inline]] inline int mcBerClose(mcTParseContext* ctx, mcTBerContent* c) {
     if (!c->ended) {
-        if (c->end == nullptr) {
+        if (c->end == mcBerNoContentEnd) {
             if (!mcBerEndOfContents(ctx)) return 0;
         } else {
-            ctx->pos = c->end;
+            ctx->pos = reinterpret_cast<char*>(c->end);
         }
     }
     ctx->end = c->outerEnd;
@@ -280,6 +360,38 @@ inline int mcBerReadList(mcTParseContext* ctx, int32_t length, ReadElement readE
     for (;;) {
         if (!mcBerNext(ctx, &c, &h)) return 0;
         if (c.ended) return mcBerClose(ctx, &c);
+        if (!readElement(h)) return 0;
+    }
+}
+
+// mcBerReadList for a SEQUENCE OF whose elements are most likely of the
+// identifier octets under mask and value: each such element's header is
+// taken by mcBerTakeHeaderIn, any other header as mcBerReadList takes it.
+// The element reader tests every header as it would any other.
+template <bool Indefinite = false, typename ReadElement>
+inline int mcBerReadListIn(mcTParseContext* ctx, int32_t length, uint8_t mask, uint8_t value,
+                           ReadElement readElement) {
+    mcTBerContent c;
+    mcBerOpen(ctx, length, &c);
+    mcTBerHeader h;
+    for (;;) {
+        if (!mcBerTakeHeaderIn<Indefinite>(ctx, mask, value, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
+        if (!readElement(h)) return 0;
+    }
+}
+template <bool Indefinite = false, typename ReadElement>
+inline int mcBerReadListOf(mcTParseContext* ctx, int32_t length, uint8_t expected, ReadElement readElement) {
+    mcTBerContent c;
+    mcBerOpen(ctx, length, &c);
+    mcTBerHeader h;
+    for (;;) {
+        if (!mcBerTakeHeaderIf<Indefinite>(ctx, expected, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!readElement(h)) return 0;
     }
 }

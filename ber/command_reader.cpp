@@ -34,7 +34,7 @@ int checkConstructed(mcTParseContext* ctx, const mcTBerHeader& h, int tag, Messa
 
 // Reads the next header, which must be [tag] constructed.
 int requireConstructed(mcTParseContext* ctx, mcTBerHeader* h, int tag, Messages m) {
-    return mcBerGetHeader(ctx, h) && checkConstructed(ctx, *h, tag, m);
+    return mcBerGetHeaderIf<true>(ctx, static_cast<uint8_t>(0xA0 | tag), h) && checkConstructed(ctx, *h, tag, m);
 }
 
 // [0] terminationID as a list of which the first identifier is kept. An
@@ -94,8 +94,10 @@ int readAmmDescriptors(mcTParseContext* ctx, int32_t length, mcTammRequest* amm)
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn<true>(ctx, 0xF8, 0xA0, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         auto* parm = mcTakeLinkedRecord(ctx, ctx->pos, amm->parameters, amm->parameterCount, mcMaxAmmParameters,
                                         "To Many AMM parameters", "No more AMMParameters");
@@ -119,7 +121,7 @@ int readAmmRequest(mcTParseContext* ctx, int32_t length, mcTammRequest* amm) {
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     if (!readFirstTerminationId(ctx, kAmmRequest, &amm->terminationId)) return 0;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf<true>(ctx, &c, 0xA1, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (!checkConstructed(ctx, h, 1, kAmmRequest) || !readAmmDescriptors(ctx, h.length, amm)) return 0;
     return mcBerClose(ctx, &c);
@@ -226,7 +228,7 @@ int readCommand(mcTParseContext* ctx, int32_t length, mcTcommandRequest* command
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerTakeHeaderIn<true>(ctx, 0xE0, 0xA0, &h) && !mcBerGetHeader(ctx, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal Command Item ");
     if (!readCommandBody(ctx, h, command)) return 0;
     normaliseWildcard(bodyTerminationId(command));
@@ -241,7 +243,7 @@ int readAmmReply(mcTParseContext* ctx, int32_t length, mcTammReply* amm) {
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     if (!readFirstTerminationId(ctx, kAmmReply, &amm->terminationId)) return 0;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf<true>(ctx, &c, 0xA1, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     uint32_t classHint = 0;
     if (!checkConstructed(ctx, h, 1, kAmmReply) ||
@@ -257,7 +259,7 @@ int readNotifyReply(mcTParseContext* ctx, int32_t length, mcTnotifyReply* notify
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     if (!readFirstTerminationId(ctx, kNotifyReply, &notify->terminationId)) return 0;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0xA1, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (!checkConstructed(ctx, h, 1, kNotifyReply) ||
         !mcBerReadErrorDescriptor(ctx, h.length, &notify->errorDescriptor))

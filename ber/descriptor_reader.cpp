@@ -207,8 +207,10 @@ int mcBerReadValue(mcTParseContext* ctx, int32_t length, uint32_t valueType, mcT
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIf(ctx, mcBerTagOctetString, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!isValueElement(h)) return mcBerFail(ctx, "Illegal LocalRemoteParm Value");
         if (!readValueElement(ctx, h.length, valueType, value)) return 0;
     }
@@ -249,7 +251,7 @@ int mcBerReadPropertyParm(mcTParseContext* ctx, int32_t length, mcTpropertyParm*
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0x80, &h)) return 0;
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal PropertyParm Item ");
     if (h.tag != 0) return mcBerFail(ctx, "Illegal PropertyParm TAG");
     uint32_t valueType;
@@ -257,7 +259,7 @@ int mcBerReadPropertyParm(mcTParseContext* ctx, int32_t length, mcTpropertyParm*
         return 0;
     setHintFromPackage(property->packageId, classHint);
     mcBerClearValue(&property->value, valueType);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0xA1, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (h.tag == 1) {
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal PropertyParmValue Item ");

@@ -409,7 +409,7 @@ int readRequestedEvent(mcTParseContext* ctx, int32_t length, int level, mcTreque
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0x80, &h)) return 0;
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal PropertyParm Item ");
     if (h.tag != 0) return mcBerFail(ctx, "Illegal PkgNAme TAG");
     uint32_t valueType;
@@ -474,13 +474,15 @@ int readObservedEvent(mcTParseContext* ctx, int32_t length, mcTobservedEvent* it
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0x80, &h)) return 0;
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal ObservedEvent Item ");
     if (h.tag != 0) return mcBerFail(ctx, "Illegal ObservedEvent name TAG");
     if (!readObservedEventName(ctx, h.length, item)) return 0;
     for (int next = 1;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn(ctx, 0xFE, 0xA2, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (h.tag < next || h.tag > 3) return mcBerFail(ctx, "Illegal ObservedEvent TAG");
         next = h.tag + 1;
         if (!readObservedComponent(ctx, h, item)) return 0;
@@ -488,12 +490,7 @@ int readObservedEvent(mcTParseContext* ctx, int32_t length, mcTobservedEvent* it
 }
 
 int readObservedEventList(mcTParseContext* ctx, int32_t length, mcTobservedEventsDescriptor* observed) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal EventBuffer form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal ObservedEventsDesc TAG");
         if (observed->count >= mcMaxObservedEvents) return mcBerFail(ctx, "To Many observed events");
@@ -501,8 +498,8 @@ int readObservedEventList(mcTParseContext* ctx, int32_t length, mcTobservedEvent
         item.timestampDate = 0;
         item.timestampTime = 0;
         item.event = nullptr;
-        if (!readObservedEvent(ctx, h.length, &item)) return 0;
-    }
+        return readObservedEvent(ctx, h.length, &item);
+    });
 }
 
 }  // namespace
@@ -514,7 +511,7 @@ int mcBerReadParameter(mcTParseContext* ctx, int32_t length, uint16_t ownerPacka
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0x80, &h)) return 0;
     if (h.tag != 0) return mcBerFail(ctx, "Illegal ParameterName TAG");
     if (!mcBerIsContextPrimitive(h) || h.length != kNameSize) return mcBerFail(ctx, "Illegal ParameterName Item ");
     const auto name = static_cast<uint16_t>((static_cast<uint8_t>(ctx->pos[0]) << 8) | static_cast<uint8_t>(ctx->pos[1]));
@@ -524,8 +521,10 @@ int mcBerReadParameter(mcTParseContext* ctx, int32_t length, uint16_t ownerPacka
     ctx->pos += kNameSize;
     mcBerClearValue(value, static_cast<uint32_t>(valueType));
     for (int next = 1;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIf(ctx, 0xA1, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (h.tag < next || h.tag > 2) return mcBerFail(ctx, "Illegal ParameterName TAG");
         next = h.tag + 1;
         const int ok = h.tag == 1 ? mcBerReadValue(ctx, h.length, static_cast<uint32_t>(valueType), value)
@@ -571,11 +570,11 @@ int mcBerReadObservedEventsDescriptor(mcTParseContext* ctx, int32_t length, mcTo
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0x80, &h)) return 0;
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal ObservedEventsDesc Item ");
     if (h.tag != 0) return mcBerFail(ctx, "Illegal ObservedEventsDesc TAG");
     if (!mcBerGetUnsigned(ctx, h.length, &observed->requestId)) return 0;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0xA1, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal ObservedEventsDesc Item ");
     if (h.tag != 1) return mcBerFail(ctx, "Illegal ObservedEventsDesc TAG");
     if (!readObservedEventList(ctx, h.length, observed)) return 0;
@@ -588,14 +587,14 @@ int mcBerReadTimeNotation(mcTParseContext* ctx, int32_t length, uint32_t* date, 
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0x80, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal TimeStamp Item ");
     if (h.tag != 0) return mcBerFail(ctx, "Missing TimeStamp date");
     if (!readTimeDigits(ctx, h, "Illegal TimeStamp date", date)) return 0;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0x81, &h)) return 0;
     if (c.ended) {
-        if (c.end == nullptr) return mcBerClose(ctx, &c);
+        if (c.end == mcBerNoContentEnd) return mcBerClose(ctx, &c);
         return mcBerFail(ctx, "Missing TimeStamp time");
     }
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal TimeStamp Item ");

@@ -84,19 +84,23 @@ int readIpAddress(mcTParseContext* ctx, int32_t length, int addressLength, const
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
-    if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, m.firstItem);
-    if (h.tag != 0) return mcBerFail(ctx, m.missingAddress);
+    if (!mcBerTakeHeaderIf(ctx, 0x80, &h)) {
+        if (!mcBerGetHeader(ctx, &h)) return 0;
+        if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, m.firstItem);
+        if (h.tag != 0) return mcBerFail(ctx, m.missingAddress);
+    }
     if (h.length != addressLength) return mcBerFail(ctx, m.badAddress);
     uint32_t address = 0;
     if (addressLength == 4)
         for (int i = 0; i < 4; ++i) address = (address << 8) | static_cast<uint8_t>(ctx->pos[i]);
     *ip4 = address;
     ctx->pos += h.length;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
-    if (c.ended) return mcBerClose(ctx, &c);
-    if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, m.portItem);
-    if (h.tag != 1) return mcBerFail(ctx, m.missingPort);
+    if (!mcBerTakeHeaderIf(ctx, 0x81, &h)) {
+        if (!mcBerNext(ctx, &c, &h)) return 0;
+        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, m.portItem);
+        if (h.tag != 1) return mcBerFail(ctx, m.missingPort);
+    }
     if (!readPort(ctx, h.length, portPresent, port)) return 0;
     return mcBerClose(ctx, &c);
 }
@@ -175,14 +179,16 @@ int readMIdChoice(mcTParseContext* ctx, const mcTBerHeader& h, mcTmId* mid) {
 // [0] primitive transactionId, the first component of a request, pending or reply.
 int readTransactionId(mcTParseContext* ctx, uint32_t* transactionId) {
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
-    if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal TransactionRequest Item");
-    if (h.tag != 0) return mcBerFail(ctx, "Illegal TransactionRequest TAG");
+    if (!mcBerTakeHeaderIf(ctx, 0x80, &h)) {
+        if (!mcBerGetHeader(ctx, &h)) return 0;
+        if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal TransactionRequest Item");
+        if (h.tag != 0) return mcBerFail(ctx, "Illegal TransactionRequest TAG");
+    }
     return mcBerGetUnsigned(ctx, h.length, transactionId);
 }
 
 int readActionRequestList(mcTParseContext* ctx, int32_t length, mcTtransactionRequest* request) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf<true>(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal ActionRequest TAG");
         if (!h.constructed) return mcBerFail(ctx, "Illegal ActionRequest FORM");
         mcTactionRequest* action =
@@ -201,9 +207,11 @@ int readTransactionRequest(mcTParseContext* ctx, int32_t length, mcTtransactionR
     mcBerOpen(ctx, length, &c);
     if (!readTransactionId(ctx, &request->transactionId)) return 0;
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
-    if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal TransactionRequest Item");
-    if (h.tag != 1) return mcBerFail(ctx, "Illegal TransactionRequest TAG");
+    if (!mcBerTakeHeaderIf<true>(ctx, 0xA1, &h)) {
+        if (!mcBerGetHeader(ctx, &h)) return 0;
+        if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal TransactionRequest Item");
+        if (h.tag != 1) return mcBerFail(ctx, "Illegal TransactionRequest TAG");
+    }
     if (!readActionRequestList(ctx, h.length, request)) return 0;
     return mcBerClose(ctx, &c);
 }
@@ -217,7 +225,7 @@ int readTransactionPending(mcTParseContext* ctx, int32_t length, mcTtransactionP
 }
 
 int readActionReplyList(mcTParseContext* ctx, int32_t length, mcTtransactionReplyActions* replies) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListOf<true>(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h) && !(h.cls == mcBerContext && h.tag == 0))
             return mcBerFail(ctx, "Illegal transactionResult item");
         mcTactionReply* reply =
@@ -253,7 +261,7 @@ int readTransactionReply(mcTParseContext* ctx, int32_t length, mcTtransactionRep
     mcBerOpen(ctx, length, &c);
     if (!readTransactionId(ctx, &reply->transactionId)) return 0;
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA2, &h)) return 0;
     if (h.cls != mcBerContext) return mcBerFail(ctx, "Illegal transactionReply item");
     if (!h.constructed) {
         if (h.tag != 1 || h.length < 0) return mcBerFail(ctx, "Illegal transactionReply item");
@@ -267,7 +275,7 @@ int readTransactionReply(mcTParseContext* ctx, int32_t length, mcTtransactionRep
     mcTBerHeader result;
     mcTBerContent r;
     mcBerOpen(ctx, h.length, &r);
-    if (!mcBerGetHeader(ctx, &result)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA1, &result)) return 0;
     if (!readTransactionResult(ctx, result, reply) || !mcBerClose(ctx, &r)) return 0;
     return mcBerClose(ctx, &c);
 }
@@ -321,7 +329,7 @@ int readTransaction(mcTParseContext* ctx, const mcTBerHeader& h, mcTtransaction*
 }
 
 int readTransactionList(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* message) {
-    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
+    return mcBerReadListIn<true>(ctx, length, 0xFC, 0xA0, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (h.tag > 3) return mcBerFail(ctx, "Illegal transaction Tag");
         if (message->transactionCount == mcMaxTransactions) return mcBerFail(ctx, "To Many transactions");
@@ -337,7 +345,7 @@ int readMessageBody(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* mess
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA1, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal messageBody Item ");
     if (h.tag == 0) {
         message->bodyKind = mcBodyErrorDescriptor;
@@ -358,19 +366,25 @@ int readMessageContent(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* m
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
-    if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal message Item ");
-    if (h.tag != 0) return mcBerFail(ctx, "Illegal message TAG");
+    if (!mcBerTakeHeaderIf(ctx, 0x80, &h)) {
+        if (!mcBerGetHeader(ctx, &h)) return 0;
+        if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal message Item ");
+        if (h.tag != 0) return mcBerFail(ctx, "Illegal message TAG");
+    }
     int32_t version;
     if (!mcBerGetInteger(ctx, h.length, &version, 0, 99)) return 0;
     message->version = static_cast<int8_t>(version);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
-    if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal message Item ");
-    if (h.tag != 1) return mcBerFail(ctx, "Illegal message TAG");
+    if (!mcBerTakeHeaderIf(ctx, 0xA1, &h)) {
+        if (!mcBerGetHeader(ctx, &h)) return 0;
+        if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal message Item ");
+        if (h.tag != 1) return mcBerFail(ctx, "Illegal message TAG");
+    }
     if (!mcBerReadMId(ctx, h.length, &message->mId)) return 0;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
-    if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal message Item ");
-    if (h.tag != 2) return mcBerFail(ctx, "Illegal message TAG");
+    if (!mcBerTakeHeaderIf<true>(ctx, 0xA2, &h)) {
+        if (!mcBerGetHeader(ctx, &h)) return 0;
+        if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal message Item ");
+        if (h.tag != 2) return mcBerFail(ctx, "Illegal message TAG");
+    }
     if (!readMessageBody(ctx, h.length, message)) return 0;
     return mcBerClose(ctx, &c);
 }
@@ -380,7 +394,7 @@ int readMegacoMessage(mcTParseContext* ctx, int32_t length, mcTMegacoMessage* me
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf<true>(ctx, 0xA1, &h)) return 0;
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal MEGACO command");
     if (h.tag == 0) {
         if (!readAuthenticationHeader(ctx, h.length, &message->auth)) return 0;
@@ -398,7 +412,7 @@ int mcBerReadMId(mcTParseContext* ctx, int32_t length, mcTmId* mid) {
     mcTBerContent c;
     mcBerOpen(ctx, length, &c);
     mcTBerHeader h;
-    if (!mcBerGetHeader(ctx, &h)) return 0;
+    if (!mcBerGetHeaderIf(ctx, 0xA0, &h)) return 0;
     if (!readMIdChoice(ctx, h, mid)) return 0;
     return mcBerClose(ctx, &c);
 }
@@ -433,7 +447,7 @@ int32_t mcASN1Parser(mcTMegacoMessage* message, char* input, int32_t inputLength
     mcTParseContext ctx;
     mcInitParseContext(&ctx, input, input + inputLength, errorText, networkType, config, variant);
     mcTBerHeader h;
-    int result = mcBerGetHeader(&ctx, &h);
+    int result = mcBerGetHeaderIf<true>(&ctx, 0x30, &h);
     if (result && !(h.cls == mcBerUniversal && h.constructed && h.tag == mcBerTagSequence))
         result = mcBerFail(&ctx, "Illegal MEGACO command ");
     if (result) result = readMegacoMessage(&ctx, h.length, message);

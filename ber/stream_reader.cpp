@@ -42,11 +42,32 @@ constexpr int kSdpValueRoom = 1024;
 // followed by CR LF and a NUL, so that the line ends where the value ends and
 // the input is never written. A report inside names the column of the
 // value's start; the position goes to the value's end.
+//
+// The copy goes in pieces of 16, 8, 4 and single octets, the last piece of
+// each size overlapping the one before it: a memcpy of a length known only
+// to be at most kSdpValueRoom compiles to a string move, whose start-up
+// takes longer than the whole copy of a value of a few dozen octets.
+void copySdpValue(char* out, const char* in, int32_t length) {
+    const size_t n = static_cast<size_t>(length);
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, in + i, 16);
+        std::memcpy(out + n - 16, in + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
+}
+
 template <class LineReader>
 int readSdpLine(mcTParseContext* ctx, int32_t length, LineReader read) {
     if (length > kSdpValueRoom) return mcBerFail(ctx, "SDP property value too long");
     char line[kSdpValueRoom + 3];
-    std::memcpy(line, ctx->pos, static_cast<size_t>(length));
+    copySdpValue(line, ctx->pos, length);
     std::memcpy(line + length, "\r\n", 3);
     char* const valueStart = ctx->pos;
     char* const outerEnd = ctx->end;
@@ -223,7 +244,7 @@ int readSdpValue(mcTParseContext* ctx, int32_t length, uint16_t number, mcTsdpSe
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, mcBerTagOctetString, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (!readSdpValueElement(ctx, h, number, s)) return 0;
     if (!mcBerNext(ctx, &c, &h)) return 0;
@@ -237,16 +258,20 @@ int readSdpProperty(mcTParseContext* ctx, int32_t length, mcTsdpSession* s) {
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerGetHeader(ctx, &h)) return 0;
-    if (h.tag != 0) return mcBerFail(ctx, "Illegal PropertyParm TAG");
-    if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal Propertyparm Item ");
+    if (!mcBerTakeHeaderIf(ctx, 0x80, &h)) {
+        if (!mcBerGetHeader(ctx, &h)) return 0;
+        if (h.tag != 0) return mcBerFail(ctx, "Illegal PropertyParm TAG");
+        if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal Propertyparm Item ");
+    }
     uint16_t package, number;
     uint32_t valueType;
     if (!mcBerReadPkgdName(ctx, h.length, 4, &package, &number, &valueType)) return 0;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
-    if (c.ended) return mcBerClose(ctx, &c);
-    if (h.tag != 1) return mcBerFail(ctx, "Illegal PropertyParm TAG");
-    if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal Propertyparm Item ");
+    if (!mcBerTakeHeaderIf(ctx, 0xA1, &h)) {
+        if (!mcBerNext(ctx, &c, &h)) return 0;
+        if (c.ended) return mcBerClose(ctx, &c);
+        if (h.tag != 1) return mcBerFail(ctx, "Illegal PropertyParm TAG");
+        if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal Propertyparm Item ");
+    }
     if (!readSdpValue(ctx, h.length, number, s)) return 0;
     return mcBerSkipRest(ctx, &c);
 }
@@ -284,37 +309,25 @@ void setHintFromNetwork(const mcTsdpSession* s, uint32_t* classHint) {
 
 // PropertyGroup: the SDP properties of one session.
 int readPropertyGroup(mcTParseContext* ctx, int32_t length, mcTsdpSession* s, uint32_t* classHint) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal PropertyParm TAG");
         if (!readSdpProperty(ctx, h.length, s)) return 0;
         setHintFromNetwork(s, classHint);
-    }
+        return 1;
+    });
 }
 
 // propGrps: the first two groups become sessions, further ones are passed over.
 int readPropertyGroups(mcTParseContext* ctx, int32_t length, mcTsdpContent* sdp, uint32_t* classHint) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal PropertyGroup TAG");
-        if (sdp->sessionCount >= mcSdpMaxSessions) {
-            if (!mcBerSkip(ctx, h.length)) return 0;
-            continue;
-        }
+        if (sdp->sessionCount >= mcSdpMaxSessions) return mcBerSkip(ctx, h.length);
         mcTsdpSession* s = &sdp->sessions[sdp->sessionCount++];
         startSession(s);
-        if (!readPropertyGroup(ctx, h.length, s, classHint)) return 0;
-    }
+        return readPropertyGroup(ctx, h.length, s, classHint);
+    });
 }
 
 // LocalRemoteDescriptor.
@@ -323,7 +336,7 @@ int readLocalRemote(mcTParseContext* ctx, int32_t length, mcTsdpContent* sdp, ui
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0xA0, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (h.tag != 0) return mcBerFail(ctx, "Illegal PropertyGroup TAG");
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal PropertyGroup Item ");
@@ -371,8 +384,10 @@ int readLocalProperties(mcTParseContext* ctx, int32_t length, mcTlocalControlDes
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIf(ctx, 0x30, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal PropertyParm (LocalControl) TAG");
         mcTlocalControlParm* parm = nextLocalParm(ctx, lc);
@@ -409,8 +424,10 @@ int readLocalControl(mcTParseContext* ctx, int32_t length, mcTlocalControlDescri
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn(ctx, 0xFC, 0x80, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         const bool primitive = h.tag < 3;
         if (h.tag < next || h.tag > 3 || h.cls != mcBerContext || h.constructed == (primitive ? 1 : 0) ||
             (primitive && h.length < 0))
@@ -475,8 +492,10 @@ int readStreamParms(mcTParseContext* ctx, int32_t length, StreamParmSink sink, u
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn<true>(ctx, 0xFC, 0xA0, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (h.tag < next || h.tag > 2) return mcBerFail(ctx, "Illegal StreamParms TAG");
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, kStreamParmForms[h.tag]);
         next = h.tag + 1;
@@ -491,12 +510,12 @@ int readStreamDescriptor(mcTParseContext* ctx, int32_t length, mcTstreamDescript
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0x80, &h)) return 0;
     if (c.ended) return mcBerFail(ctx, "Empty Stream Descriptor");
     if (h.tag != 0) return mcBerFail(ctx, "Missing StreamId in StreamDescriptor");
     if (!mcBerIsContextPrimitive(h)) return mcBerFail(ctx, "Illegal StreamDescriptor form");
     if (!mcBerGetIntegerInto(ctx, h.length, &stream->streamId, 0, 0xFFFF)) return 0;
-    if (!mcBerNext(ctx, &c, &h)) return 0;
+    if (!mcBerNextIf(ctx, &c, 0xA1, &h)) return 0;
     if (c.ended) return mcBerClose(ctx, &c);
     if (h.tag != 1) return mcBerFail(ctx, "Missing StreamId in StreamDescriptor");
     if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal StreamDescriptor form");
@@ -511,8 +530,10 @@ int readMultiStream(mcTParseContext* ctx, int32_t length, mcTmediaDescriptor* me
     mcBerOpen(ctx, length, &c);
     bool kept = false;
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIf(ctx, 0x30, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!h.constructed) return mcBerFail(ctx, "Illegal MultiStream form ");
         if (!mcBerIsSequenceTag(h) || kept) {
             if (!mcBerSkip(ctx, h.length)) return 0;
@@ -531,8 +552,10 @@ int readStreams(mcTParseContext* ctx, int32_t length, mcTmediaDescriptor* media,
     mcTBerContent c;
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
-    if (!mcBerNext(ctx, &c, &h)) return 0;
-    if (c.ended) return mcBerClose(ctx, &c);
+    if (!mcBerTakeHeaderIn<true>(ctx, 0xFE, 0xA0, &h)) {
+        if (!mcBerNext(ctx, &c, &h)) return 0;
+        if (c.ended) return mcBerClose(ctx, &c);
+    }
     if (h.tag == 0) {
         if (!mcBerIsContextConstructed(h)) return mcBerFail(ctx, "Illegal StreamsParms form");
         if (!readStreamParms(ctx, h.length, {media, nullptr}, classHint)) return 0;
@@ -562,8 +585,10 @@ int readStateProperties(mcTParseContext* ctx, int32_t length, mcTterminationStat
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIf(ctx, 0x30, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal TerminationStateParm TAG");
         mcTterminationStateParm* parm = nextStateParm(ctx, state);
@@ -617,8 +642,10 @@ int mcBerReadMediaDescriptor(mcTParseContext* ctx, int32_t length, mcTmediaDescr
     mcTBerHeader h;
     mcBerOpen(ctx, length, &c);
     for (int next = 0;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+        if (!mcBerTakeHeaderIn<true>(ctx, 0xFE, 0xA0, &h)) {
+            if (!mcBerNext(ctx, &c, &h)) return 0;
+            if (c.ended) return mcBerClose(ctx, &c);
+        }
         if (h.tag < next || h.tag > 1 || !mcBerIsContextConstructed(h))
             return mcBerFail(ctx, "Illegal TerminationState Item ");
         next = h.tag + 1;

@@ -20,7 +20,7 @@
 // A record of type T from its pool, or null after reporting exhausted at p.
 template <typename T>
 [[gnu::always_inline]] inline T* mcTakeRecordAt(mcTParseContext* ctx, char* p, const char* exhausted) {
-    T* record = mcTakeRecord<T>();
+    T* record = mcTakePooledRecord<T>();
     if (record == nullptr) mcFailAt(ctx, p, exhausted);
     return record;
 }

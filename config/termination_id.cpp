@@ -562,6 +562,62 @@ int mcTermIdRecordToBinary(uint8_t* out, int* outLength, const mcTterminationId*
     return 1;
 }
 
+// --- binary to record, held exactly ---------------------------------------
+
+namespace {
+
+// True when mcTermIdRecordToBinary gives the length octets back, without
+// wildcards, from the record.
+bool givesBack(const uint8_t* bytes, int length, const mcTterminationId* termId, const ksTParseUtilData* config) {
+    uint8_t back[mcTermIdBinarySize];
+    int backLength = 0;
+    mcTtermWildcards wildcards;
+    if (!mcTermIdRecordToBinary(back, &backLength, termId, config, &wildcards)) return false;
+    if (wildcards.count != 0 || backLength != length) return false;
+    for (int i = 0; i < length; ++i)
+        if (back[i] != bytes[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+int mcTermIdBinaryToRecordExact(const uint8_t* bytes, int length, mcTterminationId* termId,
+                                const ksTParseUtilData* config, int* exact) {
+    const ksTParseUtilBinary& b = config->binary;
+    const int fields = fieldCount(config, 0, ksFieldsA);
+    if (length != 4 || b.idLength != 4 || (bytes[0] & 0x80) || fields == 0) {
+        const int ok = mcTermIdBinaryToRecord(bytes, length, termId, config, nullptr);
+        *exact = ok && givesBack(bytes, length, termId, config) ? 1 : 0;
+        return ok;
+    }
+    // Group A: each level value is cut from its field as the translation
+    // without wildcards cuts it, and put back in place as the way out puts
+    // it; the octets are held exactly when no level reads as a wildcard or
+    // leaves its field, the last value is none of the special values and
+    // fits its field, and the fields put back make the same number.
+    const uint32_t number = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
+                            (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]};
+    clearWildcard(termId);
+    uint32_t back = 0;
+    bool held = true;
+    for (int i = 0; i < fields - 1; ++i) {
+        const uint32_t mask = static_cast<uint32_t>(b.maskA[i]);
+        const int shift = b.topBitA[i + 1] + 1;
+        const uint8_t level = static_cast<uint8_t>((number & mask) >> shift);
+        termId->wildcard[i] = level;
+        const uint32_t placed = uint32_t{level} << shift;
+        held = held && level != mcTermWildAll && level != mcTermWildChoose && (placed & ~mask) == 0;
+        back += placed;
+    }
+    const uint32_t lastMask = static_cast<uint32_t>(b.maskA[fields - 1]);
+    termId->id = withTag(kTagGroupA, number & lastMask);
+    const uint32_t value = termId->id & mcTermIdValueMask;
+    held = held && value != mcTermIdNotTranslated && value != mcTermIdAllUntagged &&
+           value != mcTermIdChooseUntagged && value <= lastMask;
+    *exact = held && back + value == number ? 1 : 0;
+    return 1;
+}
+
 // --- dispatch by configuration ---------------------------------------------
 
 int mcTermIdIn(const char* data, int length, mcTterminationId* termId,

@@ -65,6 +65,12 @@ int mcTermIdRecordToText(char* out, size_t outSize, const mcTterminationId* term
 int mcTermIdBinaryToRecord(const uint8_t* bytes, int length, mcTterminationId* termId,
                            const ksTParseUtilData* config, const mcTtermWildcards* wildcards);
 
+// mcTermIdBinaryToRecord without wildcards; *exact is 1 when the record
+// gives the same octets back through mcTermIdRecordToBinary, without
+// wildcards, else 0.
+int mcTermIdBinaryToRecordExact(const uint8_t* bytes, int length, mcTterminationId* termId,
+                                const ksTParseUtilData* config, int* exact);
+
 // Record to binary identifier in out (at least mcTermIdBinarySize bytes),
 // *outLength bytes, and the wildcard list to write. Returns 1, or 0 for an id
 // that has no binary form (template 3 to 6 tags and other untranslatable ids).

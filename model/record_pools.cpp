@@ -8,30 +8,7 @@
 
 namespace {
 
-// The part of each descriptor that Alloc and Release use, one cache line
-// per pool: the pool's three list headers (the descriptor points at them)
-// and what turns an address into a record index by one multiplication
-// instead of a division. With the record size s = odd * 2^k
-// and inverse the multiplicative inverse of odd modulo 2^w (w the width of
-// uintptr_t), rotating (addr - base) * inverse right by k maps the w-bit
-// numbers one to one, each multiple of s to (addr - base) / s and
-// everything else above (2^w - 1) / s. So every index below the record
-// count stands for exactly one record start, and an address below the
-// base, which wraps to a multiple of s only far beyond the array, cannot
-// reach one. While the pool does not exist everything is 0: the free list is
-// empty and no address maps to a record, so Alloc and Release need no test
-// of their own for an uninitialised library.
-struct alignas(64) PoolWork {
-    quTListHeaderEntry lists[3];  // mcPoolListFree, mcPoolListInUse, mcPoolListReleased
-    char* records;
-    quTElementHead* elementHeads;
-    int* refCounts;
-    uintptr_t inverse;
-    uint32_t recordSize;
-    uint16_t recordCount;
-    uint8_t shift;
-};
-static_assert(sizeof(PoolWork) == 64);
+using PoolWork = mcTPoolWork;
 static_assert(mcPoolsMaxN * 4 + 50 <= UINT16_MAX, "record counts fit the work record");
 
 // One set of pools: the process-wide set, or a thread's own (InitThread).
@@ -44,11 +21,23 @@ struct PoolSet {
 
 PoolSet gProcessSet;
 
+}  // namespace
+
+[[gnu::tls_model("initial-exec")]] constinit thread_local mcTPoolWork* mcActivePoolWork = gProcessSet.work;
+
+namespace {
+
 // The set the calling thread uses: the process-wide one until the thread
 // takes a set of its own. A plain pointer with a constant initial value (no
 // constructor or destructor) in the initial-exec model, so finding the set
 // is one load from the thread's block.
 [[gnu::tls_model("initial-exec")]] thread_local PoolSet* tActiveSet = &gProcessSet;
+
+// Switches the calling thread to the set.
+void activate(PoolSet* set) {
+    tActiveSet = set;
+    mcActivePoolWork = set->work;
+}
 
 inline PoolSet& activeSet() { return *tActiveSet; }
 inline bool threadHasOwnSet() { return tActiveSet != &gProcessSet; }
@@ -392,14 +381,14 @@ int mcCPools::InitThread(int n, int L) {
         return 0;
     }
     (void)&tOwner;  // registers the release of the set at the thread's end
-    tActiveSet = set;
+    activate(set);
     return 1;
 }
 
 void mcCPools::FreeThread() {
     if (!threadHasOwnSet()) return;
     PoolSet* set = tActiveSet;
-    tActiveSet = &gProcessSet;
+    activate(&gProcessSet);
     destroyPools(*set);
     std::free(set);
 }
@@ -407,16 +396,9 @@ void mcCPools::FreeThread() {
 void* mcCPools::Alloc(int pool, int zeroFill) {
     if (static_cast<unsigned>(pool) >= mcPoolCount) return nullptr;
     PoolWork& w = activeSet().work[pool];
-    if (w.lists[mcPoolListFree].count == 0) return nullptr;
-    // The record is the free list's head. Its reference and address come
-    // first: the list steps store through pointers the compiler cannot tell
-    // apart from the work record, whose fields it would load again after them.
-    const uint16_t index = w.lists[mcPoolListFree].head;
-    w.refCounts[index] = 1;
     const size_t size = w.recordSize;
-    char* record = w.records + index * size;
-    quMoveFreeHeadTo(w.lists, w.elementHeads, mcPoolListInUse);
-    return zeroFill ? std::memset(record, 0, size) : record;
+    void* record = mcTakeFreeHead(w, size);
+    return zeroFill && record != nullptr ? std::memset(record, 0, size) : record;
 }
 
 void mcCPools::Release(int pool, void* record, int direct) {

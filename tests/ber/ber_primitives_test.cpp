@@ -69,6 +69,61 @@ TEST_F(BerPrimitives, RefusedHeaders) {
     }
 }
 
+// The header step for expected identifiers (of a low tag number, under a
+// mask) takes a header exactly when it is such an identifier with a short
+// definite length whose content fits, or, where asked, a constructed one in
+// the indefinite form, and then gives what the plain header step gives;
+// otherwise it reads nothing. Every identifier and first length octet, with
+// the content just fitting, one octet short, and no content octet at all.
+TEST(BerExpectedHeader, AgreesWithTheHeaderStep) {
+    struct Expected {
+        uint8_t mask, value;
+    };
+    const Expected expected[] = {{0xFF, 0x80}, {0xFF, 0x81}, {0xFF, 0xA0}, {0xFF, 0x30}, {0xFF, 0x04},
+                                 {0xFF, 0x1E}, {0xFF, 0x00}, {0xFC, 0xA0}, {0xF8, 0xA0}, {0xE0, 0xA0},
+                                 {0xE0, 0x80}, {0xDF, 0x10}, {0x00, 0x00}};
+    std::vector<char> octets(300, 0x01);
+    for (const bool indefinite : {false, true}) {
+        for (const Expected& e : expected) {
+            for (int id = 0; id < 256; ++id) {
+                for (int len = 0; len < 256; ++len) {
+                    for (int room : {len + 2, len + 1, 2, 1}) {
+                        octets[0] = static_cast<char>(id);
+                        octets[1] = static_cast<char>(len);
+                        mcTParseContext taken, plain;
+                        mcInitParseContext(&taken, octets.data(), octets.data() + room, nullptr, ksSDPNetIN, nullptr,
+                                           0);
+                        plain = taken;
+                        mcTBerHeader ht{}, hp{};
+                        bool fast;
+                        if (e.mask == 0xFF)
+                            fast = indefinite ? mcBerTakeHeaderIf<true>(&taken, e.value, &ht)
+                                              : mcBerTakeHeaderIf(&taken, e.value, &ht);
+                        else
+                            fast = indefinite ? mcBerTakeHeaderIn<true>(&taken, e.mask, e.value, &ht)
+                                              : mcBerTakeHeaderIn(&taken, e.mask, e.value, &ht);
+                        const bool fits = room >= 2 && ((len < 0x80 && len <= room - 2) ||
+                                                        (indefinite && len == 0x80 && (id & 0x20)));
+                        ASSERT_EQ(fast, (id & e.mask) == e.value && (id & 0x1F) != 0x1F && fits)
+                            << id << " " << len << " " << room << " " << indefinite;
+                        if (!fast) {
+                            ASSERT_EQ(taken.pos, octets.data());
+                            continue;
+                        }
+                        ASSERT_EQ(mcBerGetHeader(&plain, &hp), 1);
+                        ASSERT_EQ(taken.pos, plain.pos);
+                        ASSERT_EQ(ht.cls, hp.cls);
+                        ASSERT_EQ(ht.constructed, hp.constructed);
+                        ASSERT_EQ(ht.tag, hp.tag);
+                        ASSERT_EQ(ht.length, hp.length);
+                        ASSERT_EQ(ht.id, hp.id);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BerPrimitives, Integers) {
     constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
     const struct Case {

@@ -561,4 +561,60 @@ TEST(TerminationIdSingleFieldTest, SixteenBitsAlone) {
     EXPECT_EQ(15u, w.entries[0].bitPosition);
 }
 
+// The exact translation gives the record of the plain one and calls it exact
+// precisely when translating the record back gives the same octets without
+// wildcards, over layouts of one to five fields (among them levels wider
+// than a byte and a last field above 28 bits) and octets near every
+// special value.
+TEST(TerminationIdExactBinaryTest, AgreesWithTranslatingBack) {
+    struct Layout {
+        uint8_t low;
+        int32_t high;
+    };
+    const Layout layouts[] = {{16, 8}, {16, 0}, {8, 8}, {4, 12}, {30, 1}, {1, 30}, {28, 0}, {31, 0}, {0, 0}};
+    std::vector<ksTParseUtilData> configs;
+    for (const Layout& l : layouts) {
+        ksTParseUtilData c{};
+        if (mcParseUtilsInitASN1Data(&c, l.low, l.high) == 0) configs.push_back(c);
+    }
+    // Layouts the initialiser does not build: more fields, and a wide level.
+    ksTParseUtilData five = configs[0];
+    five.starCount[0] = 5;
+    const int32_t widths[5] = {3, 9, 4, 6, 8};
+    for (int i = 0, top = 30; i < 5; top -= widths[i], ++i) {
+        five.binary.topBitA[i] = top;
+        five.binary.maskA[i] = static_cast<int32_t>(((uint64_t{1} << widths[i]) - 1) << (top - widths[i] + 1));
+    }
+    configs.push_back(five);
+    std::mt19937 rng(7);
+    const uint32_t specials[] = {0, 0x0F0F0F0F, 0x0FFFFFFF, 0x0FFFFFFE, 0x00FF0000, 0x00FE0000, 0x7FFFFFFF,
+                                 0x80000001, 0xFFFFFFFF, 0x0000FFFF, 0x00FF00FF, 0x10000000};
+    for (const ksTParseUtilData& config : configs) {
+        for (int n = 0; n < 4000; ++n) {
+            uint32_t number = n < 12 ? specials[n] : rng();
+            if (n >= 12 && n % 3 == 0) number = specials[rng() % 12] ^ (1u << (rng() % 32));
+            std::vector<uint8_t> octets = {uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8),
+                                           uint8_t(number)};
+            if (n % 97 == 0) octets.assign(n % 2 ? 8 : 3, 0xFF);
+            const int length = static_cast<int>(octets.size());
+            mcTterminationId plain, exactRecord;
+            std::memset(&plain, 0x33, sizeof plain);
+            std::memset(&exactRecord, 0x44, sizeof exactRecord);
+            const int plainResult = mcTermIdBinaryToRecord(octets.data(), length, &plain, &config, nullptr);
+            int exact = -1;
+            ASSERT_EQ(plainResult, mcTermIdBinaryToRecordExact(octets.data(), length, &exactRecord, &config, &exact))
+                << std::hex << number;
+            if (plainResult == 0) continue;
+            ASSERT_EQ(plain.id, exactRecord.id) << std::hex << number;
+            ASSERT_EQ(bytes(plain.wildcard), bytes(exactRecord.wildcard)) << std::hex << number;
+            uint8_t back[mcTermIdBinarySize];
+            int backLength = 0;
+            mcTtermWildcards w{};
+            const bool givesBack = mcTermIdRecordToBinary(back, &backLength, &plain, &config, &w) == 1 &&
+                                   w.count == 0 && std::vector<uint8_t>(back, back + backLength) == octets;
+            ASSERT_EQ(givesBack ? 1 : 0, exact) << std::hex << number << " layout " << config.starCount[0];
+        }
+    }
+}
+
 }  // namespace
