@@ -146,7 +146,7 @@ int writeServiceChangeParm(const mcTserviceChangeParm* parm, mcTSynthContext* ct
     }
 }
 
-// The last result parameter of kind, or null.
+// The result parameter of kind, or null.
 const mcTserviceChangeResultParm* lastResult(const mcTserviceChangeResultParms* parms, uint32_t kind) {
     const mcTserviceChangeResultParm* found = nullptr;
     for (uint32_t i = 0; i < parms->count; ++i)
@@ -201,10 +201,14 @@ int mcBerWriteServiceChangeResultParms(const mcTserviceChangeResultParms* parms,
     if (!mcBerCheckCount(ctx, parms->count, mcMaxServiceChangeResultParms,
                          "To Many serviceChangeReplyParm parms"))
         return 0;
+    // A reply's parameters on the wire are the five below, each at most
+    // once: a second one of a kind has no place.
+    uint32_t kinds = 0;
     for (uint32_t i = 0; i < parms->count; ++i) {
         const uint32_t kind = parms->items[i].scParmKind;
-        // A reply's parameters on the wire are the five below.
         if (kind > mcScrTimestamp) return mcBerEncodeFail(ctx, "Unknown ServiceChangeReplyParameter");
+        if (kinds & (1u << kind)) return mcBerEncodeFail(ctx, "Illegal order of serviceChangeParm");
+        kinds |= 1u << kind;
     }
     if (const mcTserviceChangeResultParm* p = lastResult(parms, mcScrMgcId)) {
         if (!mcBerPutContext(ctx, 0, [&](mcTSynthContext* c) {

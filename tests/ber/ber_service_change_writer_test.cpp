@@ -208,16 +208,14 @@ TEST(BerServiceChangeWriter, RequestAndReply) {
     reply.terminationId = request.terminationId;
     reply.resultKind = mcScResultParms;
     mcTserviceChangeResultParms& r = reply.resultParms;
-    r.count = 4;
+    r.count = 3;
     r.items[0].scParmKind = mcScrTimestamp;
     r.items[0].timestamp = {20030101, 1};
     r.items[1].scParmKind = mcScrVersion;
-    r.items[1].version = 1;
-    r.items[2].scParmKind = mcScrVersion;
-    r.items[2].version = 2;  // the last of a kind is written
-    r.items[3].scParmKind = mcScrMgcId;
-    r.items[3].mgcId.addressKind = mcMidDeviceName;
-    std::strcpy(r.items[3].mgcId.text, "mgc1");
+    r.items[1].version = 2;
+    r.items[2].scParmKind = mcScrMgcId;
+    r.items[2].mgcId.addressKind = mcMidDeviceName;
+    std::strcpy(r.items[2].mgcId.text, "mgc1");
     for (const int32_t variant : kVariants) {
         w = run([&](mcTSynthContext* ctx, int32_t* size) { return mcBerWriteServiceChangeReply(&reply, ctx, size); },
                 variant);
@@ -229,6 +227,14 @@ TEST(BerServiceChangeWriter, RequestAndReply) {
                   bertest::hex(encodeAll({termList, seq(ctx(1), {seq(ctx(1), parms)})}, bertest::ruleOf(variant))))
             << variant;
     }
+    // One parameter of a kind: a second version has no place, and keeping
+    // one of them would drop the other.
+    r.count = 4;
+    r.items[3].scParmKind = mcScrVersion;
+    r.items[3].version = 1;
+    w = run([&](mcTSynthContext* ctx, int32_t* size) { return mcBerWriteServiceChangeReply(&reply, ctx, size); });
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(bertest::reportMessage(w.error), "Illegal order of serviceChangeParm");
 
     reply.resultKind = mcScResultError;
     reply.errorDescriptor.errorCode = 502;
