@@ -51,11 +51,11 @@ const char* parmName(const mcTdictState& state, int32_t kind, const mcTdictParm&
 // --- row indexes ------------------------------------------------------------
 //
 // The tables are searched for the first matching row. To visit fewer rows in
-// lookups by number or binary identifier (and by name when the name index
-// below cannot serve them), each table's rows are grouped by the package they
-// are listed under, each group in table order; a lookup walks only the groups
-// of the packages that can match and takes the earliest match among them,
-// which is the row a scan from the top would find. Packages are found by
+// the lookups that neither the name index nor the number index below serves,
+// each table's rows are grouped by the package they are listed under, each
+// group in table order; a lookup walks only the groups of the packages that
+// can match and takes the earliest match among them, which is the row a scan
+// from the top would find. Packages are found by
 // index in a table of first rows and by binary identifier in their rows
 // ordered by identifier. All are built from the constant tables with the name
 // indexes (mcDictBuildNameIndexes); until then, and for a table that does not
