@@ -51,11 +51,11 @@ const char* parmName(const mcTdictState& state, int32_t kind, const mcTdictParm&
 // --- row indexes ------------------------------------------------------------
 //
 // The tables are searched for the first matching row. To visit fewer rows in
-// lookups by number or binary identifier (and by name when the name index
-// below cannot serve them), each table's rows are grouped by the package they
-// are listed under, each group in table order; a lookup walks only the groups
-// of the packages that can match and takes the earliest match among them,
-// which is the row a scan from the top would find. Packages are found by
+// the lookups that neither the name index nor the number index below serves,
+// each table's rows are grouped by the package they are listed under, each
+// group in table order; a lookup walks only the groups of the packages that
+// can match and takes the earliest match among them, which is the row a scan
+// from the top would find. Packages are found by
 // index in a table of first rows and by binary identifier in their rows
 // ordered by identifier. All are built from the constant tables with the name
 // indexes (mcDictBuildNameIndexes); until then, and for a table that does not
@@ -377,6 +377,120 @@ void buildNameIndex(NameIndex& index, const mcTdictState& state) {
     index.usable = fits;
 }
 
+// --- number index -----------------------------------------------------------
+//
+// Lookups by number and by binary identifier find their row by hashing
+// (table, query package, owner item, number or identifier). For each key the
+// index holds the row a scan from the top finds for that query package: the
+// rows are added in table order, each under its own package and under every
+// package that extends it, and a key keeps the first row added. The packages
+// of the rows depend only on the advanced-audio-server merge, so there is one
+// index without the merge and one with it, both built once with the name
+// indexes. Query packages above pkHighestIndex, and every lookup while no
+// usable index is built, go to the row groups above.
+
+// The tables a number is looked up in: the item kinds 0 to 3 by number, then
+// these.
+enum NumberTable : uint8_t {
+    kEventParmNumbers = 4,
+    kSignalParmNumbers = 5,
+    kItemIds = 6,  // kItemIds + kind: the items of a kind by binary identifier
+    kEventParmIds = 10,
+    kSignalParmIds = 11,
+    kPackageIds = 12,
+};
+
+constexpr int kNumberSlotBits = 12;
+constexpr size_t kNumberSlots = size_t{1} << kNumberSlotBits;  // at least twice the keys
+static_assert(kPackageSlots <= 0x1000, "a query package takes 12 bits of a number key");
+
+struct NumberIndex {
+    bool usable;
+    uint64_t slots[kNumberSlots];  // numberKey(...) << 16 | row; 0 for a free slot
+};
+
+// A key in 48 bits, never 0: the table plus 1 (4 bits), the query package (12),
+// the owner item (16) and the number or identifier (16).
+uint64_t numberKey(uint8_t table, uint16_t package, uint16_t owner, uint16_t number) {
+    return (uint64_t{table} + 1) << 44 | uint64_t{package} << 32 | uint64_t{owner} << 16 | number;
+}
+
+size_t numberSlot(uint64_t key) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kNumberSlotBits));
+}
+
+size_t nextNumberSlot(size_t slot) { return (slot + 1) & (kNumberSlots - 1); }
+
+// Row of the key, kNoRow when there is none. The index is at most half full,
+// so a free slot ends every probe.
+uint16_t findNumber(const NumberIndex& index, uint64_t key) {
+    for (size_t s = numberSlot(key);; s = nextNumberSlot(s)) {
+        const uint64_t slot = index.slots[s];
+        if (slot == 0) return kNoRow;
+        if (slot >> 16 == key) return static_cast<uint16_t>(slot);
+    }
+}
+
+// Adds the row under the key unless the key has a row already.
+void addNumber(NumberIndex& index, uint64_t key, uint16_t row) {
+    size_t s = numberSlot(key);
+    for (; index.slots[s] != 0; s = nextNumberSlot(s))
+        if (index.slots[s] >> 16 == key) return;
+    index.slots[s] = key << 16 | row;
+}
+
+// Fills the index of the merge state; it stays unusable when the keys would
+// fill more than half the slots or a table has kNoRow rows or more.
+void buildNumberIndex(NumberIndex& index, const mcTdictState& state) {
+    size_t keys = 0;
+    bool fits = true;
+    const auto add = [&](uint8_t table, uint16_t rowPackage, uint16_t owner, uint16_t number,
+                         size_t row) {
+        for (uint16_t p = 0; p < kPackageSlots && fits; ++p) {
+            if (!makeQuery(p).matches(rowPackage)) continue;
+            fits = row < kNoRow && ++keys <= kNumberSlots / 2;
+            if (fits) addNumber(index, numberKey(table, p, owner, number), static_cast<uint16_t>(row));
+        }
+    };
+    for (uint8_t kind = 0; kind < 4; ++kind)
+        for (size_t i = 0; i < mcDictItemCounts[kind]; ++i) {
+            const mcTdictItem& row = mcDictItems[kind][i];
+            const uint16_t package = itemPackage(state, kind, row);
+            add(kind, package, 0, row.item, i);
+            add(static_cast<uint8_t>(kItemIds + kind), package, 0, row.binaryId, i);
+        }
+    for (size_t i = 0; i < mcDictEventParmCount; ++i) {
+        const mcTdictParm& row = mcDictEventParms[i];
+        const uint16_t package = parmPackage(state, mcItemEvent, row);
+        add(kEventParmNumbers, package, row.ownerItem, row.number, i);
+        add(kEventParmIds, package, row.ownerItem, row.binaryId, i);
+    }
+    for (size_t i = 0; i < mcDictSignalParmCount; ++i) {
+        const mcTdictParm& row = mcDictSignalParms[i];
+        const uint16_t package = parmPackage(state, mcItemSignal, row);
+        add(kSignalParmNumbers, package, row.ownerItem, row.number, i);
+        add(kSignalParmIds, package, row.ownerItem, row.binaryId, i);
+    }
+    for (size_t i = 0; i < mcDictPackageCount && fits; ++i) {
+        fits = i < kNoRow && ++keys <= kNumberSlots / 2;
+        if (fits) addNumber(index, numberKey(kPackageIds, 0, 0, mcDictPackages[i].binaryId),
+                            static_cast<uint16_t>(i));
+    }
+    index.usable = fits;
+}
+
+// The indexes without and with the merge.
+NumberIndex gNumberIndexes[2];
+
+// The usable number index of the current state, null while there is none: set
+// by every change of state and once the indexes are built.
+const NumberIndex* gStateNumbers = nullptr;
+
+// The number index that serves a lookup for the query package, or null.
+const NumberIndex* numberIndex(uint16_t package) {
+    return package < kPackageSlots ? gStateNumbers : nullptr;
+}
+
 // The indexes of the four dictionary states, by stateNumber.
 NameIndex gNameIndexes[4];
 
@@ -392,6 +506,8 @@ void setState(const mcTdictState& state) {
     gState = state;
     const NameIndex& index = gNameIndexes[stateNumber(state)];
     gStateIndex = index.usable ? &index : nullptr;
+    const NumberIndex& numbers = gNumberIndexes[state.merged ? 1 : 0];
+    gStateNumbers = numbers.usable ? &numbers : nullptr;
 }
 
 
@@ -464,7 +580,17 @@ const mcTdictItem* findItemByName(const PackageQuery& query, int32_t kind, const
     return row != kNoRow ? &mcDictItems[kind][row] : nullptr;
 }
 
+// Item row of a number or identifier in the number index, null when none.
+const mcTdictItem* indexedItem(const NumberIndex& index, uint8_t table, int32_t kind,
+                               uint16_t package, uint16_t number) {
+    const uint16_t row = findNumber(index, numberKey(table, package, 0, number));
+    return row != kNoRow ? &mcDictItems[kind][row] : nullptr;
+}
+
 const mcTdictItem* findItemByBinaryId(const PackageQuery& query, int32_t kind, uint16_t binaryId) {
+    if (const NumberIndex* index = numberIndex(query.package))
+        return indexedItem(*index, static_cast<uint8_t>(kItemIds + kind), kind, query.package,
+                           binaryId);
     return firstRow(mcDictItems[kind], mcDictItemCounts[kind], gRows.items[kind], query,
                     itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
                         return row.binaryId == binaryId && query.matches(itemPackage(gState, kind, row));
@@ -473,6 +599,8 @@ const mcTdictItem* findItemByBinaryId(const PackageQuery& query, int32_t kind, u
 
 const mcTdictItem* findItem(uint16_t package, uint16_t item, int32_t kind) {
     if (kind < 0 || kind > mcItemProperty) return nullptr;
+    if (const NumberIndex* index = numberIndex(package))
+        return indexedItem(*index, static_cast<uint8_t>(kind), kind, package, item);
     PackageQuery query = makeQuery(package);
     return firstRow(mcDictItems[kind], mcDictItemCounts[kind], gRows.items[kind], query,
                     itemsMoveToAasb(kind), [&](const mcTdictItem& row) {
@@ -509,8 +637,22 @@ const mcTdictParm* findParmByName(const PackageQuery& owner, uint16_t ownerItem,
     return events ? &mcDictEventParms[row] : &mcDictSignalParms[row];
 }
 
+// Parameter row of a number or identifier in the number index (numbers when
+// ids is false), null when none.
+const mcTdictParm* indexedParm(const NumberIndex& index, bool ids, int32_t kind,
+                               uint16_t ownerPackage, uint16_t ownerItem, uint16_t number) {
+    const bool events = kind == mcItemEvent;
+    const uint8_t table = events ? (ids ? kEventParmIds : kEventParmNumbers)
+                                 : (ids ? kSignalParmIds : kSignalParmNumbers);
+    const uint16_t row = findNumber(index, numberKey(table, ownerPackage, ownerItem, number));
+    if (row == kNoRow) return nullptr;
+    return events ? &mcDictEventParms[row] : &mcDictSignalParms[row];
+}
+
 const mcTdictParm* findParmByBinaryId(const PackageQuery& owner, uint16_t ownerItem, int32_t kind,
                                       uint16_t binaryId) {
+    if (const NumberIndex* index = numberIndex(owner.package))
+        return indexedParm(*index, true, kind, owner.package, ownerItem, binaryId);
     return firstParm(kind, owner, [&](const mcTdictParm& row) {
         return row.binaryId == binaryId && row.ownerItem == ownerItem &&
                owner.matches(parmPackage(gState, kind, row));
@@ -520,6 +662,8 @@ const mcTdictParm* findParmByBinaryId(const PackageQuery& owner, uint16_t ownerI
 const mcTdictParm* findParm(uint16_t ownerPackage, uint16_t ownerItem, uint16_t number,
                             int32_t kind) {
     if (kind != mcItemEvent && kind != mcItemSignal) return nullptr;
+    if (const NumberIndex* index = numberIndex(ownerPackage))
+        return indexedParm(*index, false, kind, ownerPackage, ownerItem, number);
     PackageQuery owner = makeQuery(ownerPackage);
     return firstParm(kind, owner, [&](const mcTdictParm& row) {
         return row.number == number && row.ownerItem == ownerItem &&
@@ -600,7 +744,13 @@ int mcFindPackageByBinaryId(uint16_t binaryId, uint16_t* packageId) {
         *packageId = mcDictAll;
         return 1;
     }
-    const mcTdictPackage* row = findPackageByBinaryId(binaryId);
+    const mcTdictPackage* row = nullptr;
+    if (const NumberIndex* index = gStateNumbers) {
+        const uint16_t at = findNumber(*index, numberKey(kPackageIds, 0, 0, binaryId));
+        row = at != kNoRow ? &mcDictPackages[at] : nullptr;
+    } else {
+        row = findPackageByBinaryId(binaryId);
+    }
     *packageId = row != nullptr ? row->index : mcDictUnknown;
     return row != nullptr ? 1 : 0;
 }
@@ -750,6 +900,7 @@ uint32_t mcParmValueType(uint16_t ownerPackage, uint16_t ownerItem, uint16_t par
 
 void mcDictBuildNameIndexes() {
     buildRowIndexes();
+    for (int m = 0; m < 2; ++m) buildNumberIndex(gNumberIndexes[m], {false, m != 0});
     for (int s = 0; s < 4; ++s) buildNameIndex(gNameIndexes[s], {(s & 2) != 0, (s & 1) != 0});
     setState(gState);
 }

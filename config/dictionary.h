@@ -95,9 +95,10 @@ uint32_t mcParmValueType(uint16_t ownerPackage, uint16_t ownerItem, uint16_t par
 
 // --- start-up edits (called by mcParseUtilsInit) -----------------------------
 
-// Builds the name indexes of the lookups by name (every dictionary state) and
-// the row groups of the lookups by number and binary identifier, in static
-// arrays. Until it has run, the lookups scan the tables.
+// Builds the name indexes of the lookups by name (every dictionary state), the
+// number indexes of the lookups by number and binary identifier (without and
+// with the advanced-audio-server merge) and the row groups that serve the
+// rest, in static arrays. Until it has run, the lookups scan the tables.
 void mcDictBuildNameIndexes();
 
 // Names package 11 "ds0" and ct signal 3 "ini".
