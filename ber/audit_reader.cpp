@@ -218,17 +218,12 @@ int readAuditReturnParameter(mcTParseContext* ctx, const mcTBerHeader& h, mcTaud
 
 // Reads the list; on failure the caller gives its records back.
 int readTerminationAuditList(mcTParseContext* ctx, int32_t length, mcTauditReturnList* list, uint32_t* classHint) {
-    mcTBerContent c;
-    mcBerOpen(ctx, length, &c);
-    mcTBerHeader h;
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal EventBuffer form ");
         // A parameter this reader does not know is passed over.
         if (h.tag > kEmptyDescriptorsTag) {
             if (!mcBerSkip(ctx, h.length)) return 0;
-            continue;
+            return 1;
         }
         const uint32_t index = list->count;
         mcTauditReturnParameter* p =
@@ -238,7 +233,7 @@ int readTerminationAuditList(mcTParseContext* ctx, int32_t length, mcTauditRetur
         p->parameterKind = mcArError;
         if (h.tag != kEmptyDescriptorsTag) {
             if (!readAuditReturnParameter(ctx, h, p, classHint)) return 0;
-            continue;
+            return 1;
         }
         int used;
         if (!readEmptyDescriptors(ctx, h.length, p, list, &used)) return 0;
@@ -247,7 +242,8 @@ int readTerminationAuditList(mcTParseContext* ctx, int32_t length, mcTauditRetur
             mcReleaseAuditReturnParameter(p);
             list->count = index;
         }
-    }
+        return 1;
+    });
 }
 
 }  // namespace

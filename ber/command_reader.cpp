@@ -90,14 +90,7 @@ int readAmmDescriptor(mcTParseContext* ctx, const mcTBerHeader& h, mcTammParamet
 // The descriptors of an add, move or modify; each is counted before it is read.
 int readAmmDescriptors(mcTParseContext* ctx, int32_t length, mcTammRequest* amm) {
     uint32_t classHint = 0;
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerTakeHeaderIn<true>(ctx, 0xF8, 0xA0, &h)) {
-            if (!mcBerNext(ctx, &c, &h)) return 0;
-            if (c.ended) return mcBerClose(ctx, &c);
-        }
+    return mcBerReadListIn<true>(ctx, length, 0xF8, 0xA0, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transactionAck form ");
         auto* parm = mcTakeLinkedRecord(ctx, ctx->pos, amm->parameters, amm->parameterCount, mcMaxAmmParameters,
                                         "To Many AMM parameters", "No more AMMParameters");
@@ -110,7 +103,8 @@ int readAmmDescriptors(mcTParseContext* ctx, int32_t length, mcTammRequest* amm)
         parm->media.count = 0;
         if (!readAmmDescriptor(ctx, h, parm, &classHint)) return 0;
         if (parm->parameterKind == mcAmmMedia) applyClassHint(&amm->terminationId, classHint, kClassOpen);
-    }
+        return 1;
+    });
 }
 
 // ---- command bodies -----------------------------------------------------------------

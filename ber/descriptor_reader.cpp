@@ -110,25 +110,21 @@ int readValueElement(mcTParseContext* ctx, int32_t length, uint32_t valueType, m
 // (as the module types it and peers write it), a universal element of tag
 // number 16 or [0] holds a type, other elements are passed over whole.
 int readModemTypeList(mcTParseContext* ctx, int32_t length, mcTmodemDescriptor* modem) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!mcBerIsPrimitive(h)) return mcBerFail(ctx, "Illegal EventBuffer form ");
         const bool isType =
             (h.cls == mcBerUniversal && (h.tag == mcBerTagEnumerated || h.tag == mcBerTagSequence)) ||
             (h.cls == mcBerContext && h.tag == 0);
         if (!isType) {
             ctx->pos += h.length;
-            continue;
+            return 1;
         }
         if (modem->modemTypeCount >= mcMaxModemTypes) return mcBerFail(ctx, "Too many modem types");
         if (!mcBerGetIntegerInto(ctx, h.length, &modem->modemTypes[modem->modemTypeCount], 0, kMaxModemType))
             return 0;
         ++modem->modemTypeCount;
-    }
+        return 1;
+    });
 }
 
 // One of the three parts of a NonStandardIdentifier, passed over. The
@@ -203,17 +199,11 @@ int mcBerReadValue(mcTParseContext* ctx, int32_t length, uint32_t valueType, mcT
     const uint32_t relation = value->relation;
     mcBerClearValue(value, valueType);
     value->relation = relation;
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerTakeHeaderIf(ctx, mcBerTagOctetString, &h)) {
-            if (!mcBerNext(ctx, &c, &h)) return 0;
-            if (c.ended) return mcBerClose(ctx, &c);
-        }
+    return mcBerReadListOf(ctx, length, mcBerTagOctetString, [&](const mcTBerHeader& h) {
         if (!isValueElement(h)) return mcBerFail(ctx, "Illegal LocalRemoteParm Value");
         if (!readValueElement(ctx, h.length, valueType, value)) return 0;
-    }
+        return 1;
+    });
 }
 
 int mcBerReadRelation(mcTParseContext* ctx, int32_t length, mcTparmValue* value) {

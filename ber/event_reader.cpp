@@ -45,12 +45,7 @@ int readStreamParm(mcTParseContext* ctx, int32_t length, mcTrequestedEvent* even
 
 // evParList: parameters of kind other, named among the event's parameters.
 int readEventParList(mcTParseContext* ctx, int32_t length, mcTrequestedEvent* event) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal EventParList TAG");
         mcTeventParameter* parm = takeEventParm(ctx, event, mcEvParmOther);
@@ -59,7 +54,8 @@ int readEventParList(mcTParseContext* ctx, int32_t length, mcTrequestedEvent* ev
         if (!mcBerReadParameter(ctx, h.length, event->packageId, event->eventId, mcItemEvent, &parm->other.parmId,
                                 &parm->other.value))
             return 0;
-    }
+        return 1;
+    });
 }
 
 // ---- events descriptors ----------------------------------------------------------------
@@ -67,12 +63,7 @@ int readEventParList(mcTParseContext* ctx, int32_t length, mcTrequestedEvent* ev
 // eventList: requested events at level, each given back with its records when it fails.
 template <int N>
 int readEventList(mcTParseContext* ctx, int32_t length, int level, mcTeventsDescriptorOf<N>* events) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal EventBuffer form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal EventsDescriptor TAG");
         auto* event = mcTakeLinkedRecord(ctx, ctx->pos, events->events, events->count, N, "To Many events",
@@ -84,7 +75,8 @@ int readEventList(mcTParseContext* ctx, int32_t length, int level, mcTeventsDesc
             mcReleaseRequestedEvent(event);
             return 0;
         }
-    }
+        return 1;
+    });
 }
 
 template <int N>
@@ -111,12 +103,7 @@ int readEventsDescriptor(mcTParseContext* ctx, int32_t length, int level, mcTeve
 template <int N>
 int readEventBuffer(mcTParseContext* ctx, int32_t length, mcTeventBufferDescriptorOf<N>* buffer) {
     buffer->count = 0;
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal EventBuffer form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal eventBuffer TAG");
         auto* event = mcTakeLinkedRecord(ctx, ctx->pos, buffer->events, buffer->count, N,
@@ -124,7 +111,8 @@ int readEventBuffer(mcTParseContext* ctx, int32_t length, mcTeventBufferDescript
         if (event == nullptr) return 0;
         event->parameterCount = 0;
         if (!readRequestedEvent(ctx, h.length, kLevelBuffer, event)) return 0;
-    }
+        return 1;
+    });
 }
 
 // ---- digit maps ---------------------------------------------------------------------

@@ -75,12 +75,7 @@ int readSigComponent(mcTParseContext* ctx, const mcTBerHeader& h, mcTsignalReque
 
 // sigParList: parameters of kind other, named among the signal's parameters.
 int readSigParList(mcTParseContext* ctx, int32_t length, mcTsignalRequest* signal) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal SignalList TAG");
         mcTsigParameter* parm = takeSigParm(ctx, signal, "Number of signal parameters in list exceeded limit");
         if (parm == nullptr) return 0;
@@ -89,7 +84,8 @@ int readSigParList(mcTParseContext* ctx, int32_t length, mcTsignalRequest* signa
         if (!mcBerReadParameter(ctx, h.length, signal->packageId, signal->signalId, mcItemSignal,
                                 &parm->other.parmId, &parm->other.value))
             return 0;
-    }
+        return 1;
+    });
 }
 
 // Signal: the name, then components with rising tag numbers.
@@ -117,19 +113,15 @@ int readSignal(mcTParseContext* ctx, int32_t length, mcTsignalRequest* signal) {
 
 // The signals of a sequential signal list.
 int readSignalListSignals(mcTParseContext* ctx, int32_t length, mcTsignalList* list) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal SignalList TAG");
         auto* signal = mcTakeLinkedRecord(ctx, ctx->pos, list->signals, list->count, mcMaxSignalListSignals,
                                           "Number of signals in list exceeded limit", "No more signalRequest buffers");
         if (signal == nullptr) return 0;
         signal->parameterCount = 0;
         if (!readSignal(ctx, h.length, signal)) return 0;
-    }
+        return 1;
+    });
 }
 
 // SeqSigList: its identifier and its signals.
@@ -172,12 +164,7 @@ int readSignalRequest(mcTParseContext* ctx, const mcTBerHeader& h, mcTsignalsIte
 
 template <int N>
 int readSignalRequests(mcTParseContext* ctx, int32_t length, mcTsignalsDescriptorOf<N>* signals) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerNext(ctx, &c, &h)) return 0;
-        if (c.ended) return mcBerClose(ctx, &c);
+    return mcBerReadList(ctx, length, [&](const mcTBerHeader& h) {
         if (h.tag > 1) return mcBerFail(ctx, "Illegal SignalRequest TAG");
         if (signals->count >= static_cast<uint32_t>(N)) return mcBerFail(ctx, "Number of signals exceeded limit");
         mcTsignalsItem* item = &signals->items[signals->count];
@@ -185,7 +172,8 @@ int readSignalRequests(mcTParseContext* ctx, int32_t length, mcTsignalsDescripto
         item->signal = nullptr;
         ++signals->count;
         if (!readSignalRequest(ctx, h, item)) return 0;
-    }
+        return 1;
+    });
 }
 
 // A signals descriptor that fails gives its records back at once.

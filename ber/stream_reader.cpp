@@ -581,14 +581,7 @@ mcTterminationStateParm* nextStateParm(mcTParseContext* ctx, mcTterminationState
 
 int readStateProperties(mcTParseContext* ctx, int32_t length, mcTterminationStateDescriptor* state,
                         uint32_t* classHint) {
-    mcTBerContent c;
-    mcTBerHeader h;
-    mcBerOpen(ctx, length, &c);
-    for (;;) {
-        if (!mcBerTakeHeaderIf(ctx, 0x30, &h)) {
-            if (!mcBerNext(ctx, &c, &h)) return 0;
-            if (c.ended) return mcBerClose(ctx, &c);
-        }
+    return mcBerReadListOf(ctx, length, 0x30, [&](const mcTBerHeader& h) {
         if (!h.constructed) return mcBerFail(ctx, "Illegal transaction class or form ");
         if (!mcBerIsSequenceTag(h)) return mcBerFail(ctx, "Illegal TerminationStateParm TAG");
         mcTterminationStateParm* parm = nextStateParm(ctx, state);
@@ -596,7 +589,8 @@ int readStateProperties(mcTParseContext* ctx, int32_t length, mcTterminationStat
         parm->stateParmKind = mcStateProperty;
         ++state->count;
         if (!readPropertyParm(ctx, h.length, &parm->property, classHint)) return 0;
-    }
+        return 1;
+    });
 }
 
 // eventBufferControl (tag 1, 0 to 1) or serviceState (tag 2, 0 to 2).
